@@ -1,0 +1,226 @@
+// JP2 files and J2K/JPC code streams through OpenJPEG, over our stream. The
+// library reports through callbacks (kept, never printed) and return values;
+// it never jumps, so its objects are simply released on every path.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <openjpeg.h>
+
+#include "image/Limits.h"
+#include "image/codecs/RasterJ2K.h"
+
+namespace vex {
+namespace {
+
+struct StreamHandle {
+    ByteStream* stream;
+    int64_t base;
+};
+
+OPJ_SIZE_T ReadFn(void* buffer, OPJ_SIZE_T n, void* user)
+{
+    auto* h = static_cast<StreamHandle*>(user);
+    const size_t got = h->stream->Read(buffer, 1, n);
+    return got == 0 ? static_cast<OPJ_SIZE_T>(-1) : got;
+}
+
+OPJ_SIZE_T WriteFn(void* buffer, OPJ_SIZE_T n, void* user)
+{
+    auto* h = static_cast<StreamHandle*>(user);
+    return h->stream->Write(buffer, 1, n);
+}
+
+OPJ_OFF_T SkipFn(OPJ_OFF_T n, void* user)
+{
+    auto* h = static_cast<StreamHandle*>(user);
+    return h->stream->Seek(n, 1) ? n : -1;
+}
+
+OPJ_BOOL SeekFn(OPJ_OFF_T at, void* user)
+{
+    auto* h = static_cast<StreamHandle*>(user);
+    return at >= 0 && h->stream->Seek(h->base + at, 0) ? OPJ_TRUE : OPJ_FALSE;
+}
+
+void KeepMessage(const char* msg, void* user)
+{
+    auto* text = static_cast<std::string*>(user);
+    if (text->empty() && msg) text->assign(msg);
+}
+
+void DropMessage(const char*, void*) {}
+
+struct CodecDeleter {
+    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+};
+struct StreamDeleter {
+    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+};
+struct ImageDeleter {
+    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+};
+using CodecPtr = std::unique_ptr<opj_codec_t, CodecDeleter>;
+using StreamPtr = std::unique_ptr<opj_stream_t, StreamDeleter>;
+using ImagePtr = std::unique_ptr<opj_image_t, ImageDeleter>;
+
+StreamPtr MakeStream(StreamHandle& handle, bool input)
+{
+    StreamPtr s(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, input ? OPJ_TRUE : OPJ_FALSE));
+    if (!s) return s;
+    opj_stream_set_user_data(s.get(), &handle, nullptr);
+    if (input) {
+        const int64_t size = handle.stream->Size();
+        opj_stream_set_user_data_length(s.get(), size > handle.base ? static_cast<OPJ_UINT64>(size - handle.base) : 0);
+        opj_stream_set_read_function(s.get(), ReadFn);
+    } else {
+        opj_stream_set_write_function(s.get(), WriteFn);
+    }
+    opj_stream_set_skip_function(s.get(), SkipFn);
+    opj_stream_set_seek_function(s.get(), SeekFn);
+    return s;
+}
+
+void Listen(opj_codec_t* codec, std::string& error)
+{
+    opj_set_error_handler(codec, KeepMessage, &error);
+    opj_set_warning_handler(codec, DropMessage, nullptr);
+    opj_set_info_handler(codec, DropMessage, nullptr);
+}
+
+} // namespace
+
+bool RasterJ2K::DecodeOpenJpeg(ByteStream* stream, bool jp2)
+{
+    StreamHandle handle{stream, stream->Tell()};
+    StreamPtr input = MakeStream(handle, true);
+    if (!input) {
+        SetLastError("error: cannot open standard input");
+        return false;
+    }
+    CodecPtr codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    std::string error;
+    opj_dparameters_t params;
+    opj_set_default_decoder_parameters(&params);
+    if (!codec || (Listen(codec.get(), error), !opj_setup_decoder(codec.get(), &params))) {
+        SetLastError("cannot initialize jasper");
+        return false;
+    }
+    opj_image_t* raw = nullptr;
+    const bool header = opj_read_header(input.get(), codec.get(), &raw);
+    ImagePtr image(raw);
+    if (!header || !image) {
+        SetLastError("error: cannot load image data");
+        return false;
+    }
+    // The header's sizes are checked before the library allocates for them.
+    if (image->numcomps > kMaxComponents) {
+        SetLastError("error: too much components");
+        return false;
+    }
+    uint64_t total = 0;
+    for (uint32_t c = 0; c < image->numcomps; ++c) {
+        const opj_image_comp_t& k = image->comps[c];
+        const auto bytes = CheckedMul(uint64_t{k.w} * 4, k.h);
+        if (!SideInRange(k.w) || !SideInRange(k.h) || !bytes || *bytes > RasterMemoryLimit() ||
+            (total += *bytes) > RasterMemoryLimit() || k.prec == 0 || k.prec > 31) {
+            SetLastError("error: cannot allocate memory");
+            return false;
+        }
+    }
+    if (image->x1 <= image->x0 || image->y1 <= image->y0) {
+        SetLastError("error: cannot load image data");
+        return false;
+    }
+    if (!opj_decode(codec.get(), input.get(), image.get()) || !opj_end_decompress(codec.get(), input.get())) {
+        SetLastError("error: cannot load image data");
+        return false;
+    }
+
+    std::vector<J2kComponent> comps(image->numcomps);
+    for (uint32_t c = 0; c < image->numcomps; ++c) {
+        const opj_image_comp_t& k = image->comps[c];
+        if (!k.data) {
+            SetLastError("error: cannot load image data");
+            return false;
+        }
+        J2kComponent& out = comps[c];
+        out.width = k.w, out.height = k.h, out.dx = std::max(k.dx, 1u), out.dy = std::max(k.dy, 1u);
+        out.lo = k.sgnd ? -(int64_t{1} << (k.prec - 1)) : 0;
+        out.hi = k.sgnd ? (int64_t{1} << (k.prec - 1)) - 1 : (int64_t{1} << k.prec) - 1;
+        out.samples = k.data;
+    }
+    // Three components with subsampled chroma and no stated colour space are YCC.
+    bool ycc = image->color_space == OPJ_CLRSPC_SYCC;
+    if (image->numcomps == 3 && image->color_space != OPJ_CLRSPC_SRGB && comps[0].dx == comps[0].dy &&
+        (comps[1].dx != comps[0].dx || comps[1].dy != comps[0].dy))
+        ycc = true;
+    return Present(comps, ycc);
+}
+
+bool RasterJ2K::EncodeOpenJpeg(ByteStream* stream, bool jp2, bool grey)
+{
+    const uint32_t w = GetWidth(), h = GetHeight();
+    const uint32_t count = grey ? 1 : 3;
+    opj_image_cmptparm_t parts[3] = {};
+    for (uint32_t c = 0; c < count; ++c) {
+        parts[c].dx = parts[c].dy = 1;
+        parts[c].w = w, parts[c].h = h;
+        parts[c].prec = 8;
+        parts[c].sgnd = 0;
+    }
+    ImagePtr image(opj_image_create(count, parts, grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB));
+    if (!image) {
+        SetLastError("error : jas_image_create");
+        return false;
+    }
+    image->x0 = image->y0 = 0;
+    image->x1 = w, image->y1 = h;
+    for (uint32_t top = 0; top < h; ++top) {
+        const uint8_t* src = GetBits(h - 1 - top);
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint64_t at = uint64_t{top} * w + x;
+            if (grey) {
+                image->comps[0].data[at] = GreyAt(x, top);
+            } else {
+                image->comps[0].data[at] = src[3 * x + 2];
+                image->comps[1].data[at] = src[3 * x + 1];
+                image->comps[2].data[at] = src[3 * x];
+            }
+        }
+    }
+
+    opj_cparameters_t params;
+    opj_set_default_encoder_parameters(&params);
+    params.tcp_numlayers = 1;
+    params.cp_disto_alloc = 1;
+    // The quality is the share of the raw size kept; 100 (and 0) is lossless.
+    const uint32_t quality = GetJpegQuality();
+    params.tcp_rates[0] = quality == 0 || quality >= 100 ? 0.0f : 100.0f / static_cast<float>(quality);
+    params.tcp_mct = grey ? 0 : 1;
+    // Small pictures cannot take the default number of resolutions.
+    while (params.numresolution > 1 && (std::min(w, h) >> (params.numresolution - 1)) == 0) --params.numresolution;
+
+    CodecPtr codec(opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    std::string error;
+    if (!codec || (Listen(codec.get(), error), !opj_setup_encoder(codec.get(), &params, image.get()))) {
+        SetLastError("error: cannot encode image\n");
+        return false;
+    }
+    StreamHandle handle{stream, stream->Tell()};
+    StreamPtr output = MakeStream(handle, false);
+    if (!output) {
+        SetLastError("error: cannot open standard output");
+        return false;
+    }
+    if (!opj_start_compress(codec.get(), image.get(), output.get()) || !opj_encode(codec.get(), output.get()) ||
+        !opj_end_compress(codec.get(), output.get()) || stream->Error() > 0) {
+        SetLastError("error: cannot encode image\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace vex
