@@ -1,0 +1,43 @@
+#pragma once
+// Little-endian reads and writes of the fixed-size fields of file formats.
+
+#include <cstdint>
+#include <vector>
+
+namespace vex {
+
+inline uint16_t Le16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+inline uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+inline void StoreLe16(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+inline void StoreLe32(uint8_t* p, uint32_t v)
+{
+    StoreLe16(p, v);
+    StoreLe16(p + 2, v >> 16);
+}
+
+inline void AppendLe16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+inline void AppendLe32(std::vector<uint8_t>& out, uint32_t v)
+{
+    AppendLe16(out, v);
+    AppendLe16(out, v >> 16);
+}
+
+} // namespace vex
