@@ -1,0 +1,185 @@
+#!/usr/bin/python3
+"""Starts the real program on a virtual display (xvfb-run) on the sample
+animated cursor, with a screenshot of the main window requested, and checks
+the picture: the window fills the virtual screen, menus and toolbars are
+drawn, and (once the editor canvas exists) the cursor's pixels appear at the
+stored zoom over the canvas hatch. Exits 77 (skipped) without xvfb-run.
+usage: screenshot_test.py VEXMIRA SOURCE_DIR [SCREENSHOT_OUT]"""
+import importlib.util
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+
+PROGRAM = SOURCE = OUT = None
+SCREEN = (1280, 1024)
+# The editor shows the image at 4:1 (stored as percent); below 5 no grid.
+ZOOM = 4
+HATCH = (221, 221, 221)
+
+
+def sample_module():
+    spec = importlib.util.spec_from_file_location("make_sample", os.path.join(SOURCE, "samples", "make_sample.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def editor_canvas_built():
+    """The canvas class is defined (not only declared) in editor/."""
+    folder = os.path.join(SOURCE, "editor")
+    for name in os.listdir(folder):
+        if name.endswith(".h"):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                if re.search(r"\bclass\s+CIconView\b[^;]*[:{]", f.read()):
+                    return True
+    return False
+
+
+def write_settings(config_home):
+    folder = os.path.join(config_home, "Quorvane")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "Vexmira.ini"), "w") as f:
+        f.write("[Software]\nQuorvane\\Vexmira\\Config\\Display\\Zoom=dword:%08x\n" % (ZOOM * 100))
+
+
+class ScreenshotTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        shot = os.path.join(cls.tmp.name, "shot.png")
+        config = os.path.join(cls.tmp.name, "config")
+        write_settings(config)
+        env = dict(os.environ, VEXMIRA_SCREENSHOT=shot, VEXMIRA_SCREENSHOT_DELAY_MS="2500",
+                   XDG_CONFIG_HOME=config, HOME=cls.tmp.name)
+        # The virtual X display, whatever session the test runs in.
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env.pop("WAYLAND_DISPLAY", None)
+        # A sanitizer build still reports leaks, except the allocations system
+        # libraries keep until exit (listed beside this script).
+        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+        cls.sample = os.path.join(SOURCE, "samples", "vexmira-sample.ani")
+        cls.proc = subprocess.run(
+            ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % SCREEN, PROGRAM, cls.sample],
+            capture_output=True, text=True, env=env, timeout=180, cwd=cls.tmp.name)
+        cls.shot = shot
+        if OUT and os.path.exists(shot):
+            shutil.copy(shot, OUT)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_window_fills_the_screen(self):
+        self.assertEqual(self.proc.returncode, 0, self.proc.stdout + self.proc.stderr)
+        m = re.search(r"screenshot (\S+) (\d+)x(\d+) window (\d+)x(\d+)", self.proc.stdout)
+        self.assertIsNotNone(m, self.proc.stdout)
+        self.assertEqual(m.group(1), self.shot)
+        with Image.open(self.shot) as im:
+            self.assertEqual(im.format, "PNG")
+            # Maximised: the whole virtual screen, and the picture is the window.
+            self.assertEqual(im.size, SCREEN)
+        self.assertEqual((int(m.group(4)), int(m.group(5))), SCREEN)
+
+    def test_menus_and_toolbars_are_drawn(self):
+        with Image.open(self.shot) as shot:
+            im = shot.convert("RGB")
+        # The menu bar's text: dark pixels on a light bar in the top rows.
+        menu = im.crop((0, 0, 400, 22))
+        darkest = min(sum(p) for p in menu.getdata())
+        lightest = max(sum(p) for p in menu.getdata())
+        self.assertLess(darkest, 200)
+        self.assertGreater(lightest, 500)
+        # The toolbar pictures bring colour below it.
+        bars = im.crop((0, 22, SCREEN[0], 90))
+        self.assertGreater(len(set(bars.getdata())), 30)
+
+    def test_canvas_shows_the_cursor_over_the_hatch(self):
+        if not editor_canvas_built():
+            self.skipTest("the editor canvas (CIconView) is not built yet: window-level checks only")
+        with Image.open(self.shot) as im:
+            problem = canvas_problem(im.convert("RGB"), sample_module())
+        self.assertIsNone(problem)
+
+    def test_canvas_check_on_drawn_pictures(self):
+        # The check above, on pictures drawn here: the cursor at the zoom over
+        # a hatch passes; at another zoom, or without the hatch, it does not.
+        sample = sample_module()
+        self.assertIsNone(canvas_problem(drawn_canvas(sample, ZOOM, True), sample))
+        self.assertIsNotNone(canvas_problem(drawn_canvas(sample, ZOOM - 1, True), sample))
+        self.assertIsNotNone(canvas_problem(drawn_canvas(sample, ZOOM, False), sample))
+        self.assertIsNotNone(canvas_problem(Image.new("RGB", (200, 200), HATCH), sample))
+
+
+def drawn_canvas(sample, zoom, hatched):
+    """A stand-in screenshot: step 3 of the cursor at `zoom` at (40, 30) over a
+    diagonal cross hatch (or a plain background)."""
+    im = Image.new("RGB", (400, 300), (241, 241, 241))
+    px = im.load()
+    if hatched:
+        for y in range(300):
+            for x in range(400):
+                if (x + y) % 8 == 0 or (x - y) % 8 == 0:
+                    px[x, y] = HATCH
+    for cy, row in enumerate(sample.step_pixels(3)):
+        for cx, p in enumerate(row):
+            if p is None:
+                continue
+            for dy in range(zoom):
+                for dx in range(zoom):
+                    px[40 + cx * zoom + dx, 30 + cy * zoom + dy] = p
+    return im
+
+
+def canvas_problem(im, sample):
+    """None when `im` shows one step of the sample cursor at ZOOM with the
+    hatch showing through its transparent cells, else what is wrong."""
+    colours = {sample.LIT, sample.UNLIT}
+    w, h = im.size
+    px = im.load()
+    hits = [(x, y) for y in range(h) for x in range(w) if px[x, y] in colours]
+    if not hits:
+        return "no pixel of the cursor's colours in the window"
+    left, top = min(x for x, _ in hits), min(y for _, y in hits)
+    right, bottom = max(x for x, _ in hits), max(y for _, y in hits)
+    cells = sample.step_pixels(0)
+    cols = [x for row in cells for x, p in enumerate(row) if p is not None]
+    rows = [y for y, row in enumerate(cells) for p in row if p is not None]
+    want = ((max(cols) - min(cols) + 1) * ZOOM, (max(rows) - min(rows) + 1) * ZOOM)
+    have = (right - left + 1, bottom - top + 1)
+    if have != want:
+        return "the ring covers %dx%d pixels, want %dx%d at zoom %d" % (have + want + (ZOOM,))
+    x0, y0 = left - min(cols) * ZOOM, top - min(rows) * ZOOM
+    lit = hatch = 0
+    for cy, row in enumerate(cells):
+        for cx, p in enumerate(row):
+            x, y = x0 + cx * ZOOM, y0 + cy * ZOOM
+            block = [px[x + dx, y + dy] for dy in range(ZOOM) for dx in range(ZOOM)
+                     if 0 <= x + dx < w and 0 <= y + dy < h]
+            if p is None:
+                if any(c in colours for c in block):
+                    return "transparent cell (%d, %d) shows a cursor colour" % (cx, cy)
+                hatch += HATCH in block
+            else:
+                if any(c not in colours for c in block):
+                    return "ring cell (%d, %d) is not drawn in the cursor's colours" % (cx, cy)
+                lit += block[0] == sample.LIT
+    if not lit:
+        return "no lit sector: the step was not drawn"
+    if not hatch:
+        return "the hatch does not show through the transparent cells"
+    return None
+
+if __name__ == "__main__":
+    if not shutil.which("xvfb-run"):
+        print("SKIP: xvfb-run is not installed (Debian packages xvfb and xauth)")
+        sys.exit(77)
+    PROGRAM, SOURCE = (os.path.abspath(a) for a in sys.argv[1:3])
+    OUT = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
+    unittest.main(argv=sys.argv[:1], verbosity=2)
