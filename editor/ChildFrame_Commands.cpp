@@ -16,18 +16,6 @@
 namespace vex {
 namespace {
 
-struct ToolEntry {
-    int id;
-    uint32_t bit;
-};
-constexpr ToolEntry kTools[] = {
-    {cmd::ToolMoveCmd, ToolMove},           {cmd::ToolPencilCmd, ToolPencil},   {cmd::ToolLineCmd, ToolLine},
-    {cmd::ToolFillCmd, ToolFill},           {cmd::ToolTextCmd, ToolText},       {cmd::ToolEllipseCmd, ToolEllipse},
-    {cmd::ToolRectangleCmd, ToolRectangle}, {cmd::ToolRoundRectCmd, ToolRoundRect},
-    {cmd::ToolSelectCmd, ToolSelect},       {cmd::ToolEraserCmd, ToolEraser},   {cmd::ToolHotspotCmd, ToolHotspot},
-    {cmd::ToolTransparentCmd, ToolTransparent},
-};
-
 template <size_t N>
 bool In(const int (&ids)[N], int id)
 {
@@ -51,13 +39,9 @@ constexpr int kOtherCommands[] = {cmd::RemoveFrame, cmd::ShowArrow, cmd::ArrowPr
 
 bool CChildFrame::ToolCommand(int id, uint32_t& bit) const
 {
-    for (const ToolEntry& t : kTools) {
-        if (t.id == id) {
-            bit = t.bit;
-            return true;
-        }
-    }
-    return false;
+    const ToolEntry* tool = ToolByCommand(id);
+    if (tool) bit = tool->bit;
+    return tool != nullptr;
 }
 
 bool CChildFrame::IsEditorCommand(int id) const
@@ -71,10 +55,7 @@ bool CChildFrame::IsEditorCommand(int id) const
 
 bool CChildFrame::IsCommandAvailable(int id)
 {
-    uint32_t bit = 0;
-    for (const ToolEntry& t : kTools)
-        if (t.id == id) bit = t.bit;
-    return bit != 0 || id == cmd::ZoomIn || id == cmd::ZoomOut || id == cmd::ZoomOne || id == cmd::Play ||
+    return ToolByCommand(id) != nullptr || id == cmd::ZoomIn || id == cmd::ZoomOut || id == cmd::ZoomOne || id == cmd::Play ||
            id == cmd::Pause || id == cmd::Stop || id == cmd::NextFrame || id == cmd::PreviousFrame ||
            id == cmd::ShowGrid || id == cmd::Undo || id == cmd::Redo || id == cmd::DeleteFile ||
            id == cmd::RefreshFolder;
@@ -134,11 +115,7 @@ bool CChildFrame::OnCommand(int id)
     if (!e || !IsCommandAvailable(id) || !CommandRuleEnabled(id)) return true;
     uint32_t bit = 0;
     if (ToolCommand(id, bit)) {
-        // Choosing the active tool again returns to the move tool; the
-        // active move tool gives way to the pencil.
-        const bool active = (e->GetDrawStyle() & bit) != 0;
-        if (active) e->SelectTool(bit == ToolMove ? uint32_t{ToolPencil} : uint32_t{ToolMove});
-        else e->SelectTool(bit);
+        e->SelectTool(ToolForCommand(e->GetDrawStyle(), bit));
         return true;
     }
     switch (id) {

@@ -23,29 +23,12 @@
 #include "editing/EditableImage.h"
 #include "editing/ProgressEvent.h"
 #include "editing/UndoHistory.h"
+#include "editor/tools/ToolTable.h"
 
 namespace vex {
 
 class CRulerSplitter;
 class CProgressDialog;
-
-// Draw-style bits: exactly one tool bit plus the independent grid bit.
-enum DrawStyleBits : uint32_t {
-    ToolMove = 0x1,
-    ToolPencil = 0x2,
-    StyleGrid = 0x4,
-    ToolLine = 0x8,
-    ToolText = 0x10,
-    ToolFill = 0x20,
-    ToolEllipse = 0x40,
-    ToolRectangle = 0x80,
-    ToolRoundRect = 0x100,
-    ToolSelect = 0x200,
-    ToolEraser = 0x400,
-    ToolHotspot = 0x800,
-    ToolTransparent = 0x1000,
-};
-inline constexpr uint32_t kToolBits = 0x1FFF & ~uint32_t{StyleGrid};
 
 // A stored draw style that does not hold exactly one tool bit falls back to
 // the move tool; the grid bit and the bits above the tools are kept.

@@ -9,14 +9,12 @@
 #include <QPixmap>
 
 #include "editor/IconView.h"
+#include "editor/tools/ToolTable.h"
 #include "image/Bridge.h"
 
 namespace vex {
 namespace {
 
-constexpr int kCursorMove = 149, kCursorPencil = 150, kCursorMoveObject = 153, kCursorLine = 154, kCursorText = 155,
-              kCursorFill = 156, kCursorEllipse = 157, kCursorRectangle = 158, kCursorHotspot = 165;
-constexpr int kCursorHandle = -2, kCursorEraser = -1;
 
 // A small cross at the hot spot with the tool's sign beside it.
 QCursor MakeToolCursor(int id)
@@ -117,22 +115,9 @@ int CIconView::CursorIdAt(QPoint windowPoint) const
     if (code >= 1 && code <= 8) return kCursorHandle;
     if (code == 9) return kCursorMoveObject;
     if (ImagePointAt(windowPoint, false) == QPoint(-1, -1)) return 0;
-    const uint32_t tool = drawStyle_ & kToolBits;
-    switch (tool) {
-    case ToolMove: return code == 16 ? kCursorMoveObject : kCursorMove;
-    case ToolPencil: return kCursorPencil;
-    case ToolLine:
-    case ToolTransparent: return kCursorLine;
-    case ToolText: return kCursorText;
-    case ToolFill: return kCursorFill;
-    case ToolEllipse: return kCursorEllipse;
-    case ToolRectangle:
-    case ToolRoundRect: return kCursorRectangle;
-    case ToolSelect: return code == 17 ? kCursorMoveObject : kCursorRectangle;
-    case ToolHotspot: return kCursorHotspot;
-    case ToolEraser: return kCursorEraser;
-    default: return 0;
-    }
+    const ToolEntry* tool = ToolByBit(drawStyle_ & kToolBits);
+    if (!tool) return kCursorArrow;
+    return tool->objectHit != 0 && code == tool->objectHit ? tool->objectCursor : tool->cursor;
 }
 
 Qt::CursorShape CIconView::CursorShapeAt(QPoint windowPoint) const

@@ -1,0 +1,111 @@
+#pragma once
+// A drawing tool: turns left-button presses, drags and releases on the canvas
+// into edits of the current frame. Each tool is one file in this folder and
+// sees only ToolContext, never the window. Edits go through the context's
+// BeginEdit / EditChanged / EndEdit, which push one undo entry per drag.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QPoint>
+
+namespace vex {
+
+class CEditableImage;
+class CFrameImage;
+
+class ToolContext {
+public:
+    virtual ~ToolContext() = default;
+
+    // ---- the image ----
+    virtual const CEditableImage& Image() const = 0;
+    virtual int32_t CurrentFrameIndex() const = 0;
+    // For reading; null without a current frame.
+    virtual const CFrameImage* ReadCurrentFrame() const = 0;
+    // For writing, valid only after BeginEdit of the running drag succeeded.
+    virtual CFrameImage* EditCurrentFrame() = 0;
+
+    // ---- settings of the tool pages, read at the moment of use ----
+    virtual uint32_t ForegroundColour() const = 0; // 0x00BBGGRR
+    virtual uint32_t BackgroundColour() const = 0;
+    virtual int32_t PenWidth() const = 0;
+    virtual int32_t FillMode() const = 0;
+    virtual int32_t EraserSize() const = 0;
+
+    // ---- the pointer ----
+    // Image point under the pointer counted from the top-left pixel; off the
+    // canvas (-1, -1) unless clamped to it.
+    virtual QPoint PointUnderCursor(bool clamp) const = 0;
+    // Image point of the drag start, clamped.
+    virtual QPoint DragStartPoint() const = 0;
+    // The drag start becomes the pointer's window point and scroll position
+    // (moves that step incrementally).
+    virtual void RestartDrag() = 0;
+    // Window point of the pointer and of the drag start, and the scroll
+    // position stored with the drag start.
+    virtual QPoint WindowPoint() const = 0;
+    virtual QPoint DragStartWindowPoint() const = 0;
+    virtual QPoint DragStartScroll() const = 0;
+    // Whether the zoomed canvas is wider (horizontal) or taller than the
+    // window; the scroll position, set only when it changes.
+    virtual bool Scrollable(Qt::Orientation orientation) const = 0;
+    virtual QPoint ScrollPosition() const = 0;
+    virtual void SetScrollPosition(QPoint position) = 0;
+
+    // ---- the drag ----
+    // The drag flag: set while a drag runs; tools that push on the first move
+    // use it as "this drag pushed its entry".
+    virtual bool DragFlag() const = 0;
+    virtual void SetDragFlag(bool on) = 0;
+    // 0 none, 1-9 a handle, 16 a template, 17 the floating selection.
+    virtual int HandleInDrag() const = 0;
+    virtual void SetHandleInDrag(int code) = 0;
+
+    // ---- templates ----
+    virtual int32_t CurrentTemplate() const = 0;
+    virtual void SetCurrentTemplate(int32_t index) = 0;
+    // The topmost template layer of the current frame containing the image
+    // point, or -1.
+    virtual int32_t TemplateAt(QPoint imagePoint) const = 0;
+
+    // ---- edits ----
+    // Pushes the undo entry of the edit about to be made; false when it
+    // cannot be recorded, and the tool then changes nothing. `refreshFile`
+    // also refreshes the file list's entry of the image.
+    virtual bool BeginEdit(const std::string& label, bool refreshFile) = 0;
+    // The current frame changed during the edit: modified mark, title, repaint.
+    virtual void EditChanged() = 0;
+    // The edit of this drag is complete: the frame strip and the histogram follow.
+    virtual void EndEdit() = 0;
+    virtual void Repaint() = 0;
+};
+
+class Tool {
+public:
+    explicit Tool(uint32_t bit) : bit_(bit) {}
+    virtual ~Tool() = default;
+    uint32_t Bit() const { return bit_; }
+
+    // A tool that is not built yet is a plain Tool: it shows its cursor and
+    // ignores the mouse.
+    virtual void Press(ToolContext&) {}
+    // A move with the left button down.
+    virtual void Move(ToolContext&) {}
+    virtual void Release(ToolContext&) {}
+    // The drag ends without its release (another tool was chosen, the image
+    // was replaced): what the tool has not applied yet is dropped; edits
+    // already made keep their undo entry.
+    virtual void Cancel(ToolContext&) {}
+    // The cursor over the canvas at a point with the given handle hit code:
+    // the tool table's cursor, or its object cursor over its object.
+    virtual int Cursor(int hitCode) const;
+
+private:
+    uint32_t bit_;
+};
+
+std::unique_ptr<Tool> MakeMoveTool();
+
+} // namespace vex
