@@ -13,6 +13,7 @@
 // image is next copied: fetch it after the snapshot is taken.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,8 @@ public:
     // `index` and announces it to `sink` (also for an invalid index, then
     // with no worker). True when the announcement was handed over.
     bool RunWorkerOperation(int32_t index, int32_t code, const WorkerParams& params, ProgressSink& sink);
+    // The same for any operation on a frame (it runs on the worker's copy).
+    bool RunFrameOperation(int32_t index, std::function<bool(CFrameImage&)> operation, ProgressSink& sink);
     // Worker operation 36 with up to 256 entries.
     bool SetPalette(int32_t index, const RgbQuad* entries, int32_t count, ProgressSink& sink);
     // A filled rectangle (top-down corners) in one colour; the placement

@@ -11,6 +11,12 @@ namespace vex {
 
 bool CEditableImage::RunWorkerOperation(int32_t index, int32_t code, const WorkerParams& params, ProgressSink& sink)
 {
+    return RunFrameOperation(
+        index, [code, params](CFrameImage& frame) { return RunWorkerCode(frame, code, params); }, sink);
+}
+
+bool CEditableImage::RunFrameOperation(int32_t index, std::function<bool(CFrameImage&)> operation, ProgressSink& sink)
+{
     WorkerAnnouncement announcement;
     announcement.frame = index;
     if (const CFrameImage* live = ReadFrame(index)) {
@@ -19,12 +25,8 @@ bool CEditableImage::RunWorkerOperation(int32_t index, int32_t code, const Worke
         CFrameImage copy;
         copy.Place(*live, 0, 0);
         copy.SetPlacement(live->GetPlacement());
-        if (live->IsValid() && !copy.IsValid()) {
-            announcement.worker = CFrameWorker::Failed();
-        } else {
-            announcement.worker = CFrameWorker::Start(
-                std::move(copy), [code, params](CFrameImage& frame) { return RunWorkerCode(frame, code, params); });
-        }
+        if (live->IsValid() && !copy.IsValid()) announcement.worker = CFrameWorker::Failed();
+        else announcement.worker = CFrameWorker::Start(std::move(copy), std::move(operation));
     }
     return sink.Post(std::move(announcement));
 }

@@ -30,12 +30,16 @@ CProgressPoller::TickResult CProgressPoller::Tick()
     // never depends on which thread happened to finish first.
     std::vector<int32_t> busyFrames;
     for (WorkerAnnouncement& e : entries_) {
-        if (!e.worker) continue;
+        if (!e.worker) {
+            ++unsuccessful_;
+            continue;
+        }
         const bool waitsForEarlier =
             std::find(busyFrames.begin(), busyFrames.end(), e.frame) != busyFrames.end();
         if (e.worker->IsEnded() && !waitsForEarlier) {
             // The frame may have gone meanwhile; then the result is dropped.
-            if (CFrameImage* live = image_.GetFrame(e.frame)) e.worker->MoveResultInto(*live);
+            CFrameImage* live = image_.GetFrame(e.frame);
+            if (!live || !e.worker->MoveResultInto(*live)) ++unsuccessful_;
             e.worker->Join();
             continue;
         }
@@ -64,6 +68,7 @@ void CProgressPoller::JoinAll()
     Escape();
     for (const WorkerAnnouncement& e : entries_)
         if (e.worker) e.worker->Join();
+    unsuccessful_ += static_cast<int32_t>(entries_.size());
     entries_.clear();
 }
 

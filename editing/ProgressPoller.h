@@ -46,11 +46,16 @@ public:
     void JoinAll();
 
     bool IsEmpty() const { return entries_.empty(); }
+    // False once any announced operation failed, was escaped, had no worker
+    // or was dropped unfinished: the caller then does not keep a half-done
+    // result.
+    bool AllSucceeded() const { return unsuccessful_ == 0; }
     int32_t GetCount() const { return static_cast<int32_t>(entries_.size()); }
 
 private:
     CEditableImage& image_;
     std::vector<WorkerAnnouncement> entries_;
+    int32_t unsuccessful_ = 0;
 };
 
 } // namespace vex

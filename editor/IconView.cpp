@@ -6,7 +6,8 @@
 #include <QScrollBar>
 
 #include "editor/ProgressDialog.h"
-#include "editor/RulerSplitter.h"
+#include "editor/RulerTarget.h"
+#include "editor/tools/Tool.h"
 #include "platform/Settings.h"
 
 namespace vex {
@@ -43,6 +44,7 @@ CIconView::CIconView(QWidget* parent) : QAbstractScrollArea(parent)
     GetSettingInt(kSectionDisplay, "DrawStyle", style);
     drawStyle_ = SanitiseDrawStyle(style);
     SetSettingInt(kSectionDisplay, "DrawStyle", drawStyle_);
+    MakeActiveTool();
     history_.SetMaximum(GetMaxUndo());
     MarkSavePoint(0, nullptr);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -132,7 +134,7 @@ void CIconView::SetCurrentTemplate(int32_t index)
 
 bool CIconView::PushUndo(const std::string& label)
 {
-    return history_.PushUndo(image_, label, false);
+    return executor_.BeginEdit(label, false);
 }
 
 void CIconView::AfterHistoryMove()
@@ -145,19 +147,9 @@ void CIconView::AfterHistoryMove()
     RefreshFrameInfo(true, true);
 }
 
-void CIconView::Undo(int steps)
-{
-    StopWorkers();
-    history_.Undo(image_, steps, &currentFrame_);
-    AfterHistoryMove();
-}
+void CIconView::Undo(int steps) { executor_.Undo(steps); }
 
-void CIconView::Redo(int steps)
-{
-    StopWorkers();
-    history_.Redo(image_, steps, &currentFrame_);
-    AfterHistoryMove();
-}
+void CIconView::Redo(int steps) { executor_.Redo(steps); }
 
 bool CIconView::CanUndo() const { return history_.CanUndo(); }
 bool CIconView::CanRedo() const { return history_.CanRedo(); }
@@ -171,12 +163,23 @@ void CIconView::SetHistoryLimit(uint32_t limit)
 
 void CIconView::SetDrawStyle(uint32_t set, uint32_t clear)
 {
+    const uint32_t tool = drawStyle_ & kToolBits;
     drawStyle_ = set | (drawStyle_ & ~clear);
     SetSettingInt(kSectionDisplay, "DrawStyle", drawStyle_);
+    if ((drawStyle_ & kToolBits) != tool) MakeActiveTool();
+}
+
+void CIconView::MakeActiveTool()
+{
+    CancelDrag();
+    activeTool_ = MakeTool(drawStyle_ & kToolBits);
+    // A draw style without exactly one tool bit leaves the mouse inert.
+    if (!activeTool_) activeTool_ = std::make_unique<Tool>(0);
 }
 
 void CIconView::SelectTool(uint32_t bit)
 {
+    CancelDrag();
     drawStyle_ &= (StyleGrid | ~uint32_t{0x1FFF});
     if (image_.HasSelectionRect()) {
         CommitFloatingSelection();

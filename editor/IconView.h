@@ -23,12 +23,14 @@
 #include "editing/EditableImage.h"
 #include "editing/ProgressEvent.h"
 #include "editing/UndoHistory.h"
+#include "editor/EditExecutor.h"
 #include "editor/tools/ToolTable.h"
 
 namespace vex {
 
-class CRulerSplitter;
+class CRulerTarget;
 class CProgressDialog;
+class Tool;
 
 // A stored draw style that does not hold exactly one tool bit falls back to
 // the move tool; the grid bit and the bits above the tools are kept.
@@ -82,7 +84,7 @@ public:
     void MarkSavePoint(uint32_t position, const CEditableImage* image);
     bool IsModified() const { return modified_; }
     void SetModified(bool modified);
-    void SetRulers(CRulerSplitter* rulers) { rulers_ = rulers; }
+    void SetRulers(CRulerTarget* rulers) { rulers_ = rulers; }
 
     // ---- image and frames ----
     CEditableImage& GetImage() { return image_; }
@@ -101,7 +103,9 @@ public:
     uint32_t RefreshFrameInfo(bool recompute, bool refreshBar);
     const std::array<std::array<int32_t, 256>, 4>& Histograms() const { return histogram_; }
 
-    // ---- history ----
+    // ---- edits and history ----
+    // Every change of the image goes through the executor.
+    CEditExecutor& Executor() { return executor_; }
     CUndoHistory& History() { return history_; }
     const CUndoHistory& History() const { return history_; }
     // False when no snapshot could be taken: the edit must not be made.
@@ -116,6 +120,12 @@ public:
     uint32_t GetDrawStyle() const { return drawStyle_; }
     void SetDrawStyle(uint32_t set, uint32_t clear);
     void SelectTool(uint32_t bit);
+    // The tool the mouse drives (the one of the draw style's tool bit).
+    const Tool& ActiveTool() const { return *activeTool_; }
+    // Ends a running drag without its release (the tool drops what it has
+    // not applied).
+    void CancelDrag();
+    bool IsDragging() const { return dragging_; }
     void ToggleGrid();
     float GetZoom() const { return zoom_; }
     void ZoomIn();
@@ -182,10 +192,15 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class CEditExecutor;
+    friend class CanvasToolContext;
+
     bool ReadAllFrames(const QString& path, uint32_t type);
     bool AppendLoadedFrame(const Raster& frame, uint64_t& totalBytes);
     void ResetForLoad();
@@ -199,6 +214,9 @@ private:
     void PaintFramedRect(QImage& buffer, const QRect& clip);
     void PaintGrid(QImage& buffer, const QRect& clip);
     void UpdateCursor(QPoint windowPoint);
+    void MakeActiveTool();
+    // The topmost template layer of the current frame at an image point, or -1.
+    int32_t TemplateAt(QPoint imagePoint) const;
 
     CEditableImage image_;
     CEditableImage savedImage_;
@@ -212,6 +230,13 @@ private:
     uint32_t fileType_ = 0;
     int32_t currentTemplate_ = -1;
     int handleInDrag_ = 0;
+    // The drag: a press of the left button until its release.
+    bool dragging_ = false;
+    bool dragFlag_ = false;
+    QPoint dragStartWindow_;
+    QPoint dragStartScroll_;
+    QPoint pointerWindow_{-1, -1};
+    std::unique_ptr<Tool> activeTool_;
     QRect framedRect_;
     bool hatched_ = false;
     std::array<std::array<int32_t, 256>, 4> histogram_{};
@@ -222,13 +247,14 @@ private:
     QCursor eraserCursor_;
     QSize eraserSize_;
     int eraserSetting_ = 0;
-    CRulerSplitter* rulers_ = nullptr;
+    CRulerTarget* rulers_ = nullptr;
     CProgressEventPoster progressPoster_{this};
     std::unique_ptr<CProgressDialog> progress_;
     bool progressDropped_ = false;
     SavePrompt savePrompt_;
     SaveImageFn saveImage_;
     SaveAsFn saveAs_;
+    CEditExecutor executor_{*this};
 };
 
 } // namespace vex

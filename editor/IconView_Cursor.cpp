@@ -4,11 +4,11 @@
 #include <cmath>
 #include <map>
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
 #include "editor/IconView.h"
+#include "editor/tools/Tool.h"
 #include "editor/tools/ToolTable.h"
 #include "image/Bridge.h"
 
@@ -115,9 +115,7 @@ int CIconView::CursorIdAt(QPoint windowPoint) const
     if (code >= 1 && code <= 8) return kCursorHandle;
     if (code == 9) return kCursorMoveObject;
     if (ImagePointAt(windowPoint, false) == QPoint(-1, -1)) return 0;
-    const ToolEntry* tool = ToolByBit(drawStyle_ & kToolBits);
-    if (!tool) return kCursorArrow;
-    return tool->objectHit != 0 && code == tool->objectHit ? tool->objectCursor : tool->cursor;
+    return activeTool_->Cursor(code);
 }
 
 Qt::CursorShape CIconView::CursorShapeAt(QPoint windowPoint) const
@@ -142,14 +140,6 @@ void CIconView::UpdateCursor(QPoint windowPoint)
     if (id == kCursorEraser) viewport()->setCursor(eraserCursor_);
     else if (id > 0) viewport()->setCursor(ToolCursor(id));
     else viewport()->setCursor(QCursor(CursorShapeAt(windowPoint)));
-}
-
-void CIconView::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint p = event->position().toPoint();
-    UpdateCursor(p);
-    if (!(event->buttons() & Qt::LeftButton)) NotifyRulers(3, p, false);
-    QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 } // namespace vex

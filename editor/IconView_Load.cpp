@@ -6,7 +6,7 @@
 
 #include "editor/IconView.h"
 #include "editor/LayerArrow.h"
-#include "editor/RulerSplitter.h"
+#include "editor/RulerTarget.h"
 #include "image/Limits.h"
 #include "image/ProgramIcons.h"
 

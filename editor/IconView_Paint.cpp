@@ -217,10 +217,7 @@ int CIconView::HitTestHandle(QPoint windowPoint) const
         if (LayerHasArrow(*layer) && near(px, Zoomed(layer->description.x, zoom_)) && near(py, Zoomed(layer->description.y, zoom_)))
             return 9;
     }
-    for (int32_t i = frame->GetLayerCount(); i-- > 0;) {
-        const RasterRect r2 = frame->GetLayerRect(i);
-        if (image.x() >= r2.left && image.x() < r2.right && image.y() >= r2.top && image.y() < r2.bottom) return 16;
-    }
+    if (TemplateAt(image) >= 0) return 16;
     if (image_.HasSelectionRect()) {
         const RasterRect s = image_.GetSelectionRect(true);
         if (image.x() >= s.left && image.x() < s.right && image.y() >= s.top && image.y() < s.bottom) return 17;

@@ -1,5 +1,6 @@
 // Worker operations: the first announcement opens the modal progress window,
-// later ones join it; when it closes the finished frames are in the image.
+// later ones join it; when it closes the finished frames are in the image,
+// and the edit that started them is finished or undone.
 
 #include "editor/IconView.h"
 #include "editor/ProgressDialog.h"
@@ -18,7 +19,13 @@ bool CIconView::event(QEvent* event)
     progressDropped_ = false;
     progress_->Post(announcement);
     progress_->exec();
+    const bool completed = progress_->AllSucceeded();
     progress_.reset();
+    if (executor_.WorkersPending()) {
+        executor_.WorkersEnded(completed, progressDropped_);
+        return true;
+    }
+    // Workers started outside the executor: the window's end marks the image.
     if (progressDropped_) return true; // the image was replaced meanwhile
     emit CurrentFrameChanged(currentFrame_);
     emit FrameEdited(currentFrame_);

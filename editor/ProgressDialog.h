@@ -23,6 +23,8 @@ public:
     // Stops and joins every worker (the image is about to be replaced).
     void JoinAll();
     int Percent() const;
+    // Whether every worker of this run ended with its result moved in.
+    bool AllSucceeded() const { return poller_.AllSucceeded(); }
 
 public slots:
     void reject() override;

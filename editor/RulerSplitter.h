@@ -6,13 +6,15 @@
 #include <QGridLayout>
 #include <QWidget>
 
+#include "editor/RulerTarget.h"
+
 namespace vex {
 
 class CIconView;
 class CRulerView;
 class CRulerCornerView;
 
-class CRulerSplitter : public QWidget {
+class CRulerSplitter : public QWidget, public CRulerTarget {
     Q_OBJECT
 public:
     explicit CRulerSplitter(QWidget* parent = nullptr);
@@ -23,11 +25,11 @@ public:
     CRulerCornerView* Corner() const { return corner_; }
 
     // Rulers 16 pixels wide with 3-pixel gaps, or hidden with 1-pixel gaps.
-    void ShowRulers(bool show, bool remember);
+    void ShowRulers(bool show, bool remember) override;
     bool RulersShown() const { return shown_; }
     bool RulersWanted() const { return wanted_; }
     void UpdateRulers(int kind, int scrollX, int scrollY, bool repaint, int pointerX, int pointerY, int canvasWidth,
-                      int canvasHeight, float zoom);
+                      int canvasHeight, float zoom) override;
     // Makes the editor the active pane.
     void ActivateEditor();
 

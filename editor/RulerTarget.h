@@ -1,0 +1,18 @@
+#pragma once
+// What the editor canvas tells its rulers: whether they show, and every
+// scroll, zoom and pointer change. The ruler pane set implements it; the
+// canvas knows nothing more of it.
+
+namespace vex {
+
+class CRulerTarget {
+public:
+    virtual ~CRulerTarget() = default;
+    // `remember`: the choice stays when the rulers step aside below zoom 1.
+    virtual void ShowRulers(bool show, bool remember) = 0;
+    // kind 1 vertical scroll, 2 horizontal scroll, 3 pointer move.
+    virtual void UpdateRulers(int kind, int scrollX, int scrollY, bool repaint, int pointerX, int pointerY,
+                              int canvasWidth, int canvasHeight, float zoom) = 0;
+};
+
+} // namespace vex
