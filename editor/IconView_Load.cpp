@@ -148,6 +148,7 @@ void CIconView::ResetForLoad()
 bool CIconView::SetImage(const QString& path, const Raster* extraFrame, int frameIndex)
 {
     if (!ConfirmSaveChanges()) return false;
+    CancelDrag();
     StopWorkers();
     timer_.stop();
     ResetForLoad();
