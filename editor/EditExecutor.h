@@ -19,13 +19,44 @@
 
 #include <QString>
 
+#include "editing/FrameWorker.h"
+
 #include "editing/EditableImage.h"
 #include "editing/UndoHistory.h"
 #include "processing/OperationTable.h"
 
 namespace vex {
 
-class CIconView;
+enum class EditAnswer { Yes, No, Cancel };
+
+// What the executor needs of the editor around the image. The canvas
+// implements it; the executor knows nothing else of the window.
+class CEditHost {
+public:
+    virtual ~CEditHost() = default;
+    virtual CEditableImage& EditedImage() = 0;
+    virtual CUndoHistory& EditHistory() = 0;
+    virtual int32_t EditedFrame() const = 0;
+    virtual void SetEditedFrame(int32_t index) = 0;
+    virtual bool IsModified() const = 0;
+    // Also refreshes the title.
+    virtual void SetModified(bool modified) = 0;
+    virtual void CommitFloatingSelection() = 0;
+    // Before the image is replaced: a running drag ends, running workers stop.
+    virtual void StopDragAndWorkers() = 0;
+    // Workers announce themselves here; RunProgress shows the progress
+    // window for the announcements made and returns when it has closed.
+    virtual ProgressSink& WorkerSink() = 0;
+    virtual void RunProgress() = 0;
+    // The frame (-1: every frame) changed: frame strip, scroll sizes,
+    // histogram, repaint.
+    virtual void FramesEdited(int32_t frame) = 0;
+    // The history moved the image (undo, redo, an undone edit).
+    virtual void HistoryMoved() = 0;
+    virtual void Repaint() = 0;
+    // A Yes / No / Cancel question with the question icon.
+    virtual EditAnswer Ask(const QString& text, const QString& caption) = 0;
+};
 
 enum class EditRun {
     Direct,  // on the user-interface thread, frame after frame
@@ -44,11 +75,12 @@ struct EditCommand {
 
 class CEditExecutor {
 public:
-    enum class Answer { Yes, No, Cancel };
-    // Asks the multi-frame question; tests answer it without a dialog.
+    using Answer = EditAnswer;
+    // Asks the multi-frame question in place of the host; tests answer it
+    // without a dialog.
     using Question = std::function<Answer(const QString& text, const QString& caption)>;
 
-    explicit CEditExecutor(CIconView& view);
+    explicit CEditExecutor(CEditHost& host);
     void SetQuestion(Question question) { question_ = std::move(question); }
 
     // Carries out one command with the operation's arguments. True when the
@@ -79,7 +111,7 @@ public:
     void Undo(int steps);
     void Redo(int steps);
 
-    // The progress window of a worker run closed (called by the view).
+    // The progress window of a worker run closed (called by the host).
     // `completed`: every worker's result is in. `replaced`: the image was
     // replaced meanwhile (a load, undo or redo stopped the workers).
     void WorkersEnded(bool completed, bool replaced);
@@ -102,7 +134,7 @@ private:
     void Restore(Before& before);
     void Finish(int32_t frame);
 
-    CIconView& view_;
+    CEditHost& host_;
     Question question_;
     std::optional<Pending> pending_;
     bool workersCompleted_ = false;

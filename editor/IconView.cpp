@@ -132,25 +132,6 @@ void CIconView::SetCurrentTemplate(int32_t index)
     viewport()->update();
 }
 
-bool CIconView::PushUndo(const std::string& label)
-{
-    return executor_.BeginEdit(label, false);
-}
-
-void CIconView::AfterHistoryMove()
-{
-    if (currentFrame_ >= image_.GetFrameCount()) currentFrame_ = std::max(0, image_.GetFrameCount() - 1);
-    modified_ = history_.IsModified();
-    UpdateTitle();
-    emit FramesChanged();
-    UpdateScrollSizes();
-    RefreshFrameInfo(true, true);
-}
-
-void CIconView::Undo(int steps) { executor_.Undo(steps); }
-
-void CIconView::Redo(int steps) { executor_.Redo(steps); }
-
 bool CIconView::CanUndo() const { return history_.CanUndo(); }
 bool CIconView::CanRedo() const { return history_.CanRedo(); }
 

@@ -49,7 +49,7 @@ float ZoomOutStep(float zoom);
 // Milliseconds between frames for a frame delay in hundredths of a second.
 int PlaybackInterval(uint32_t frameDelay);
 
-class CIconView : public QAbstractScrollArea {
+class CIconView : public QAbstractScrollArea, public CEditHost {
     Q_OBJECT
 public:
     enum class SaveAnswer { Yes, No, Cancel };
@@ -82,8 +82,8 @@ public:
     // a load or the current position after a save; the saved image a copy
     // of `image`, or empty.
     void MarkSavePoint(uint32_t position, const CEditableImage* image);
-    bool IsModified() const { return modified_; }
-    void SetModified(bool modified);
+    bool IsModified() const override { return modified_; }
+    void SetModified(bool modified) override;
     void SetRulers(CRulerTarget* rulers) { rulers_ = rulers; }
 
     // ---- image and frames ----
@@ -99,7 +99,7 @@ public:
     void GetCanvasSize(int32_t& width, int32_t& height) const;
     // Flattened copy of frame i for saving and printing; none without pixels.
     std::unique_ptr<CFrameImage> RenderFrame(int32_t index) const;
-    void CommitFloatingSelection();
+    void CommitFloatingSelection() override;
     uint32_t RefreshFrameInfo(bool recompute, bool refreshBar);
     const std::array<std::array<int32_t, 256>, 4>& Histograms() const { return histogram_; }
 
@@ -198,8 +198,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class CEditExecutor;
     friend class CanvasToolContext;
+
+    // ---- what the edit executor sees (editor/IconView_Edit.cpp) ----
+    CEditableImage& EditedImage() override { return image_; }
+    CUndoHistory& EditHistory() override { return history_; }
+    int32_t EditedFrame() const override { return currentFrame_; }
+    void SetEditedFrame(int32_t index) override { currentFrame_ = index; }
+    void StopDragAndWorkers() override;
+    ProgressSink& WorkerSink() override { return progressPoster_; }
+    void RunProgress() override;
+    void FramesEdited(int32_t frame) override;
+    void HistoryMoved() override;
+    void Repaint() override;
+    EditAnswer Ask(const QString& text, const QString& caption) override;
 
     bool ReadAllFrames(const QString& path, uint32_t type);
     bool AppendLoadedFrame(const Raster& frame, uint64_t& totalBytes);

@@ -1,0 +1,58 @@
+// The canvas as the host of the edit executor: every change of the image
+// goes through the executor, and the canvas reacts to what it reports.
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "editor/IconView.h"
+
+namespace vex {
+
+bool CIconView::PushUndo(const std::string& label) { return executor_.BeginEdit(label, false); }
+
+void CIconView::Undo(int steps) { executor_.Undo(steps); }
+
+void CIconView::Redo(int steps) { executor_.Redo(steps); }
+
+void CIconView::StopDragAndWorkers()
+{
+    CancelDrag();
+    StopWorkers();
+}
+
+void CIconView::RunProgress()
+{
+    // The workers' announcements open the progress window (see event()),
+    // which returns once they have all ended.
+    QCoreApplication::sendPostedEvents(this, CProgressEvent::ProgressType());
+}
+
+void CIconView::FramesEdited(int32_t frame)
+{
+    if (frame < 0) emit FramesChanged();
+    else emit FrameEdited(frame);
+    UpdateScrollSizes();
+    RefreshFrameInfo(true, true);
+}
+
+void CIconView::AfterHistoryMove()
+{
+    if (currentFrame_ >= image_.GetFrameCount()) currentFrame_ = std::max(0, image_.GetFrameCount() - 1);
+    modified_ = history_.IsModified();
+    UpdateTitle();
+    emit FramesChanged();
+    UpdateScrollSizes();
+    RefreshFrameInfo(true, true);
+}
+
+void CIconView::HistoryMoved() { AfterHistoryMove(); }
+
+void CIconView::Repaint() { viewport()->update(); }
+
+EditAnswer CIconView::Ask(const QString& text, const QString& caption)
+{
+    const auto button = QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return button == QMessageBox::Yes ? EditAnswer::Yes : button == QMessageBox::No ? EditAnswer::No : EditAnswer::Cancel;
+}
+
+} // namespace vex
