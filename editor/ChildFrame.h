@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "editor/ChildCommands.h"
 #include "editor/VexmiraDoc.h"
 #include "platform/CommandTarget.h"
 
@@ -81,14 +82,13 @@ public:
     // Called when the window becomes active.
     void OnActivate();
 
+    // Every command the child frame handles, one row each.
+    static const ChildCommandRows& Commands();
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandState& state) override;
-    // Whether the id is one of the editor's, and the enable rule the editor's
-    // state gives it (before asking whether the command is built yet).
-    bool IsEditorCommand(int id) const;
+    // The enable rule of the id's row on this frame's editor, whether or not
+    // the command is built yet; false for ids without a row.
     bool CommandRuleEnabled(int id);
-    // Whether the command's action exists in this build.
-    static bool IsCommandAvailable(int id);
 
     // A toolbar button's drop-down arrow was clicked; `below` is the
     // button's bottom-left corner on the screen. False for ids without one.
@@ -98,6 +98,10 @@ public:
     // Runs the history list's entry k (k + 1 steps) and closes the list.
     void ChooseHistoryEntry(int k);
 
+    // The tree walks to its folder again, which reloads the list; the file
+    // in the editor stays selected.
+    void RefreshFolder();
+
 signals:
     // A file or folder was dropped on the folder tree: the main frame opens it.
     void pathDropped(const QString& path);
@@ -106,12 +110,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool ToolCommand(int id, uint32_t& bit) const;
+    // The frame and its editor, or none without an editor.
+    std::optional<ChildCommandContext> CommandContext();
     void WireBrowser();
     // Walks the tree to folder, whose file list then selects fileName.
     void ShowInBrowser(const QString& folder, const QString& fileName);
     void OpenFromList(const QString& path, int index);
-    void RefreshFolder();
 
     QString folder_;
     QString fileName_;

@@ -9,8 +9,8 @@
 #include "browser/ShellIconListView.h"
 #include "browser/ShellTreeView.h"
 #include "editor/ChildFrame.h"
-#include "editor/EditorCommands.h"
 #include "editor/IconView.h"
+#include "resources/Commands.h"
 
 namespace vex {
 
@@ -27,7 +27,7 @@ void CChildFrame::WireBrowser()
     if (list_) {
         connect(list_, &CMyShellIconListView::openImageRequested, this, &CChildFrame::OpenFromList);
         connect(list_, &CMyShellIconListView::showNothingRequested, this, [this] { OpenImage(QString(), 0); });
-        connect(list_, &CMyShellIconListView::refreshRequested, this, [this] { OnCommand(cmd::RefreshFolder); });
+        connect(list_, &CMyShellIconListView::refreshRequested, this, [this] { OnCommand(kCmdRefresh); });
         // An edit that asks for it brings the file's tile up to date.
         editor_->History().onRefreshFile = [this] {
             if (list_ && editor_->GetPathName()) list_->UpdateFileTile(*editor_->GetPathName());
@@ -67,8 +67,6 @@ void CChildFrame::OpenFromList(const QString& path, int index)
 
 void CChildFrame::RefreshFolder()
 {
-    // The tree walks to its folder again, which reloads the list; the file
-    // in the editor stays selected.
     const QString folder = CurrentFolder();
     if (!folder.isEmpty()) ShowInBrowser(folder, CurrentFileName());
 }

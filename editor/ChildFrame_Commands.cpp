@@ -1,142 +1,153 @@
-// The child frame's command routing: which editor command is enabled and
-// checked, and what each one does.
-
-#include <algorithm>
-#include <iterator>
+// The child frame's commands as rows: the view, playback, history, file and
+// clipboard commands of the frame itself, the tool rows and the image-command
+// rows. Rows without a handler wait for the feature named in them.
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include "browser/ShellIconListView.h"
+#include "editor/ChildCommands.h"
 #include "editor/ChildFrame.h"
-#include "editor/EditorCommands.h"
 #include "editor/IconView.h"
+#include "resources/Commands.h"
 
 namespace vex {
 namespace {
 
-template <size_t N>
-bool In(const int (&ids)[N], int id)
+using Context = ChildCommandContext;
+
+bool ZoomInRule(Context& c, int) { return c.editor.HasFrames() && CanZoomIn(c.editor.GetZoom()); }
+bool ZoomOutRule(Context& c, int) { return c.editor.HasFrames() && CanZoomOut(c.editor.GetZoom()); }
+bool ZoomOneRule(Context& c, int) { return c.editor.HasFrames() && c.editor.GetZoom() != 1.0f; }
+bool Animated(Context& c, int) { return c.editor.IsAnimated(); }
+bool UndoRule(Context& c, int) { return c.editor.CanUndo(); }
+bool RedoRule(Context& c, int) { return c.editor.CanRedo(); }
+bool SeveralFrames(Context& c, int) { return c.editor.HasFrames() && c.editor.FrameCount() >= 2; }
+bool TemplateSelected(Context& c, int) { return c.editor.HasFrames() && c.editor.GetCurrentTemplate() >= 0; }
+// A selected template, or the selection (-2), can be cleared.
+bool ClearSelectionRule(Context& c, int)
 {
-    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+    return c.editor.GetCurrentTemplate() >= 0 || c.editor.GetCurrentTemplate() == -2;
+}
+bool HasSelectionRect(Context& c, int) { return c.editor.GetImage().HasSelectionRect(); }
+bool Modified(Context& c, int) { return c.editor.IsModified(); }
+bool HasPath(Context& c, int) { return c.editor.GetPathName().has_value(); }
+bool Never(Context&, int) { return false; }
+// A bitmap or a list of files.
+bool ClipboardHoldsPicture(Context&, int)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && (data->hasImage() || data->hasUrls() || data->hasFormat(QStringLiteral("image/bmp")));
 }
 
-bool IsPlaybackCommand(int id)
+bool GridShown(Context& c, int) { return (c.editor.GetDrawStyle() & StyleGrid) != 0; }
+
+void ZoomIn(Context& c, int) { c.editor.ZoomIn(); }
+void ZoomOut(Context& c, int) { c.editor.ZoomOut(); }
+void ZoomOne(Context& c, int) { c.editor.ZoomReset(); }
+void Play(Context& c, int) { c.editor.PlayAnimation(); }
+void Pause(Context& c, int) { c.editor.PauseAnimation(); }
+void Stop(Context& c, int) { c.editor.StopAnimation(); }
+void NextFrame(Context& c, int) { c.editor.StepFrame(1); }
+void PreviousFrame(Context& c, int) { c.editor.StepFrame(-1); }
+void ToggleGrid(Context& c, int) { c.editor.ToggleGrid(); }
+void Undo(Context& c, int) { c.editor.Undo(1); }
+void Redo(Context& c, int) { c.editor.Redo(1); }
+void DeleteFiles(Context& c, int)
 {
-    return id == cmd::Play || id == cmd::Pause || id == cmd::Stop || id == cmd::NextFrame ||
-           id == cmd::PreviousFrame || id == cmd::SetFrameRate;
+    if (CMyShellIconListView* list = c.frame.FileList()) list->DeleteSelectedFiles();
+}
+void RefreshFolder(Context& c, int) { c.frame.RefreshFolder(); }
+
+bool ToolChosen(Context& c, int id)
+{
+    const ToolEntry* tool = ToolByCommand(id);
+    return tool && (c.editor.GetDrawStyle() & tool->bit) != 0;
+}
+void ChooseTool(Context& c, int id)
+{
+    const ToolEntry* tool = ToolByCommand(id);
+    if (tool) c.editor.SelectTool(ToolForCommand(c.editor.GetDrawStyle(), tool->bit));
 }
 
-// Ids whose action comes with later work: routed here, shown disabled.
-// Opening a new window is left to the main frame.
-constexpr int kOtherCommands[] = {cmd::RemoveFrame, cmd::ShowArrow, cmd::ArrowProperties, cmd::ClearSelection,
-                                  cmd::Cut,         cmd::Crop,      cmd::SaveAs,          cmd::Save,
-                                  cmd::Copy,        cmd::Paste,     cmd::DeleteFile,      cmd::Print,
-                                  cmd::PrintPreview, cmd::GeneralInfoBar, cmd::EditPalette};
+constexpr ChildCommandRow kFrameRows[] = {
+    {kCmdZoomIn, &ZoomInRule, nullptr, &ZoomIn},
+    {kCmdZoomOut, &ZoomOutRule, nullptr, &ZoomOut},
+    {kCmdZoomOne, &ZoomOneRule, nullptr, &ZoomOne},
+    {kCmdPlay, &Animated, nullptr, &Play},
+    {kCmdPause, &Animated, nullptr, &Pause},
+    {kCmdStop, &Animated, nullptr, &Stop},
+    {kCmdNextFrame, &Animated, nullptr, &NextFrame},
+    {kCmdPrevFrame, &Animated, nullptr, &PreviousFrame},
+    {kCmdFrameRate, &Animated, nullptr, nullptr, "image commands"},
+    {kCmdGrid, &HasFrames, &GridShown, &ToggleGrid},
+    {kCmdUndo, &UndoRule, nullptr, &Undo},
+    {kCmdRedo, &RedoRule, nullptr, &Redo},
+    {kCmdRemoveFrame, &SeveralFrames, nullptr, nullptr, "image commands"},
+    // The menu keeps the item, which no state enables.
+    {kCmdLightContrast, &Never, nullptr, nullptr, "no action of its own"},
+    {kCmdTemplateArrow, &TemplateSelected, nullptr, nullptr, "image commands"},
+    {kCmdArrowProperties, &TemplateSelected, nullptr, nullptr, "template pop-ups"},
+    {kCmdClearSelection, &ClearSelectionRule, nullptr, nullptr, "image commands"},
+    {kCmdEditCut, &HasSelectionRect, nullptr, nullptr, "image commands"},
+    {kCmdCrop, &HasSelectionRect, nullptr, nullptr, "image commands"},
+    {kCmdSaveAs, &HasFrames, nullptr, nullptr, "saving"},
+    {kCmdSave, &Modified, nullptr, nullptr, "saving"},
+    {kCmdEditCopy, &HasFrames, nullptr, nullptr, "clipboard"},
+    {kCmdEditPaste, &ClipboardHoldsPicture, nullptr, nullptr, "clipboard"},
+    {kCmdDelete, &HasPath, nullptr, &DeleteFiles},
+    {kCmdRefresh, nullptr, nullptr, &RefreshFolder},
+    {kCmdFilePrint, &HasFrames, nullptr, nullptr, "printing"},
+    {kCmdFilePrintPreview, &HasFrames, nullptr, nullptr, "printing"},
+    // Unchecked while the tool sheet does not exist.
+    {kCmdViewInfoBar, nullptr, nullptr, nullptr, "tool sheet"},
+    {kCmdEditPalette, &HasFrames, nullptr, nullptr, "tool sheet"},
+};
 
 } // namespace
 
-bool CChildFrame::ToolCommand(int id, uint32_t& bit) const
+std::vector<ChildCommandRow> ToolCommandRows()
 {
-    const ToolEntry* tool = ToolByCommand(id);
-    if (tool) bit = tool->bit;
-    return tool != nullptr;
+    std::vector<ChildCommandRow> rows;
+    for (const ToolEntry& tool : ToolTable()) rows.push_back({tool.commandId, &HasFrames, &ToolChosen, &ChooseTool});
+    return rows;
 }
 
-bool CChildFrame::IsEditorCommand(int id) const
+const ChildCommandRows& CChildFrame::Commands()
 {
-    uint32_t bit = 0;
-    return id == cmd::ZoomIn || id == cmd::ZoomOut || id == cmd::ZoomOne || IsPlaybackCommand(id) ||
-           ToolCommand(id, bit) || id == cmd::ShowGrid || id == cmd::Undo || id == cmd::Redo ||
-           In(cmd::kImageCommands, id) || In(cmd::kHistogramButtons, id) || In(kOtherCommands, id) ||
-           id == cmd::RefreshFolder;
+    static const ChildCommandRows rows = [] {
+        ChildCommandRows r;
+        r.Add(kFrameRows).Add(ToolCommandRows()).Add(ImageCommandRows());
+        for (int id : HistogramBarButtons()) r.Add({id, nullptr, nullptr, nullptr, "histogram bar"});
+        return r;
+    }();
+    return rows;
 }
 
-bool CChildFrame::IsCommandAvailable(int id)
+std::optional<ChildCommandContext> CChildFrame::CommandContext()
 {
-    return ToolByCommand(id) != nullptr || id == cmd::ZoomIn || id == cmd::ZoomOut || id == cmd::ZoomOne || id == cmd::Play ||
-           id == cmd::Pause || id == cmd::Stop || id == cmd::NextFrame || id == cmd::PreviousFrame ||
-           id == cmd::ShowGrid || id == cmd::Undo || id == cmd::Redo || id == cmd::DeleteFile ||
-           id == cmd::RefreshFolder;
+    CIconView* e = GetEditor();
+    if (!e) return std::nullopt;
+    return ChildCommandContext{*this, *e};
 }
 
 bool CChildFrame::CommandRuleEnabled(int id)
 {
-    CIconView* e = GetEditor();
-    if (!e) return false;
-    const bool frames = e->HasFrames();
-    uint32_t bit = 0;
-    if (id == cmd::ZoomIn) return frames && CanZoomIn(e->GetZoom());
-    if (id == cmd::ZoomOut) return frames && CanZoomOut(e->GetZoom());
-    if (id == cmd::ZoomOne) return frames && e->GetZoom() != 1.0f;
-    if (IsPlaybackCommand(id)) return e->IsAnimated();
-    if (ToolCommand(id, bit) || id == cmd::ShowGrid) return frames;
-    if (id == cmd::Undo) return e->CanUndo();
-    if (id == cmd::Redo) return e->CanRedo();
-    if (In(cmd::kImageCommands, id)) return frames;
-    if (id == cmd::RemoveFrame) return frames && e->FrameCount() >= 2;
-    if (id == cmd::ShowArrow || id == cmd::ArrowProperties) return frames && e->GetCurrentTemplate() >= 0;
-    if (id == cmd::ClearSelection) return e->GetCurrentTemplate() >= 0 || e->GetCurrentTemplate() == -2;
-    if (id == cmd::Cut || id == cmd::Crop) return e->GetImage().HasSelectionRect();
-    if (In(cmd::kHistogramButtons, id)) return true;
-    if (id == cmd::SaveAs) return frames;
-    if (id == cmd::Save) return e->IsModified();
-    if (id == cmd::Copy) return frames;
-    if (id == cmd::Paste) {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        return data && (data->hasImage() || data->hasUrls() || data->hasFormat(QStringLiteral("image/bmp")));
-    }
-    if (id == cmd::DeleteFile) return e->GetPathName().has_value();
-    if (id == cmd::RefreshFolder || id == cmd::NewWindow) return true;
-    if (id == cmd::Print || id == cmd::PrintPreview || id == cmd::EditPalette) return frames;
-    // The info bar is unchecked while its sheet does not exist.
-    if (id == cmd::GeneralInfoBar) return true;
-    return false;
+    auto context = CommandContext();
+    return Commands().RuleEnabled(context ? &*context : nullptr, id);
 }
 
 bool CChildFrame::OnUpdateCommand(int id, CommandState& state)
 {
-    if (!IsEditorCommand(id)) return false;
-    state = CommandState{};
-    CIconView* e = GetEditor();
-    if (!e) return true;
-    state.enabled = IsCommandAvailable(id) && CommandRuleEnabled(id);
-    uint32_t bit = 0;
-    if (ToolCommand(id, bit)) state.checked = (e->GetDrawStyle() & bit) != 0;
-    else if (id == cmd::ShowGrid) state.checked = (e->GetDrawStyle() & StyleGrid) != 0;
-    return true;
+    auto context = CommandContext();
+    return Commands().Update(context ? &*context : nullptr, id, state);
 }
 
 bool CChildFrame::OnCommand(int id)
 {
-    if (!IsEditorCommand(id)) return false;
-    CIconView* e = GetEditor();
-    if (!e || !IsCommandAvailable(id) || !CommandRuleEnabled(id)) return true;
-    uint32_t bit = 0;
-    if (ToolCommand(id, bit)) {
-        e->SelectTool(ToolForCommand(e->GetDrawStyle(), bit));
-        return true;
-    }
-    switch (id) {
-    case cmd::ZoomIn: e->ZoomIn(); break;
-    case cmd::ZoomOut: e->ZoomOut(); break;
-    case cmd::ZoomOne: e->ZoomReset(); break;
-    case cmd::Play: e->PlayAnimation(); break;
-    case cmd::Pause: e->PauseAnimation(); break;
-    case cmd::Stop: e->StopAnimation(); break;
-    case cmd::NextFrame: e->StepFrame(1); break;
-    case cmd::PreviousFrame: e->StepFrame(-1); break;
-    case cmd::ShowGrid: e->ToggleGrid(); break;
-    case cmd::Undo: e->Undo(1); break;
-    case cmd::Redo: e->Redo(1); break;
-    case cmd::DeleteFile:
-        if (list_) list_->DeleteSelectedFiles();
-        break;
-    case cmd::RefreshFolder: RefreshFolder(); break;
-    default: break;
-    }
-    return true;
+    auto context = CommandContext();
+    return Commands().Run(context ? &*context : nullptr, id);
 }
 
 } // namespace vex

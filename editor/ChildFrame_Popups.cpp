@@ -4,8 +4,8 @@
 #include <QListWidget>
 
 #include "editor/ChildFrame.h"
-#include "editor/EditorCommands.h"
 #include "editor/IconView.h"
+#include "resources/Commands.h"
 
 namespace vex {
 namespace {
@@ -27,7 +27,7 @@ protected:
 
 bool CChildFrame::OnDropDown(int id, QPoint below)
 {
-    if (id != cmd::Undo && id != cmd::Redo) return false;
+    if (id != kCmdUndo && id != kCmdRedo) return false;
     if (historyPopup_) {
         historyPopup_->close();
         return true;
@@ -43,7 +43,7 @@ bool CChildFrame::OnDropDown(int id, QPoint below)
     font.setPixelSize(10);
     font.setWeight(QFont::Normal);
     list->setFont(font);
-    historyIsUndo_ = id == cmd::Undo;
+    historyIsUndo_ = id == kCmdUndo;
     const auto labels = historyIsUndo_ ? e->History().GetUndoLabels() : e->History().GetRedoLabels();
     for (const std::string& label : labels) list->addItem(QString::fromStdString(label));
     connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) { ChooseHistoryEntry(list->row(item)); });

@@ -218,6 +218,9 @@ constexpr ToolBarInfo kToolBars[] = {
 
 constexpr int kAcceleratorOnly[] = {kCmdHelp, kCmdContextHelp, kCmdDefaultHelp};
 
+constexpr int kHistogramButtons[] = {kCmdHistogramStretch, kCmdHistogramRoot, kCmdHistogramLog,
+                                     kCmdHistogramEqualize, kCmdHistogramNormalize};
+
 } // namespace
 
 std::span<const CommandInfo> CommandTable() { return kCommands; }
@@ -232,5 +235,6 @@ const CommandInfo* FindCommand(int id)
 std::span<const MenuInfo> MainMenus() { return kMenus; }
 std::span<const ToolBarInfo> ToolBars() { return kToolBars; }
 std::span<const int> AcceleratorOnlyCommands() { return kAcceleratorOnly; }
+std::span<const int> HistogramBarButtons() { return kHistogramButtons; }
 
 } // namespace vex

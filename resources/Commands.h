@@ -1,8 +1,8 @@
 #pragma once
 // The command ids of the menus, toolbars and accelerators with their menu
 // texts ("text\taccelerator"), their prompts ("status line\ntool-tip") and the
-// layout of the main frame's menus and five toolbars. Shared by the main
-// frame, the child frame and the command router.
+// layout of the main frame's menus, five toolbars and the histogram bar's
+// buttons. The only list of command ids: every window names them from here.
 
 #include <span>
 
@@ -125,6 +125,15 @@ enum AppCommand : int {
     kCmdShear = 32886,
 };
 
+// The histogram bar's buttons.
+enum HistogramButton : int {
+    kCmdHistogramStretch = 1103,
+    kCmdHistogramRoot = 1104,
+    kCmdHistogramLog = 1106,
+    kCmdHistogramEqualize = 1107,
+    kCmdHistogramNormalize = 1108,
+};
+
 // Control bar ids.
 enum BarId : int {
     kBarBasic = 32821,
@@ -181,5 +190,8 @@ std::span<const ToolBarInfo> ToolBars();
 
 // Ids only the keyboard reaches (no menu item).
 std::span<const int> AcceleratorOnlyCommands();
+
+// The buttons of the histogram bar, which carry no menu text of their own.
+std::span<const int> HistogramBarButtons();
 
 } // namespace vex

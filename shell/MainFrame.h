@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "platform/CommandRouter.h"
+#include "platform/CommandTable.h"
 #include "platform/CommandTarget.h"
 
 class QDockWidget;
@@ -56,6 +57,8 @@ public:
     QDockWidget* Dock(int barId) const;
     QMdiArea* MdiArea() const { return mdi_; }
 
+    // Every command the main frame handles, one row each.
+    static const CommandRows<CMainFrame>& Commands();
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandState& state) override;
 
@@ -74,9 +77,6 @@ private:
     void CreateStatusBar();
     void CreateFloatingBars();
     void FloatDock(QDockWidget* dock, int right, int top);
-    QWidget* BarOf(int toggleId) const;
-    void ToggleBar(QWidget* bar);
-    void OpenWebPage(int id);
 
     CommandRouter router_;
     QMdiArea* mdi_ = nullptr;

@@ -1,5 +1,6 @@
-// The frame-level commands and their update handlers. Commands whose features
-// do not exist yet are not handled here, so the router keeps them disabled.
+// The main frame's commands as rows: bar toggles, web pages, windows, open,
+// update check, about and exit. Rows without a handler wait for the feature
+// named in them and show disabled.
 
 #include <QDesktopServices>
 #include <QDockWidget>
@@ -19,6 +20,8 @@
 namespace vex {
 namespace {
 
+using MainRow = CommandRow<CMainFrame>;
+
 // "desc|patterns|desc|patterns||" as the open dialog wants it.
 QString DialogFilter()
 {
@@ -32,107 +35,101 @@ QString DialogFilter()
     return entries.join(QStringLiteral(";;"));
 }
 
-bool WebPageOf(int id, WebPage& page)
+QWidget* ToolBarOf(CMainFrame& f, int toggleId)
 {
-    switch (id) {
-    case kCmdWebsite: page = WebPage::Website; return true;
-    case kCmdHome: page = WebPage::Home; return true;
-    case kCmdTech: page = WebPage::Tech; return true;
-    case kCmdCommunity: page = WebPage::Community; return true;
-    default: return false;
+    for (const ToolBarInfo& info : ToolBars()) {
+        if (info.toggleId == toggleId) return f.ToolBar(info.barId);
     }
+    return nullptr;
 }
+QWidget* StatusBarOf(CMainFrame& f, int) { return f.statusBar(); }
+QWidget* HistogramBarOf(CMainFrame& f, int) { return f.Dock(kBarHistogram); }
+
+// A bar toggle is checked while its bar is visible.
+template <QWidget* (*Bar)(CMainFrame&, int)>
+bool BarShown(CMainFrame& f, int id)
+{
+    const QWidget* bar = Bar(f, id);
+    return bar && !bar->isHidden();
+}
+template <QWidget* (*Bar)(CMainFrame&, int)>
+void ToggleBar(CMainFrame& f, int id)
+{
+    if (QWidget* bar = Bar(f, id)) bar->setVisible(bar->isHidden());
+}
+
+void OpenWebPage(CMainFrame&, int id)
+{
+    WebPage page = WebPage::Website;
+    switch (id) {
+    case kCmdHome: page = WebPage::Home; break;
+    case kCmdTech: page = WebPage::Tech; break;
+    case kCmdCommunity: page = WebPage::Community; break;
+    default: break;
+    }
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(GetWebPage(page))));
+}
+
+void NewWindow(CMainFrame& f, int) { f.NewWindow(); }
+void Open(CMainFrame& f, int)
+{
+    const QString path = QFileDialog::getOpenFileName(&f, QStringLiteral("Open"), QString(), DialogFilter());
+    if (!path.isEmpty()) f.OpenPath(path);
+}
+// With a child window the child refreshes its folder; without one a window opens.
+void RefreshWithoutChild(CMainFrame& f, int)
+{
+    if (!f.ActiveChild()) f.NewWindow();
+}
+void CheckForUpdates(CMainFrame& f, int) { ShowUpdateDialog(&f); }
+void About(CMainFrame& f, int)
+{
+    CAboutDlg about(&f);
+    about.exec();
+}
+void Exit(CMainFrame& f, int) { f.close(); }
+
+constexpr MainRow kRows[] = {
+    {kCmdViewStatusBar, nullptr, &BarShown<StatusBarOf>, &ToggleBar<StatusBarOf>},
+    {kCmdHistogram, nullptr, &BarShown<HistogramBarOf>, &ToggleBar<HistogramBarOf>},
+    {kCmdWebsite, nullptr, nullptr, &OpenWebPage},
+    {kCmdHome, nullptr, nullptr, &OpenWebPage},
+    {kCmdTech, nullptr, nullptr, &OpenWebPage},
+    {kCmdCommunity, nullptr, nullptr, &OpenWebPage},
+    {kCmdFileNew, nullptr, nullptr, &NewWindow},
+    {kCmdWindowNew, nullptr, nullptr, &NewWindow},
+    {kCmdOpen, nullptr, nullptr, &Open},
+    {kCmdRefresh, nullptr, nullptr, &RefreshWithoutChild},
+    {kCmdCheckUpdates, nullptr, nullptr, &CheckForUpdates},
+    {kCmdAppAbout, nullptr, nullptr, &About},
+    {kCmdAppExit, nullptr, nullptr, &Exit},
+    {kCmdNewImage, nullptr, nullptr, nullptr, "new image"},
+    {kCmdProperties, nullptr, nullptr, nullptr, "options sheet"},
+    {kCmdSelectSource, nullptr, nullptr, nullptr, "scanner"},
+    {kCmdAcquire, nullptr, nullptr, nullptr, "scanner"},
+    {kCmdTipOfTheDay, nullptr, nullptr, nullptr, "tip of the day"},
+    {kCmdHelpFinder, nullptr, nullptr, nullptr, "help window"},
+    {kCmdHelp, nullptr, nullptr, nullptr, "help window"},
+    {kCmdContextHelp, nullptr, nullptr, nullptr, "help window"},
+    {kCmdDefaultHelp, nullptr, nullptr, nullptr, "help window"},
+};
 
 } // namespace
 
-QWidget* CMainFrame::BarOf(int toggleId) const
+const CommandRows<CMainFrame>& CMainFrame::Commands()
 {
-    for (const ToolBarInfo& info : ToolBars()) {
-        if (info.toggleId == toggleId) return ToolBar(info.barId);
-    }
-    if (toggleId == kCmdViewStatusBar) return const_cast<CMainFrame*>(this)->statusBar();
-    if (toggleId == kCmdHistogram) return histogram_;
-    if (toggleId == kCmdViewInfoBar) return infoBar_;
-    return nullptr;
+    static const CommandRows<CMainFrame> rows = [] {
+        CommandRows<CMainFrame> r;
+        for (const ToolBarInfo& info : ToolBars())
+            r.Add({info.toggleId, nullptr, &BarShown<ToolBarOf>, &ToggleBar<ToolBarOf>});
+        r.Add(kRows);
+        return r;
+    }();
+    return rows;
 }
 
-void CMainFrame::ToggleBar(QWidget* bar)
-{
-    bar->setVisible(bar->isHidden());
-}
+bool CMainFrame::OnCommand(int id) { return Commands().Run(this, id); }
 
-void CMainFrame::OpenWebPage(int id)
-{
-    WebPage page;
-    if (WebPageOf(id, page)) QDesktopServices::openUrl(QUrl(QString::fromStdString(GetWebPage(page))));
-}
-
-bool CMainFrame::OnCommand(int id)
-{
-    if (QWidget* bar = BarOf(id)) {
-        ToggleBar(bar);
-        return true;
-    }
-    WebPage page;
-    if (WebPageOf(id, page)) {
-        OpenWebPage(id);
-        return true;
-    }
-    switch (id) {
-    case kCmdFileNew:
-    case kCmdWindowNew:
-        NewWindow();
-        return true;
-    case kCmdOpen: {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(), DialogFilter());
-        if (!path.isEmpty()) OpenPath(path);
-        return true;
-    }
-    case kCmdRefresh:
-        // The child window reloads its folder; without one a window opens.
-        if (!ActiveChild()) NewWindow();
-        return true;
-    case kCmdCheckUpdates:
-        ShowUpdateDialog(this);
-        return true;
-    case kCmdAppAbout: {
-        CAboutDlg about(this);
-        about.exec();
-        return true;
-    }
-    case kCmdAppExit:
-        close();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CMainFrame::OnUpdateCommand(int id, CommandState& state)
-{
-    if (QWidget* bar = BarOf(id)) {
-        state.enabled = true;
-        state.checked = !bar->isHidden();
-        return true;
-    }
-    WebPage page;
-    if (WebPageOf(id, page)) {
-        state.enabled = true;
-        return true;
-    }
-    switch (id) {
-    case kCmdFileNew:
-    case kCmdWindowNew:
-    case kCmdOpen:
-    case kCmdRefresh:
-    case kCmdCheckUpdates:
-    case kCmdAppAbout:
-    case kCmdAppExit:
-        state.enabled = true;
-        return true;
-    default:
-        return false;
-    }
-}
+bool CMainFrame::OnUpdateCommand(int id, CommandState& state) { return Commands().Update(this, id, state); }
 
 } // namespace vex

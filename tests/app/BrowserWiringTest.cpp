@@ -14,8 +14,8 @@
 #include "browser/ShellIconListView.h"
 #include "browser/ShellTreeView.h"
 #include "editor/ChildFrame.h"
-#include "editor/EditorCommands.h"
 #include "editor/IconView.h"
+#include "resources/Commands.h"
 #include "shell/MainFrame.h"
 #include "tests/app/EditorTestSupport.h"
 
@@ -126,11 +126,11 @@ TEST_F(BrowserWiringTest, DeleteCommandDeletesTheSelectedFileAfterConfirmation)
         return list && !list->IsListing() && list->count() == 3 && !EditorFile(frame).isEmpty();
     }));
     CommandState state;
-    ASSERT_TRUE(frame.OnUpdateCommand(cmd::DeleteFile, state));
+    ASSERT_TRUE(frame.OnUpdateCommand(kCmdDelete, state));
     EXPECT_TRUE(state.enabled);
 
     // Declined: nothing is deleted.
-    EXPECT_TRUE(frame.OnCommand(cmd::DeleteFile));
+    EXPECT_TRUE(frame.OnCommand(kCmdDelete));
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Are you sure you want to delete 'a.ico'?")));
     EXPECT_TRUE(QFile::exists(pics_ + QStringLiteral("/a.ico")));
@@ -138,7 +138,7 @@ TEST_F(BrowserWiringTest, DeleteCommandDeletesTheSelectedFileAfterConfirmation)
 
     // Confirmed: the file and its tile go, and the next file opens.
     answer = QMessageBox::Yes;
-    EXPECT_TRUE(frame.OnCommand(cmd::DeleteFile));
+    EXPECT_TRUE(frame.OnCommand(kCmdDelete));
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_FALSE(QFile::exists(pics_ + QStringLiteral("/a.ico")));
     ASSERT_TRUE(WaitUntil([&] { return EditorFile(frame) == pics_ + QStringLiteral("/B.gif"); }));
@@ -162,7 +162,7 @@ TEST_F(BrowserWiringTest, RefreshReloadsTheListAndKeepsTheEditorsImage)
     frame.GetEditor()->SetModified(true);
     // A file the watcher may or may not have seen yet: refresh lists it.
     WriteIcon("pics/d.ico", 1);
-    EXPECT_TRUE(frame.OnCommand(cmd::RefreshFolder));
+    EXPECT_TRUE(frame.OnCommand(kCmdRefresh));
     ASSERT_TRUE(WaitUntil([&] { return !list->IsListing() && list->count() == 4 && list->SelectedTile(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(list->SelectedTile()->name, QStringLiteral("B.gif"));

@@ -8,10 +8,10 @@
 #include <QSplitter>
 
 #include "editor/ChildFrame.h"
-#include "editor/EditorCommands.h"
 #include "editor/IconView.h"
 #include "editor/RulerSplitter.h"
 #include "editor/RulerView.h"
+#include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"
 
 namespace vex {
@@ -129,25 +129,26 @@ TEST_F(ChildFrameTest, CommandStatesOfAnEmptyEditor)
 {
     CChildFrame frame;
     std::vector<Expect> off;
-    for (int id : {cmd::ZoomIn, cmd::ZoomOut, cmd::ZoomOne, cmd::Play, cmd::Pause, cmd::Stop, cmd::NextFrame,
-                   cmd::PreviousFrame, cmd::SetFrameRate, cmd::ToolMoveCmd, cmd::ToolPencilCmd, cmd::ShowGrid,
-                   cmd::Undo, cmd::Redo, cmd::RemoveFrame, cmd::Save, cmd::SaveAs, cmd::Print, cmd::DeleteFile,
-                   cmd::Cut, cmd::Crop, cmd::ClearSelection})
+    for (int id : std::initializer_list<int>{kCmdZoomIn, kCmdZoomOut, kCmdZoomOne, kCmdPlay, kCmdPause, kCmdStop,
+                                             kCmdNextFrame, kCmdPrevFrame, kCmdFrameRate, kCmdToolMove,
+                                             kCmdToolPencil, kCmdGrid, kCmdUndo, kCmdRedo, kCmdRemoveFrame, kCmdSave,
+                                             kCmdSaveAs, kCmdFilePrint, kCmdDelete, kCmdEditCut, kCmdCrop,
+                                             kCmdClearSelection})
         off.push_back({id, false});
-    for (int id : cmd::kImageCommands) off.push_back({id, false});
+    for (const ChildCommandRow& row : ImageCommandRows()) off.push_back({row.id, false});
     CheckStates(frame, off, "empty");
     CheckRules(frame, off, "empty");
     // Commands of other windows are not the child frame's; a new window
     // stays with the main frame.
     CommandState state;
-    for (int id : {57665, cmd::NewWindow}) {
+    for (int id : std::initializer_list<int>{57665, kCmdFileNew}) {
         EXPECT_FALSE(frame.OnUpdateCommand(id, state)) << id;
         EXPECT_FALSE(frame.OnCommand(id)) << id;
     }
     // Refreshing the folder is the child frame's, always enabled.
-    ASSERT_TRUE(frame.OnUpdateCommand(cmd::RefreshFolder, state));
+    ASSERT_TRUE(frame.OnUpdateCommand(kCmdRefresh, state));
     EXPECT_TRUE(state.enabled);
-    EXPECT_TRUE(frame.OnCommand(cmd::RefreshFolder));
+    EXPECT_TRUE(frame.OnCommand(kCmdRefresh));
 }
 
 TEST_F(ChildFrameTest, CommandStatesFollowTheImage)
@@ -169,23 +170,23 @@ TEST_F(ChildFrameTest, CommandStatesFollowTheImage)
         ASSERT_TRUE(frame.OpenImage(path, 0)) << f.what;
         ASSERT_EQ(frame.GetEditor()->FrameCount(), uint32_t(f.frames));
         std::vector<Expect> states = {
-            {cmd::ZoomIn, true},        {cmd::ZoomOut, true},        {cmd::ZoomOne, false},
-            {cmd::Play, f.animated},    {cmd::Pause, f.animated},    {cmd::Stop, f.animated},
-            {cmd::NextFrame, f.animated}, {cmd::PreviousFrame, f.animated},
-            {cmd::ToolMoveCmd, true},   {cmd::ToolEraserCmd, true},  {cmd::ShowGrid, true},
-            {cmd::Undo, false},         {cmd::Redo, false},
+            {kCmdZoomIn, true},           {kCmdZoomOut, true},         {kCmdZoomOne, false},
+            {kCmdPlay, f.animated},       {kCmdPause, f.animated},     {kCmdStop, f.animated},
+            {kCmdNextFrame, f.animated},  {kCmdPrevFrame, f.animated},
+            {kCmdToolMove, true},         {kCmdToolEraser, true},      {kCmdGrid, true},
+            {kCmdUndo, false},            {kCmdRedo, false},
         };
         CheckStates(frame, states, f.what);
         // The rules of commands whose actions come later.
         CheckRules(frame,
-                   {{cmd::RemoveFrame, f.frames >= 2}, {cmd::SetFrameRate, f.animated}, {cmd::Save, false},
-                    {cmd::SaveAs, true}, {cmd::Cut, false}, {cmd::ShowArrow, false}, {cmd::DeleteFile, true},
-                    {32781, true}, {1103, true}},
+                   {{kCmdRemoveFrame, f.frames >= 2}, {kCmdFrameRate, f.animated}, {kCmdSave, false},
+                    {kCmdSaveAs, true}, {kCmdEditCut, false}, {kCmdTemplateArrow, false}, {kCmdDelete, true},
+                    {kCmdRotate180, true}, {kCmdHistogramStretch, true}},
                    f.what);
         // ... which stay disabled until they are built.
-        CheckStates(frame, {{cmd::RemoveFrame, false}, {cmd::SaveAs, false}, {32781, false}}, f.what);
-        frame.OnCommand(cmd::ZoomIn);
-        CheckStates(frame, {{cmd::ZoomOne, true}}, f.what);
+        CheckStates(frame, {{kCmdRemoveFrame, false}, {kCmdSaveAs, false}, {kCmdRotate180, false}}, f.what);
+        frame.OnCommand(kCmdZoomIn);
+        CheckStates(frame, {{kCmdZoomOne, true}}, f.what);
     }
 }
 
@@ -199,24 +200,24 @@ TEST_F(ChildFrameTest, ToolCommandsToggle)
         frame.OnUpdateCommand(id, s);
         return s.checked;
     };
-    EXPECT_TRUE(checked(cmd::ToolMoveCmd));
-    frame.OnCommand(cmd::ToolPencilCmd);
+    EXPECT_TRUE(checked(kCmdToolMove));
+    frame.OnCommand(kCmdToolPencil);
     EXPECT_EQ(e->GetDrawStyle() & kToolBits, uint32_t{ToolPencil});
-    EXPECT_TRUE(checked(cmd::ToolPencilCmd));
-    EXPECT_FALSE(checked(cmd::ToolMoveCmd));
+    EXPECT_TRUE(checked(kCmdToolPencil));
+    EXPECT_FALSE(checked(kCmdToolMove));
     // The pencil twice returns to the move tool.
-    frame.OnCommand(cmd::ToolPencilCmd);
+    frame.OnCommand(kCmdToolPencil);
     EXPECT_EQ(e->GetDrawStyle() & kToolBits, uint32_t{ToolMove});
     // The move tool while active selects the pencil.
-    frame.OnCommand(cmd::ToolMoveCmd);
+    frame.OnCommand(kCmdToolMove);
     EXPECT_EQ(e->GetDrawStyle() & kToolBits, uint32_t{ToolPencil});
     // The grid flips alone and survives tool changes.
-    frame.OnCommand(cmd::ShowGrid);
-    EXPECT_TRUE(checked(cmd::ShowGrid));
-    frame.OnCommand(cmd::ToolSelectCmd);
+    frame.OnCommand(kCmdGrid);
+    EXPECT_TRUE(checked(kCmdGrid));
+    frame.OnCommand(kCmdToolSelect);
     EXPECT_EQ(e->GetDrawStyle(), uint32_t{ToolSelect | StyleGrid});
-    frame.OnCommand(cmd::ShowGrid);
-    EXPECT_FALSE(checked(cmd::ShowGrid));
+    frame.OnCommand(kCmdGrid);
+    EXPECT_FALSE(checked(kCmdGrid));
 }
 
 TEST_F(ChildFrameTest, PlaybackCommandsDriveTheEditor)
@@ -225,13 +226,13 @@ TEST_F(ChildFrameTest, PlaybackCommandsDriveTheEditor)
     ASSERT_TRUE(frame.OpenImage(WriteGif("two.gif", {2, 3}), 0));
     CIconView* e = frame.GetEditor();
     EXPECT_TRUE(e->IsPlaying());
-    frame.OnCommand(cmd::Pause);
+    frame.OnCommand(kCmdPause);
     EXPECT_FALSE(e->IsPlaying());
-    frame.OnCommand(cmd::NextFrame);
+    frame.OnCommand(kCmdNextFrame);
     EXPECT_EQ(e->GetCurrentFrame(), 1);
-    frame.OnCommand(cmd::Play);
+    frame.OnCommand(kCmdPlay);
     EXPECT_EQ(e->TimerInterval(), 48);
-    frame.OnCommand(cmd::Stop);
+    frame.OnCommand(kCmdStop);
     EXPECT_EQ(e->GetCurrentFrame(), 0);
     EXPECT_FALSE(e->IsPlaying());
 }
@@ -285,7 +286,7 @@ TEST_F(ChildFrameTest, UndoArrowOpensAndClosesTheHistoryList)
     e->GetImage().Negative(0);
     e->PushUndo("Second");
     e->GetImage().Negative(0);
-    ASSERT_TRUE(frame.OnDropDown(cmd::Undo, QPoint(10, 10)));
+    ASSERT_TRUE(frame.OnDropDown(kCmdUndo, QPoint(10, 10)));
     QListWidget* list = frame.HistoryPopup();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 2);
@@ -293,17 +294,17 @@ TEST_F(ChildFrameTest, UndoArrowOpensAndClosesTheHistoryList)
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("First"));
     EXPECT_EQ(list->size(), QSize(125, 75));
     // A second click on the arrow closes it.
-    ASSERT_TRUE(frame.OnDropDown(cmd::Undo, QPoint(10, 10)));
+    ASSERT_TRUE(frame.OnDropDown(kCmdUndo, QPoint(10, 10)));
     QApplication::processEvents();
     EXPECT_EQ(frame.HistoryPopup(), nullptr);
     // Entry 1 undoes two steps.
-    frame.OnDropDown(cmd::Undo, QPoint(10, 10));
+    frame.OnDropDown(kCmdUndo, QPoint(10, 10));
     frame.ChooseHistoryEntry(1);
     QApplication::processEvents();
     EXPECT_EQ(frame.HistoryPopup(), nullptr);
     EXPECT_FALSE(e->CanUndo());
     EXPECT_EQ(e->History().GetRedoLabels().size(), 2u);
-    EXPECT_FALSE(frame.OnDropDown(cmd::ZoomIn, QPoint()));
+    EXPECT_FALSE(frame.OnDropDown(kCmdZoomIn, QPoint()));
 }
 
 } // namespace
@@ -316,15 +317,15 @@ TEST_F(ChildFrameTest, PasteRuleFollowsTheClipboard)
 {
     CChildFrame frame;
     QGuiApplication::clipboard()->setText(QStringLiteral("words"));
-    EXPECT_FALSE(frame.CommandRuleEnabled(cmd::Paste));
+    EXPECT_FALSE(frame.CommandRuleEnabled(kCmdEditPaste));
     QImage img(2, 2, QImage::Format_RGB32);
     img.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(img);
-    EXPECT_TRUE(frame.CommandRuleEnabled(cmd::Paste));
+    EXPECT_TRUE(frame.CommandRuleEnabled(kCmdEditPaste));
     auto* files = new QMimeData;
     files->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.ico"))});
     QGuiApplication::clipboard()->setMimeData(files);
-    EXPECT_TRUE(frame.CommandRuleEnabled(cmd::Paste));
+    EXPECT_TRUE(frame.CommandRuleEnabled(kCmdEditPaste));
     QGuiApplication::clipboard()->clear();
 }
 

@@ -1,5 +1,6 @@
 // The command table: one entry per id, every id the menus, toolbars and
-// accelerators use is there, and the texts the resources fixed are exact.
+// accelerators use is there, the texts the resources fixed are exact, and
+// the histogram bar's buttons.
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,14 @@ TEST(CommandTableTest, FiveToolbarsWithTheirButtons)
         EXPECT_EQ(std::vector<int>(have.dropDowns.begin(), have.dropDowns.end()), want[i].dropDowns)
             << "bar " << have.barId;
     }
+}
+
+TEST(CommandTableTest, HistogramBarButtons)
+{
+    const std::vector<int> have(HistogramBarButtons().begin(), HistogramBarButtons().end());
+    EXPECT_EQ(have, (std::vector<int>{1103, 1104, 1106, 1107, 1108}));
+    // Buttons of a bar, not menu commands: no id clashes with one.
+    for (int id : have) EXPECT_EQ(FindCommand(id), nullptr) << "id " << id;
 }
 
 TEST(CommandTableTest, TipOfTheDayLeadsTheHelpMenu)
