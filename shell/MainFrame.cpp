@@ -69,6 +69,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), router_(this)
     askSave_ = [](CChildFrame* child) { return child->ConfirmSaveChanges(); };
     router_.SetMainTarget(this);
     router_.SetActiveChild([this]() -> CommandTarget* { return ActiveChild(); });
+    // A toolbar arrow opens the active child window's list (undo and redo
+    // history, template choosers).
+    connect(this, &CMainFrame::DropDownRequested, this, [this](int id, const QPoint& where) {
+        if (CChildFrame* child = ActiveChild()) child->OnDropDown(id, where);
+    });
 
     CreateActions();
     CreateMenus();

@@ -15,6 +15,7 @@
 
 #include "AppTestSupport.h"
 #include "editor/ChildFrame.h"
+#include "editor/IconView.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
 
@@ -121,6 +122,28 @@ TEST_F(MainFrameTest, DropDownArrowReportsItsButton)
     button->showMenu();
     EXPECT_EQ(ids, std::vector<int>{kCmdUndo});
     EXPECT_FALSE(button->menu()->isVisible());
+}
+
+TEST_F(MainFrameTest, UndoArrowOpensTheActiveWindowsHistoryList)
+{
+    CMainFrame frame;
+    frame.show();
+    frame.NewWindow();
+    CChildFrame* child = frame.ActiveChild();
+    ASSERT_NE(child, nullptr);
+    Raster picture;
+    ASSERT_TRUE(picture.Create(8, 8, 24));
+    ASSERT_TRUE(child->GetEditor()->SetImage(QString(), &picture, 0));
+    ASSERT_TRUE(child->GetEditor()->PushUndo("First"));
+    ASSERT_TRUE(child->GetEditor()->PushUndo("Second"));
+    auto* button = qobject_cast<QToolButton*>(frame.ToolBar(kBarBasic)->widgetForAction(frame.Router().Action(kCmdUndo)));
+    ASSERT_NE(button, nullptr);
+    QTimer::singleShot(2000, button->menu(), &QMenu::close);
+    button->showMenu();
+    ASSERT_NE(child->HistoryPopup(), nullptr);
+    ASSERT_EQ(child->HistoryPopup()->count(), 2);
+    EXPECT_EQ(child->HistoryPopup()->item(0)->text(), QStringLiteral("Second"));
+    child->HistoryPopup()->close();
 }
 
 TEST_F(MainFrameTest, CommandsWithoutAFeatureStayDisabled)
