@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "image/FrameReader.h"
 #include "image/ImageType.h"
 #include "image/ProgramIcons.h"
 #include "tools/Tool.h"
@@ -93,27 +94,13 @@ void PrintText(const std::string& path, const std::vector<Raster>& frames)
 
 } // namespace
 
-bool LoadAllFrames(const std::string& path, uint32_t type, std::vector<Raster>& frames, std::string& error)
+bool ReadAllFrames(const std::string& path, uint32_t type, FrameList& list)
 {
-    frames.clear();
-    Raster first(type);
-    if (!first.Load(path.c_str(), type)) {
-        error = first.GetLastError()[0] ? first.GetLastError() : "cannot open the file";
-        return false;
-    }
-    const int count = first.GetNumFrames() > 1 ? first.GetNumFrames() : 1;
-    const uint32_t actual = first.GetType();
-    frames.push_back(std::move(first));
-    for (int i = 1; i < count; ++i) {
-        Raster frame(actual);
-        frame.SetFrame(i);
-        if (!frame.Load(path.c_str(), actual)) {
-            error = "frame " + std::to_string(i) + ": " + frame.GetLastError();
-            return false;
-        }
-        frames.push_back(std::move(frame));
-    }
-    return true;
+    ReadFrames(path, type, list);
+    if (list.frames.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), list.error.c_str());
+    else if (!list.Complete())
+        std::fprintf(stderr, "%s: frame %d: %s\n", path.c_str(), list.failedFrame, list.error.c_str());
+    return list.Complete() && !list.frames.empty();
 }
 
 // Programs and libraries: the icon groups they hold, each with its images.
@@ -149,14 +136,10 @@ bool PrintProgramInfo(const std::string& path, bool json)
 bool PrintInfo(const std::string& path, bool json)
 {
     if (IsProgramFileName(path)) return PrintProgramInfo(path, json);
-    std::vector<Raster> frames;
-    std::string error;
-    if (!LoadAllFrames(path, TypeFromName(path), frames, error)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    if (json) PrintJson(path, frames);
-    else PrintText(path, frames);
+    FrameList list;
+    if (!ReadAllFrames(path, TypeFromName(path), list)) return false;
+    if (json) PrintJson(path, list.frames);
+    else PrintText(path, list.frames);
     return true;
 }
 

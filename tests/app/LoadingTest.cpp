@@ -20,7 +20,8 @@ class LoadingTest : public AppTest {};
 
 QString Corpus(const char* rel) { return QStringLiteral(VEXMIRA_CORPUS_DIR "/") + QLatin1String(rel); }
 
-TEST_F(LoadingTest, ProgramWithThreeIconsGivesThreeFrames)
+// Each icon of a program opens on its own: the index names the icon.
+TEST_F(LoadingTest, EachIconOfAProgramOpensOnItsOwn)
 {
     auto block = [](uint8_t v) {
         return test::IconBlock(2, 2, 24, {}, std::vector<uint8_t>(16, v), test::FlatMask(2, 2, 0));
@@ -30,13 +31,15 @@ TEST_F(LoadingTest, ProgramWithThreeIconsGivesThreeFrames)
     const QString path = Path("tool.exe");
     std::ofstream(path.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                               std::streamsize(bytes.size()));
-    CIconView view;
-    ASSERT_TRUE(view.SetImage(path));
-    ASSERT_EQ(view.FrameCount(), 3u);
-    EXPECT_EQ(view.GetFileType(), 0u);
-    EXPECT_FALSE(view.IsAnimated());
     const uint8_t want[] = {10, 20, 30};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(view.GetImage().GetFrame(i)->GetPixelColor(0, 0).red, want[i]) << i;
+    for (int i = 0; i < 3; ++i) {
+        CIconView view;
+        ASSERT_TRUE(view.SetImage(path, nullptr, i));
+        ASSERT_EQ(view.FrameCount(), 1u) << i;
+        EXPECT_EQ(view.GetFileType(), 0u);
+        EXPECT_FALSE(view.IsAnimated());
+        EXPECT_EQ(view.GetImage().GetFrame(0)->GetPixelColor(0, 0).red, want[i]) << i;
+    }
 }
 
 TEST_F(LoadingTest, AnimatedCursorPlays)
