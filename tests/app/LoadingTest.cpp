@@ -1,10 +1,15 @@
 // Loading real files into the editor: icons of a program, animated cursors
 // and GIF animations from the sample sets.
 
+#include <array>
 #include <fstream>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include "editor/IconView.h"
 #include "image/ProgramFixtures.h"
@@ -40,6 +45,52 @@ TEST_F(LoadingTest, EachIconOfAProgramOpensOnItsOwn)
         EXPECT_FALSE(view.IsAnimated());
         EXPECT_EQ(view.GetImage().GetFrame(0)->GetPixelColor(0, 0).red, want[i]) << i;
     }
+}
+
+// An icon group of a program opens with every image the tool lists for it,
+// in the same order; the first is shown, and an index past the groups opens
+// the first group.
+TEST_F(LoadingTest, ProgramIconGroupOpensWithTheImagesTheToolLists)
+{
+    auto block = [](uint32_t side, uint32_t bpp, uint8_t v) {
+        const uint32_t stride = (side * bpp + 31) / 32 * 4;
+        const std::vector<uint8_t> palette(bpp <= 8 ? (4u << bpp) : 0, v);
+        return test::IconBlock(side, side, bpp, palette, std::vector<uint8_t>(stride * side, v), test::FlatMask(side, side, 0));
+    };
+    const std::map<uint16_t, std::vector<uint8_t>> icons = {
+        {1, block(16, 4, 1)}, {2, block(32, 24, 2)}, {3, block(48, 8, 3)}, {4, block(24, 1, 4)}, {5, block(20, 24, 5)}};
+    const auto bytes = test::BuildPe(false, {{"APP", 0, {2, 1, 3}}, {"", 7, {5, 4}}}, icons);
+    const QString path = Path("groups.dll");
+    std::ofstream(path.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                              std::streamsize(bytes.size()));
+    QProcess tool;
+    tool.start(QStringLiteral(VEXMIRA_TOOL), {QStringLiteral("info"), QStringLiteral("--json"), path});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QJsonArray groups = QJsonDocument::fromJson(tool.readAllStandardOutput()).object()[QStringLiteral("icon_groups")].toArray();
+    ASSERT_EQ(groups.size(), 2);
+
+    for (int index : {0, 1, 2}) {
+        const QJsonArray listed = groups[index < groups.size() ? index : 0].toObject()[QStringLiteral("images")].toArray();
+        CIconView view;
+        ASSERT_TRUE(view.SetImage(path, nullptr, index)) << index;
+        EXPECT_EQ(view.GetCurrentFrame(), 0) << index;
+        std::vector<std::array<int, 3>> have, want;
+        for (int32_t i = 0; i < view.GetImage().GetFrameCount(); ++i) {
+            const Raster& f = *view.GetImage().GetFrame(i);
+            have.push_back({int(f.GetWidth()), int(f.GetHeight()), int(f.GetBpp())});
+        }
+        for (const QJsonValue& image : listed) {
+            const QJsonArray a = image.toArray();
+            want.push_back({a[0].toInt(), a[1].toInt(), a[2].toInt()});
+        }
+        EXPECT_EQ(have, want) << "index " << index;
+    }
+    const std::vector<std::array<int, 3>> first = {{32, 32, 24}, {16, 16, 4}, {48, 48, 8}};
+    CIconView view;
+    ASSERT_TRUE(view.SetImage(path, nullptr, 0));
+    ASSERT_EQ(view.FrameCount(), 3u);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(int(view.GetImage().GetFrame(i)->GetWidth()), first[i][0]) << i;
 }
 
 TEST_F(LoadingTest, AnimatedCursorPlays)
