@@ -172,7 +172,11 @@ bool ReadProgramFrames(const std::string& path, int group, FrameList& out)
     if (!ReadProgramIcons(path.c_str(), groups, error)) return NothingRead(out, error.c_str());
     if (groups.empty()) return NothingRead(out, "No icons in the file");
     if (group < 0 || static_cast<size_t>(group) >= groups.size()) group = 0;
-    const std::vector<uint8_t>& ico = groups[static_cast<size_t>(group)].ico;
+    return ReadIconGroupFrames(groups[static_cast<size_t>(group)].ico, out);
+}
+
+bool ReadIconGroupFrames(const std::vector<uint8_t>& ico, FrameList& out)
+{
     MemoryStream stream(ico.data(), ico.size());
     if (!ReadFrames(stream, TypeIco, out)) return false;
     for (Raster& frame : out.frames) {

@@ -59,5 +59,7 @@ bool ReadFrames(ByteStream& stream, uint32_t type, FrameList& out);
 // the group's icon file holds them, as frames of type TypeUnknown. A group
 // index outside the groups reads group 0.
 bool ReadProgramFrames(const std::string& path, int group, FrameList& out);
+// The same for one group already taken from a program (its icon file).
+bool ReadIconGroupFrames(const std::vector<uint8_t>& ico, FrameList& out);
 
 } // namespace vex

@@ -115,17 +115,15 @@ bool PrintProgramInfo(const std::string& path, bool json)
     if (json) std::printf("{\"file\": %s, \"type\": 0, \"icon_groups\": [", JsonString(path).c_str());
     else std::printf("%s: program or library, %zu icon group%s\n", path.c_str(), groups.size(), groups.size() == 1 ? "" : "s");
     for (size_t g = 0; g < groups.size(); ++g) {
-        Raster first;
-        const bool ok = first.LoadResource(groups[g].ico.data(), groups[g].ico.size(), TypeIco);
-        const int count = ok ? first.GetNumFrames() : 0;
+        FrameList list;
+        ReadIconGroupFrames(groups[g].ico, list);
+        const size_t count = list.frames.size();
         if (json) std::printf("%s{\"index\": %zu, \"name\": %s, \"images\": [", g ? ", " : "", g, JsonString(groups[g].name).c_str());
-        else std::printf("  group %zu (%s): %d image%s\n", g, groups[g].name.c_str(), count, count == 1 ? "" : "s");
-        for (int i = 0; i < count; ++i) {
-            Raster img;
-            img.SetFrame(i);
-            if (!img.LoadResource(groups[g].ico.data(), groups[g].ico.size(), TypeIco)) continue;
+        else std::printf("  group %zu (%s): %zu image%s\n", g, groups[g].name.c_str(), count, count == 1 ? "" : "s");
+        for (size_t i = 0; i < count; ++i) {
+            const Raster& img = list.frames[i];
             if (json) std::printf("%s[%u, %u, %u]", i ? ", " : "", img.GetWidth(), img.GetHeight(), unsigned{img.GetBpp()});
-            else std::printf("    image %d: %u x %u, %u bpp\n", i, img.GetWidth(), img.GetHeight(), unsigned{img.GetBpp()});
+            else std::printf("    image %zu: %u x %u, %u bpp\n", i, img.GetWidth(), img.GetHeight(), unsigned{img.GetBpp()});
         }
         if (json) std::printf("]}");
     }
