@@ -52,13 +52,9 @@ TEST_F(LoadingTest, EachIconOfAProgramOpensOnItsOwn)
 // the first group.
 TEST_F(LoadingTest, ProgramIconGroupOpensWithTheImagesTheToolLists)
 {
-    auto block = [](uint32_t side, uint32_t bpp, uint8_t v) {
-        const uint32_t stride = (side * bpp + 31) / 32 * 4;
-        const std::vector<uint8_t> palette(bpp <= 8 ? (4u << bpp) : 0, v);
-        return test::IconBlock(side, side, bpp, palette, std::vector<uint8_t>(stride * side, v), test::FlatMask(side, side, 0));
-    };
     const std::map<uint16_t, std::vector<uint8_t>> icons = {
-        {1, block(16, 4, 1)}, {2, block(32, 24, 2)}, {3, block(48, 8, 3)}, {4, block(24, 1, 4)}, {5, block(20, 24, 5)}};
+        {1, test::FlatIconBlock(16, 4, 1)}, {2, test::FlatIconBlock(32, 24, 2)}, {3, test::FlatIconBlock(48, 8, 3)},
+        {4, test::FlatIconBlock(24, 1, 4)}, {5, test::FlatIconBlock(20, 24, 5)}};
     const auto bytes = test::BuildPe(false, {{"APP", 0, {2, 1, 3}}, {"", 7, {5, 4}}}, icons);
     const QString path = Path("groups.dll");
     std::ofstream(path.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

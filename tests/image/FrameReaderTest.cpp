@@ -316,13 +316,9 @@ TEST(FrameReader, TheFramesTogetherStayUnderTheMemoryCap)
 
 TEST(FrameReader, ProgramIconGroupGivesEveryImageOfTheGroup)
 {
-    auto block = [](uint32_t side, uint32_t bpp, uint8_t v) {
-        const uint32_t stride = (side * bpp + 31) / 32 * 4;
-        const std::vector<uint8_t> palette(bpp <= 8 ? (4u << bpp) : 0, v);
-        return test::IconBlock(side, side, bpp, palette, std::vector<uint8_t>(stride * side, v), test::FlatMask(side, side, 0));
-    };
     const std::map<uint16_t, std::vector<uint8_t>> icons = {
-        {1, block(16, 4, 1)}, {2, block(32, 24, 2)}, {3, block(48, 8, 3)}, {4, block(24, 24, 4)}};
+        {1, test::FlatIconBlock(16, 4, 1)}, {2, test::FlatIconBlock(32, 24, 2)}, {3, test::FlatIconBlock(48, 8, 3)},
+        {4, test::FlatIconBlock(24, 24, 4)}};
     const auto pe = test::BuildPe(false, {{"", 1, {1, 2, 3}}, {"", 2, {4}}}, icons);
     const std::string dir = test::MakeTempDir("program");
     const std::string path = WriteFile(dir, "tool.exe", pe);
