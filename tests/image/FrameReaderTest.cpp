@@ -32,7 +32,7 @@ std::string WriteFile(const std::string& dir, const std::string& name, const std
     return path;
 }
 
-// Empty when the two frames are the same image with the same description.
+// Empty when the two frames hold the same pixels and the same information.
 std::string Difference(const Raster& want, const Raster& have)
 {
     std::ostringstream out;
