@@ -65,8 +65,11 @@ public:
 
     // ---- loading and saving state ----
     // Loads every frame of `path` (none for an empty path), appends
-    // `extraFrame` when it has pixels, and shows frame `frameIndex`. False
-    // when the user kept the old image or nothing was loaded.
+    // `extraFrame` when it has pixels, and shows frame `frameIndex`. For a
+    // program or library `frameIndex` names an icon group instead: its
+    // images become the frames and the first is shown (an index past the
+    // groups opens group 0). False when the user kept the old image or
+    // nothing was loaded.
     bool SetImage(const QString& path, const Raster* extraFrame = nullptr, int frameIndex = 0);
     bool ConfirmSaveChanges();
     void SetSavePrompt(SavePrompt prompt) { savePrompt_ = std::move(prompt); }
@@ -213,8 +216,6 @@ private:
     void Repaint() override;
     EditAnswer Ask(const QString& text, const QString& caption) override;
 
-    bool ReadAllFrames(const QString& path, uint32_t type);
-    bool AppendLoadedFrame(const Raster& frame, uint64_t& totalBytes);
     void ResetForLoad();
     void AfterHistoryMove();
     void ShowRulers(bool show);

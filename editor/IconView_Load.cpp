@@ -1,130 +1,13 @@
 // Loading an image into the editor and flattening a frame for saving.
 
-#include <utility>
-
 #include <QFileInfo>
 
 #include "editor/IconView.h"
 #include "editor/LayerArrow.h"
 #include "editor/RulerTarget.h"
-#include "image/Limits.h"
-#include "image/ProgramIcons.h"
+#include "image/FrameReader.h"
 
 namespace vex {
-namespace {
-
-uint64_t FrameBytes(const Raster& r)
-{
-    const uint64_t plane = uint64_t{r.GetWidth()} * r.GetHeight();
-    return r.GetSize() + (r.AlphaIsValid() ? plane : 0) + (r.SelectionIsValid() ? plane : 0);
-}
-
-bool SamePalette(const Raster& a, const Raster& b)
-{
-    if (a.GetNumColors() != b.GetNumColors()) return false;
-    for (uint32_t i = 0; i < a.GetNumColors(); ++i)
-        if (!(a.GetPaletteColor(uint8_t(i)) == b.GetPaletteColor(uint8_t(i)))) return false;
-    return true;
-}
-
-// A GIF frame that covers part of the screen is laid over a copy of the
-// previous frame, so every frame has the full size of the first.
-bool ComposeGifFrame(Raster& frame, const Raster& previous)
-{
-    const RasterRect r = frame.GetFrameRect();
-    const int64_t rw = int64_t{r.right} - r.left, rh = int64_t{r.bottom} - r.top;
-    if (rw > 0 && rh > 0 && (rw != frame.GetWidth() || rh != frame.GetHeight())) {
-        if (!frame.Crop(r.left, r.top, r.right, r.bottom)) return false;
-    }
-    if (r.left == 0 && r.top == 0) return true;
-    Raster composite(previous);
-    if ((composite.GetBpp() != frame.GetBpp() || !SamePalette(composite, frame)) && composite.GetBpp() < 24 &&
-        !composite.IncreaseBpp(24))
-        return false;
-    const int64_t ch = composite.GetHeight(), fh = frame.GetHeight();
-    for (int64_t y = 0; y < fh; ++y) {
-        for (int64_t x = 0; x < int64_t{frame.GetWidth()}; ++x) {
-            if (frame.IsTransparent(x, y)) continue;
-            const int64_t cx = r.left + x, cy = ch - 1 - (r.top + (fh - 1 - y));
-            if (!composite.IsInside(cx, cy)) continue;
-            if (composite.GetBpp() <= 8) composite.SetPixelIndex(cx, cy, frame.GetPixelIndex(x, y));
-            else composite.SetPixelColor(cx, cy, frame.GetPixelColor(x, y));
-        }
-    }
-    composite.SetFrameDelay(frame.GetFrameDelay());
-    composite.SetFrameRect(RasterRect{0, 0, int32_t(composite.GetWidth()), int32_t(composite.GetHeight())});
-    frame.Transfer(composite);
-    return true;
-}
-
-// The icon a program shows at the usual 32 x 32 size, else its first image.
-bool LoadProgramIconFrame(Raster& out, const std::string& file, int group)
-{
-    Raster first;
-    first.SetFrame(0);
-    if (!LoadProgramIcon(first, file.c_str(), group)) return false;
-    const int count = std::min(first.GetNumFrames(), kMaxFrames);
-    int best = first.GetWidth() == 32 ? 0 : -1;
-    uint32_t bestBpp = best == 0 ? first.GetBpp() : 0;
-    for (int k = 1; k < count; ++k) {
-        Raster r;
-        r.SetFrame(k);
-        if (!LoadProgramIcon(r, file.c_str(), group) || r.GetWidth() != 32 || r.GetHeight() != 32) continue;
-        if (best < 0 || r.GetBpp() > bestBpp) {
-            best = k;
-            bestBpp = r.GetBpp();
-            out.Transfer(r);
-        }
-    }
-    if (best <= 0) out.Transfer(first);
-    out.SetFrameRect(RasterRect{0, 0, int32_t(out.GetWidth()), int32_t(out.GetHeight())});
-    return out.IsValid();
-}
-
-} // namespace
-
-bool CIconView::AppendLoadedFrame(const Raster& frame, uint64_t& totalBytes)
-{
-    if (!frame.IsValid()) return true;
-    // Many frames may each fit the image cap while their sum does not.
-    const auto total = CheckedAdd(totalBytes, FrameBytes(frame));
-    if (!total || *total > RasterMemoryLimit() || image_.GetFrameCount() >= kMaxFrames) return false;
-    totalBytes = *total;
-    image_.Append(frame);
-    return true;
-}
-
-bool CIconView::ReadAllFrames(const QString& path, uint32_t type)
-{
-    if (path.isEmpty()) return false;
-    const std::string file = path.toStdString();
-    uint64_t total = 0;
-    if (type == TypeUnknown || type > kLastImageType) {
-        std::vector<ProgramIconGroup> groups;
-        std::string error;
-        if (!ReadProgramIcons(file.c_str(), groups, error)) return false;
-        for (size_t i = 0; i < groups.size(); ++i) {
-            Raster icon;
-            if (LoadProgramIconFrame(icon, file, int(i)) && !AppendLoadedFrame(icon, total)) break;
-        }
-        return true;
-    }
-    Raster first;
-    first.SetFrame(0);
-    first.Load(file.c_str(), type);
-    if (!AppendLoadedFrame(first, total)) return true;
-    const int count = std::min(first.GetNumFrames(), kMaxFrames);
-    for (int k = 1; k < count; ++k) {
-        Raster frame;
-        frame.SetFrame(k);
-        if (!frame.Load(file.c_str(), type)) continue;
-        if (type == TypeGif && image_.GetFrameCount() > 0 &&
-            !ComposeGifFrame(frame, *std::as_const(image_).GetFrame(image_.GetFrameCount() - 1)))
-            continue;
-        if (!AppendLoadedFrame(frame, total)) break;
-    }
-    return true;
-}
 
 void CIconView::ResetForLoad()
 {
@@ -152,17 +35,28 @@ bool CIconView::SetImage(const QString& path, const Raster* extraFrame, int fram
     StopWorkers();
     timer_.stop();
     ResetForLoad();
+    FrameList frames;
+    currentFrame_ = frameIndex;
     if (!path.isEmpty()) {
+        const std::string file = path.toStdString();
         const uint32_t type = TypeFromName(QFileInfo(path).fileName().toStdString());
-        ReadAllFrames(path, type);
+        if (type == TypeUnknown || type > kLastImageType) {
+            // In a program or library the index names an icon group, shown
+            // with all of its images.
+            ReadProgramFrames(file, frameIndex, frames);
+            currentFrame_ = 0;
+        } else {
+            ReadFrames(file, type, frames);
+        }
         SetPathName(path, true);
         fileType_ = type;
     }
-    currentFrame_ = frameIndex;
-    if (extraFrame && extraFrame->IsValid()) {
-        uint64_t total = 0;
-        for (int32_t i = 0; i < image_.GetFrameCount(); ++i) total += FrameBytes(*std::as_const(image_).GetFrame(i));
-        if (AppendLoadedFrame(*extraFrame, total)) fileType_ = extraFrame->GetType();
+    std::string error;
+    if (extraFrame && extraFrame->IsValid() && AppendFrame(frames, Raster(*extraFrame), error))
+        fileType_ = extraFrame->GetType();
+    for (Raster& frame : frames.frames) {
+        image_.Append(frame);
+        frame.Destroy();
     }
     if (HasFrames()) {
         hatched_ = true;

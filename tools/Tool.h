@@ -4,13 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "image/FrameReader.h"
 #include "image/Raster.h"
 
 namespace vex::tool {
 
-// Reads every frame of a file (at least one). On failure returns false and
-// leaves the reason in error.
-bool LoadAllFrames(const std::string& path, uint32_t type, std::vector<Raster>& frames, std::string& error);
+// Reads every frame of a file (at least one). False, with the reason on
+// standard error, unless every frame was read.
+bool ReadAllFrames(const std::string& path, uint32_t type, FrameList& list);
+// Writes the frames to `out` as `type` (a GIF animation playing gifLoops
+// times); false, with the reason on standard error, when it cannot.
+bool WriteAllFrames(const std::string& out, uint32_t type, std::vector<Raster>& frames, int gifLoops);
 
 // Prints the information of one file; returns false when it cannot be read.
 bool PrintInfo(const std::string& path, bool json);

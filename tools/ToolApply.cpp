@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "image/CodecRegistry.h"
 #include "image/ImageType.h"
 #include "image/Limits.h"
-#include "image/SafeFile.h"
 #include "processing/OperationTable.h"
 #include "tools/Tool.h"
 
@@ -33,31 +31,6 @@ void ListOperations()
         std::printf("%s (%s): %s\n", op.name, op.family, op.summary);
         for (const auto& p : op.params) std::printf("    %s; %s\n", proc::DescribeParam(p).c_str(), p.help);
     }
-}
-
-bool WriteFrames(const std::string& out, std::vector<Raster>& frames)
-{
-    const uint32_t type = TypeFromName(out);
-    if (frames.size() == 1) {
-        if (frames[0].Save(out.c_str(), type)) return true;
-        std::fprintf(stderr, "%s: %s\n", out.c_str(), frames[0].GetLastError()[0] ? frames[0].GetLastError() : "cannot write the file");
-        return false;
-    }
-    CodecFactory make = FindCodec(type);
-    std::unique_ptr<Raster> codec = make ? make() : nullptr;
-    if (!codec || !codec->HasMultiFrameWriter()) {
-        std::fprintf(stderr, "%s: the format has no multi-frame writer; use --frame N\n", out.c_str());
-        return false;
-    }
-    std::vector<Raster*> list;
-    for (auto& f : frames) list.push_back(&f);
-    const auto result = WriteFileSafely(out, [&](std::FILE* file) {
-        FileStream stream(file);
-        return codec->EncodeFrames(&stream, list.data(), static_cast<int>(list.size()));
-    });
-    if (result == SafeWriteResult::Written) return true;
-    std::fprintf(stderr, "%s: %s\n", out.c_str(), codec->GetLastError()[0] ? codec->GetLastError() : "cannot write the file");
-    return false;
 }
 
 } // namespace
@@ -109,14 +82,11 @@ int Apply(int argc, char** argv)
         if (!proc::ParseParam(spec, text, args[i], error)) return ApplyUsage(error.c_str());
     }
 
-    std::vector<Raster> frames;
+    FrameList list;
+    std::vector<Raster>& frames = list.frames;
     const uint32_t inType = TypeFromName(in);
     if (frame < 0) {
-        std::string error;
-        if (!LoadAllFrames(in, inType, frames, error)) {
-            std::fprintf(stderr, "%s: %s\n", in.c_str(), error.c_str());
-            return kFailed;
-        }
+        if (!ReadAllFrames(in, inType, list)) return kFailed;
     } else {
         Raster image(inType);
         image.SetFrame(static_cast<int32_t>(frame));
@@ -132,7 +102,7 @@ int Apply(int argc, char** argv)
             return kFailed;
         }
     }
-    return WriteFrames(out, frames) ? kOk : kFailed;
+    return WriteAllFrames(out, TypeFromName(out), frames, list.loops) ? kOk : kFailed;
 }
 
 } // namespace vex::tool

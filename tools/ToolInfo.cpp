@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "image/FrameReader.h"
 #include "image/ImageType.h"
 #include "image/ProgramIcons.h"
 #include "tools/Tool.h"
@@ -93,27 +94,13 @@ void PrintText(const std::string& path, const std::vector<Raster>& frames)
 
 } // namespace
 
-bool LoadAllFrames(const std::string& path, uint32_t type, std::vector<Raster>& frames, std::string& error)
+bool ReadAllFrames(const std::string& path, uint32_t type, FrameList& list)
 {
-    frames.clear();
-    Raster first(type);
-    if (!first.Load(path.c_str(), type)) {
-        error = first.GetLastError()[0] ? first.GetLastError() : "cannot open the file";
-        return false;
-    }
-    const int count = first.GetNumFrames() > 1 ? first.GetNumFrames() : 1;
-    const uint32_t actual = first.GetType();
-    frames.push_back(std::move(first));
-    for (int i = 1; i < count; ++i) {
-        Raster frame(actual);
-        frame.SetFrame(i);
-        if (!frame.Load(path.c_str(), actual)) {
-            error = "frame " + std::to_string(i) + ": " + frame.GetLastError();
-            return false;
-        }
-        frames.push_back(std::move(frame));
-    }
-    return true;
+    ReadFrames(path, type, list);
+    if (list.frames.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), list.error.c_str());
+    else if (!list.Complete())
+        std::fprintf(stderr, "%s: frame %d: %s\n", path.c_str(), list.failedFrame, list.error.c_str());
+    return list.Complete() && !list.frames.empty();
 }
 
 // Programs and libraries: the icon groups they hold, each with its images.
@@ -128,17 +115,15 @@ bool PrintProgramInfo(const std::string& path, bool json)
     if (json) std::printf("{\"file\": %s, \"type\": 0, \"icon_groups\": [", JsonString(path).c_str());
     else std::printf("%s: program or library, %zu icon group%s\n", path.c_str(), groups.size(), groups.size() == 1 ? "" : "s");
     for (size_t g = 0; g < groups.size(); ++g) {
-        Raster first;
-        const bool ok = first.LoadResource(groups[g].ico.data(), groups[g].ico.size(), TypeIco);
-        const int count = ok ? first.GetNumFrames() : 0;
+        FrameList list;
+        ReadIconGroupFrames(groups[g].ico, list);
+        const size_t count = list.frames.size();
         if (json) std::printf("%s{\"index\": %zu, \"name\": %s, \"images\": [", g ? ", " : "", g, JsonString(groups[g].name).c_str());
-        else std::printf("  group %zu (%s): %d image%s\n", g, groups[g].name.c_str(), count, count == 1 ? "" : "s");
-        for (int i = 0; i < count; ++i) {
-            Raster img;
-            img.SetFrame(i);
-            if (!img.LoadResource(groups[g].ico.data(), groups[g].ico.size(), TypeIco)) continue;
+        else std::printf("  group %zu (%s): %zu image%s\n", g, groups[g].name.c_str(), count, count == 1 ? "" : "s");
+        for (size_t i = 0; i < count; ++i) {
+            const Raster& img = list.frames[i];
             if (json) std::printf("%s[%u, %u, %u]", i ? ", " : "", img.GetWidth(), img.GetHeight(), unsigned{img.GetBpp()});
-            else std::printf("    image %d: %u x %u, %u bpp\n", i, img.GetWidth(), img.GetHeight(), unsigned{img.GetBpp()});
+            else std::printf("    image %zu: %u x %u, %u bpp\n", i, img.GetWidth(), img.GetHeight(), unsigned{img.GetBpp()});
         }
         if (json) std::printf("]}");
     }
@@ -149,14 +134,10 @@ bool PrintProgramInfo(const std::string& path, bool json)
 bool PrintInfo(const std::string& path, bool json)
 {
     if (IsProgramFileName(path)) return PrintProgramInfo(path, json);
-    std::vector<Raster> frames;
-    std::string error;
-    if (!LoadAllFrames(path, TypeFromName(path), frames, error)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    if (json) PrintJson(path, frames);
-    else PrintText(path, frames);
+    FrameList list;
+    if (!ReadAllFrames(path, TypeFromName(path), list)) return false;
+    if (json) PrintJson(path, list.frames);
+    else PrintText(path, list.frames);
     return true;
 }
 

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "image/CodecRegistry.h"
+#include "image/FrameReader.h"
+#include "image/FrameWriter.h"
 #include "image/ImageType.h"
-#include "image/SafeFile.h"
-#include "image/codecs/RasterGIF.h"
 #include "image/codecs/metafile/RasterWMF.h"
 #include "tools/Tool.h"
 
@@ -96,14 +95,10 @@ int Convert(int argc, char** argv)
     const uint32_t outType = TypeFromName(typeExt.empty() ? out : "x." + typeExt);
     if (outType == TypeUnknown) return Usage("the output type is unknown (name it with --type)");
 
-    std::vector<Raster> frames;
+    FrameList list;
     const uint32_t inType = TypeFromName(in);
     if (allFrames) {
-        std::string error;
-        if (!tool::LoadAllFrames(in, inType, frames, error)) {
-            std::fprintf(stderr, "%s: %s\n", in.c_str(), error.c_str());
-            return kFailed;
-        }
+        if (!tool::ReadAllFrames(in, inType, list)) return kFailed;
     } else {
         Raster image(inType);
         image.SetFrame(frame < 0 ? 0 : static_cast<int32_t>(frame));
@@ -111,49 +106,35 @@ int Convert(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", in.c_str(), image.GetLastError()[0] ? image.GetLastError() : "cannot open the file");
             return kFailed;
         }
-        frames.push_back(std::move(image));
+        list.frames.push_back(std::move(image));
     }
     if (quality >= 0)
-        for (auto& f : frames) f.SetJpegQuality(static_cast<uint8_t>(quality));
-
-    // Animated cursors are written only as frame lists, even of one frame.
-    if (frames.size() == 1 && outType != TypeAni) {
-        if (!frames[0].Save(out.c_str(), outType)) {
-            std::fprintf(stderr, "%s: %s\n", out.c_str(), frames[0].GetLastError()[0] ? frames[0].GetLastError() : "cannot write the file");
-            return kFailed;
-        }
-        return kOk;
-    }
-    CodecFactory make = FindCodec(outType);
-    std::unique_ptr<Raster> codec = make ? make() : nullptr;
-    if (!codec || !codec->HasMultiFrameWriter()) {
-        std::fprintf(stderr, "%s: the %s format has no multi-frame writer; use --frame N\n", out.c_str(),
-                     TypeExtension(outType, 0).c_str());
-        return kFailed;
-    }
-    if (auto* gif = dynamic_cast<RasterGIF*>(codec.get())) {
-        // Each frame is written as it was read, and a GIF source keeps its looping.
-        gif->SetDisposalMethod(2);
-        if (frames[0].GetType() == TypeGif) {
-            RasterGIF source;
-            FileStream file(in.c_str(), "rb");
-            if (file.IsOpen() && source.DecodeStream(&file)) gif->SetLoops(source.GetLoops());
-        }
-    }
-    std::vector<Raster*> list;
-    for (auto& f : frames) list.push_back(&f);
-    const auto result = WriteFileSafely(out, [&](std::FILE* file) {
-        FileStream stream(file);
-        return codec->EncodeFrames(&stream, list.data(), static_cast<int>(list.size()));
-    });
-    if (result != SafeWriteResult::Written) {
-        std::fprintf(stderr, "%s: %s\n", out.c_str(), codec->GetLastError()[0] ? codec->GetLastError() : "cannot write the file");
-        return kFailed;
-    }
-    return kOk;
+        for (auto& f : list.frames) f.SetJpegQuality(static_cast<uint8_t>(quality));
+    return tool::WriteAllFrames(out, outType, list.frames, list.loops) ? kOk : kFailed;
 }
 
 } // namespace
+
+namespace vex::tool {
+
+bool WriteAllFrames(const std::string& out, uint32_t type, std::vector<Raster>& frames, int gifLoops)
+{
+    if (frames.size() > 1 && !HasFrameListWriter(type)) {
+        std::fprintf(stderr, "%s: the %s format has no multi-frame writer; use --frame N\n", out.c_str(),
+                     TypeExtension(type, 0).c_str());
+        return false;
+    }
+    std::vector<Raster*> list;
+    for (auto& f : frames) list.push_back(&f);
+    WriteOptions options;
+    options.gifLoops = gifLoops;
+    std::string error;
+    if (WriteFrames(out, type, list, options, error)) return true;
+    std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
+    return false;
+}
+
+} // namespace vex::tool
 
 int main(int argc, char** argv)
 {

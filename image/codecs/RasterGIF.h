@@ -6,17 +6,31 @@
 // palettes above 8 bpp, and as animations.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "image/Raster.h"
 
 namespace vex {
 
+struct GifControl;
+struct GifScreen;
+struct GifImageBlock;
+
 class RasterGIF : public Raster {
 public:
     RasterGIF() : Raster(TypeGif) {}
 
     bool DecodeStream(ByteStream* stream) override;
+    // Receives the frames of a pass in order, each exactly as decoding that
+    // frame alone gives it (composed, with type, frame index, frame count and
+    // comment set); returning false ends the pass early.
+    using FrameSink = std::function<bool(Raster& frame)>;
+    // Reads every frame of the stream in one pass, decoding each once. False,
+    // with the last error set, when the stream is not a GIF or a frame cannot
+    // be read; the frames handed on before that stay valid. While the sink
+    // runs, the loop count is the one read so far.
+    bool DecodeAllFrames(ByteStream* stream, const FrameSink& sink);
     bool EncodeStream(ByteStream* stream) override;
     bool HasMultiFrameWriter() const override { return true; }
     // The editor's animations are written with local colour tables.
@@ -34,23 +48,18 @@ public:
     void SetDisposalMethod(uint8_t method) { disposal_ = static_cast<uint8_t>(method & 7); }
 
 private:
-    struct Control {
-        bool hasTransparency = false;
-        uint8_t transIndex = 0;
-        uint16_t delay = 0;
-        uint8_t disposal = 0;
-        bool seen = false;
-    };
-    struct Screen {
-        uint16_t width = 0;
-        uint16_t height = 0;
-        std::vector<uint8_t> globalTable; // red, green, blue triples
-    };
-
     bool Fail(const char* message);
+    // The frames up to `requested` (every frame when it is -1, each handed
+    // to sink); the last one composed stays in this image.
+    bool RunPass(ByteStream* stream, int requested, const FrameSink* sink);
+    bool ReadScreen(ByteStream* stream, GifScreen& screen);
     int CountFrames(ByteStream* stream);
-    bool ReadExtension(ByteStream* stream, Control& control, bool store);
+    bool ReadExtension(ByteStream* stream, GifControl& control, bool store);
     bool ReadColorTable(ByteStream* stream, int entries, std::vector<uint8_t>& table);
+    bool ReadImageBlock(ByteStream* stream, const GifScreen& screen, GifImageBlock& block);
+    // The pixels of one image block as a frame of its own size.
+    bool DecodeImage(ByteStream* stream, const GifScreen& screen, const GifImageBlock& block,
+                     const GifControl& control, Raster& frame);
     // A graphic control extension, the comment when given, and the image.
     bool WriteImage(ByteStream* stream, const Raster& image, int left, int top, bool localTable, const char* comment,
                     uint16_t delay, uint8_t disposal);

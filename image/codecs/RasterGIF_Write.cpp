@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/ByteOrder.h"
+#include "image/NearestIndex.h"
 #include "image/codecs/GifLzw.h"
 #include "image/codecs/RasterGIF.h"
 
@@ -66,8 +67,67 @@ bool WriteLoops(ByteStream* stream, int loops)
     return Write(stream, out);
 }
 
+// GIF keeps one transparent index and no alpha: pixels under half opacity
+// become the transparent ones, through a palette entry no visible pixel uses
+// or, in true colour, a key colour no visible pixel has.
+std::unique_ptr<Raster> WithoutAlpha(const Raster& src)
+{
+    auto out = std::make_unique<Raster>(src, true, false, false);
+    if (!out->IsValid()) return nullptr;
+    const uint32_t w = src.GetWidth(), h = src.GetHeight();
+    auto hidden = [&](uint32_t x, uint32_t y) { return src.AlphaGet(x, y) < 128; };
+    bool anyHidden = false;
+    for (uint32_t y = 0; y < h && !anyHidden; ++y)
+        for (uint32_t x = 0; x < w && !anyHidden; ++x) anyHidden = hidden(x, y);
+    if (!anyHidden) return out;
+
+    if (out->GetBpp() <= 8) {
+        int32_t key = src.GetTransIndex();
+        if (key < 0 || static_cast<uint32_t>(key) >= out->GetNumColors()) {
+            std::vector<bool> used(256, false);
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x)
+                    if (!hidden(x, y)) used[src.GetPixelIndex(x, y)] = true;
+            key = -1;
+            for (uint32_t i = 0; i < out->GetNumColors() && key < 0; ++i)
+                if (!used[i]) key = static_cast<int32_t>(i);
+        }
+        if (key >= 0) {
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x)
+                    if (hidden(x, y)) out->SetPixelIndex(x, y, static_cast<uint8_t>(key));
+            out->SetTransIndex(key);
+            return out;
+        }
+        // Every entry is visible somewhere: the key goes into true colour.
+        if (!out->IncreaseBpp(24)) return nullptr;
+        out->SetTransIndex(-1);
+    }
+    auto pack = [](RgbQuad c) { return uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; };
+    RgbQuad key = src.GetTransColor();
+    if (out->GetTransIndex() == -1) {
+        std::vector<uint64_t> used((1u << 24) / 64, 0);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                if (!hidden(x, y)) {
+                    const uint32_t c = pack(out->GetPixelColor(x, y));
+                    used[c >> 6] |= uint64_t{1} << (c & 63);
+                }
+        uint32_t c = 0xFF00FF;
+        for (uint32_t n = 0; n < (1u << 24) && (used[c >> 6] >> (c & 63) & 1); ++n) c = (c + 1) & 0xFFFFFF;
+        key = MakeRgb(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+    }
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            if (hidden(x, y)) out->SetPixelColor(x, y, key);
+    out->SetTransColor(key);
+    out->SetTransIndex(0);
+    return out;
+}
+
 // A palette copy of a true-colour frame: exact when it has at most 256
-// colours (its key colour included), otherwise the standard palette.
+// colours (its key colour included), otherwise the standard palette, whose
+// first entry then holds the key colour alone.
 std::unique_ptr<Raster> ReduceTo8(const Raster& src)
 {
     const bool keyed = src.GetTransIndex() != -1;
@@ -95,12 +155,26 @@ std::unique_ptr<Raster> ReduceTo8(const Raster& src)
             out->SetPaletteColor(static_cast<uint8_t>(i), uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8), uint8_t(colours[i]));
         // Unused entries repeat the first colour so the nearest match stays exact.
         for (size_t i = colours.size(); i < 256; ++i) out->SetPaletteColor(static_cast<uint8_t>(i), out->GetPaletteColor(0));
-    } else {
-        out->SetStdPalette();
+        for (uint32_t y = 0; y < src.GetHeight(); ++y)
+            for (uint32_t x = 0; x < src.GetWidth(); ++x) out->SetPixelColor(x, y, src.GetPixelColor(x, y));
+        if (keyed) out->SetTransIndex(out->GetNearestIndex(key));
+        return out;
     }
+    out->SetStdPalette();
+    if (!keyed) {
+        for (uint32_t y = 0; y < src.GetHeight(); ++y)
+            for (uint32_t x = 0; x < src.GetWidth(); ++x) out->SetPixelColor(x, y, src.GetPixelColor(x, y));
+        return out;
+    }
+    // Visible pixels choose among the other entries, so none turns transparent.
+    out->SetPaletteColor(0, key.red, key.green, key.blue);
+    NearestIndex visible(out->GetPalette() + 1, 255);
     for (uint32_t y = 0; y < src.GetHeight(); ++y)
-        for (uint32_t x = 0; x < src.GetWidth(); ++x) out->SetPixelColor(x, y, src.GetPixelColor(x, y));
-    if (keyed) out->SetTransIndex(out->GetNearestIndex(key));
+        for (uint32_t x = 0; x < src.GetWidth(); ++x) {
+            const RgbQuad c = src.GetPixelColor(x, y);
+            out->SetPixelIndex(x, y, pack(c) == pack(key) ? 0 : static_cast<uint8_t>(visible.Find(c) + 1));
+        }
+    out->SetTransIndex(0);
     return out;
 }
 
@@ -184,6 +258,16 @@ bool RasterGIF::WriteTrueColor(ByteStream* stream)
 bool RasterGIF::EncodeStream(ByteStream* stream)
 {
     if (!CheckWriter(stream)) return false;
+    if (AlphaIsValid()) {
+        const auto keyed = WithoutAlpha(*this);
+        if (!keyed) return Fail("Can't allocate memory");
+        RasterGIF gif;
+        gif.Ghost(*keyed);
+        gif.loops_ = loops_;
+        gif.disposal_ = disposal_;
+        if (gif.EncodeStream(stream)) return true;
+        return Fail(gif.GetLastError());
+    }
     if (GetWidth() > kMaxGifSide || GetHeight() > kMaxGifSide) return Fail("GIF sides are limited to 65535 pixels");
     if (GetBpp() > 8) return WriteTrueColor(stream);
     if (!WriteHeader(stream, GetWidth(), GetHeight(), this)) return Fail("Write Error in GIF file");
@@ -203,13 +287,18 @@ bool RasterGIF::EncodeFrames(ByteStream* stream, Raster* const* frames, int coun
     for (int i = 1; i < count; ++i)
         if (!frames[i] || !frames[i]->IsValid()) return Fail("Bad image pointer");
 
-    // Frames above 8 bpp go through a private copy reduced to 256 colours;
-    // the logical screen holds every frame at its offset.
-    std::vector<std::unique_ptr<Raster>> reduced(static_cast<size_t>(count));
+    // Frames with alpha or above 8 bpp go through private copies keyed and
+    // reduced to 256 colours; the logical screen holds every frame at its offset.
+    std::vector<std::unique_ptr<Raster>> keyed(static_cast<size_t>(count)), reduced(static_cast<size_t>(count));
     std::vector<const Raster*> list(static_cast<size_t>(count));
     uint32_t screenW = 0, screenH = 0;
     for (int i = 0; i < count; ++i) {
         const Raster* f = frames[i];
+        if (f->AlphaIsValid()) {
+            keyed[i] = WithoutAlpha(*f);
+            if (!keyed[i]) return Fail("Can't allocate memory");
+            f = keyed[i].get();
+        }
         if (f->GetBpp() > 8) {
             reduced[i] = ReduceTo8(*f);
             if (!reduced[i]) return Fail("Can't allocate memory");

@@ -18,7 +18,9 @@ struct GroupSpec {
     std::vector<uint16_t> iconIds;
 };
 
-// The 14-byte-entry group directory naming icons by id.
+// The 14-byte-entry group directory naming icons by id; each entry states
+// the size and depth of its icon's bitmap header (2 x 2 at 24 bpp when the
+// icon is missing).
 inline std::vector<uint8_t> GroupData(const std::vector<uint16_t>& ids, const std::map<uint16_t, std::vector<uint8_t>>& icons)
 {
     Bytes b;
@@ -26,7 +28,14 @@ inline std::vector<uint8_t> GroupData(const std::vector<uint16_t>& ids, const st
     for (uint16_t id : ids) {
         auto it = icons.find(id);
         const uint32_t size = it == icons.end() ? 0 : static_cast<uint32_t>(it->second.size());
-        b.u8(2).u8(2).u8(0).u8(0).u16(1).u16(24).u32(size).u16(id);
+        uint32_t w = 2, h = 2, bpp = 24;
+        if (it != icons.end() && it->second.size() >= 16) {
+            const uint8_t* d = it->second.data();
+            w = d[4] | d[5] << 8;
+            h = (d[8] | d[9] << 8) / 2;
+            bpp = d[14] | d[15] << 8;
+        }
+        b.u8(w).u8(h).u8(0).u8(0).u16(1).u16(bpp).u32(size).u16(id);
     }
     return b.v;
 }

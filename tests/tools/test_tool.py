@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+from PIL import Image
+
 TOOL = None
 CORPUS = os.path.join(os.path.dirname(__file__), "..", "..", "..", "shared", "corpus")
 SAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "samples", "vexmira-sample.bmp")
@@ -21,6 +23,24 @@ def write_bmp24(path, width, height):
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + pixels)
+
+
+def write_ico32(path, images):
+    """A 32-bit icon file; each image is (width, height, pixel function giving (r, g, b, a))."""
+    blocks = []
+    for width, height, pixel in images:
+        rows = b"".join(bytes(v for x in range(width) for v in (lambda c: (c[2], c[1], c[0], c[3]))(pixel(x, y)))
+                        for y in reversed(range(height)))
+        mask = bytes((width + 31) // 32 * 4 * height)
+        info = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, len(rows), 0, 0, 0, 0)
+        blocks.append(info + rows + mask)
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for (width, height, _), block in zip(images, blocks):
+        out += struct.pack("<BBBBHHII", width, height, 0, 0, 1, 32, len(block), offset)
+        offset += len(block)
+    with open(path, "wb") as f:
+        f.write(out + b"".join(blocks))
 
 
 def run(*args):
@@ -121,6 +141,48 @@ class ToolTest(unittest.TestCase):
             self.assertEqual(r.returncode, 0, r.stderr)
             self.assertEqual(json.loads(run("info", "--json", back).stdout)["frame_count"],
                              json.loads(run("info", "--json", steps).stdout)["frame_count"])
+
+    def test_animated_cursor_to_gif_keeps_transparent_pixels(self):
+        # Left half transparent, right half opaque colours that differ per step,
+        # with a soft edge between them (so the alpha plane is kept): pixels
+        # under half opacity turn transparent, the others opaque.
+        def step(shade):
+            def pixel(x, y):
+                if x < 8:
+                    return (0, 0, 0, 60 if x == 7 else 0)
+                return (shade, 40 + 10 * y, 200, 200 if x == 8 else 255)
+            return (16, 16, pixel)
+        ico, ani, one, every = (os.path.join(self.dir, n) for n in ("steps.ico", "steps.ani", "one.gif", "all.gif"))
+        write_ico32(ico, [step(250), step(120)])
+        self.assertEqual(run("convert", ico, ani, "--all-frames").returncode, 0)
+        for out, extra, steps in ((one, [], 1), (every, ["--all-frames"], 2)):
+            with self.subTest(out=os.path.basename(out)):
+                r = run("convert", ani, out, *extra)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                # One true-colour picture is written as tiles that together make the last frame.
+                self.assertEqual(json.loads(run("info", "--json", out).stdout)["frame_count"], steps)
+                with Image.open(out) as im:
+                    for k in range(steps):
+                        im.seek(im.n_frames - 1 if steps == 1 else k)
+                        rgba = im.convert("RGBA")
+                        for x, y in ((0, 0), (7, 15), (3, 8)):
+                            self.assertEqual(rgba.getpixel((x, y))[3], 0, "step %d (%d, %d)" % (k, x, y))
+                        for x in (8, 12):
+                            self.assertEqual(rgba.getpixel((x, 0)), ((250, 120)[k], 40, 200, 255), "step %d" % k)
+
+    def test_too_large_for_icons_says_why_once(self):
+        bmp, gif = os.path.join(self.dir, "wide.bmp"), os.path.join(self.dir, "wide.gif")
+        write_bmp24(bmp, 320, 240)
+        self.assertEqual(run("convert", bmp, gif).returncode, 0)
+        for ext in ("ico", "cur", "ani"):
+            for extra in ([], ["--all-frames"]):
+                with self.subTest(ext=ext, extra=extra):
+                    out = os.path.join(self.dir, "wide." + ext)
+                    r = run("convert", gif, out, *extra)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertEqual(r.stderr, "%s: icons and cursors are at most 256 \u00d7 256 pixels; "
+                                               "this image is 320 \u00d7 240\n" % out)
+                    self.assertFalse(os.path.exists(out))
 
     def test_extract_writes_each_icon_group(self):
         program = os.path.join(PROGRAMS, "pe32.exe")

@@ -24,6 +24,16 @@ inline std::vector<uint8_t> IconBlock(uint32_t width, uint32_t height, uint32_t 
     return b.v;
 }
 
+// A square bitmap block of one value: palette entries and colour bytes
+// alike, with nothing masked.
+inline std::vector<uint8_t> FlatIconBlock(uint32_t side, uint32_t bitCount, uint8_t value)
+{
+    const uint32_t stride = (side * bitCount + 31) / 32 * 4;
+    const std::vector<uint8_t> palette(bitCount <= 8 ? (4u << bitCount) : 0, value);
+    return IconBlock(side, side, bitCount, palette, std::vector<uint8_t>(stride * side, value),
+                     std::vector<uint8_t>((side + 31) / 32 * 4 * side, 0));
+}
+
 struct IconImage {
     uint8_t width, height;
     uint16_t field4, field6; // planes and bit count, or the hotspot

@@ -1,0 +1,102 @@
+#include "image/FrameWriter.h"
+
+#include <memory>
+
+#include "image/CodecRegistry.h"
+#include "image/Limits.h"
+#include "image/SafeFile.h"
+#include "image/codecs/RasterGIF.h"
+#include "image/codecs/RasterICO.h"
+
+namespace vex {
+namespace {
+
+bool IsIconType(uint32_t type) { return type == TypeIco || type == TypeCur || type == TypeAni; }
+
+// Refusals that are known before anything is written.
+bool CheckFrames(uint32_t type, std::span<Raster* const> frames, std::string& error)
+{
+    if (frames.empty() || frames.size() > static_cast<size_t>(kMaxFrames)) {
+        error = "No valid image";
+        return false;
+    }
+    for (const Raster* frame : frames) {
+        if (!frame || !frame->IsValid()) {
+            error = "No valid image";
+            return false;
+        }
+        if (IsIconType(type) && (frame->GetWidth() > kIconLargestSide || frame->GetHeight() > kIconLargestSide)) {
+            const std::string side = std::to_string(kIconLargestSide);
+            error = "icons and cursors are at most " + side + " \u00D7 " + side + " pixels; this image is " +
+                    std::to_string(frame->GetWidth()) + " \u00D7 " + std::to_string(frame->GetHeight());
+            return false;
+        }
+    }
+    if ((frames.size() > 1 || type == TypeAni) && !HasFrameListWriter(type)) {
+        error = "the " + TypeExtension(type, 0) + " format has no multi-frame writer";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Raster> ListWriter(uint32_t type, const WriteOptions& options)
+{
+    if (type == TypeGif) {
+        auto gif = std::make_unique<RasterGIF>();
+        gif->SetLoops(options.gifLoops);
+        gif->SetDisposalMethod(options.gifDisposal);
+        return gif;
+    }
+    const CodecFactory make = FindCodec(type);
+    return make ? make() : nullptr;
+}
+
+} // namespace
+
+bool HasFrameListWriter(uint32_t type)
+{
+    const CodecFactory make = type != TypeUnknown && type <= kLastImageType ? FindCodec(type) : nullptr;
+    return make && make()->HasMultiFrameWriter();
+}
+
+bool EncodeFrameList(ByteStream& stream, uint32_t type, std::span<Raster* const> frames, const WriteOptions& options,
+                     std::string& error)
+{
+    if (!CheckFrames(type, frames, error)) return false;
+    // Animated cursors exist only as frame lists, even of one frame.
+    if (frames.size() == 1 && type != TypeAni) {
+        Raster& frame = *frames[0];
+        if (frame.Encode(&stream, type)) return true;
+        error = frame.GetLastError()[0] ? frame.GetLastError() : "cannot write the file";
+        return false;
+    }
+    const std::unique_ptr<Raster> writer = ListWriter(type, options);
+    if (!writer || !writer->EncodeFrames(&stream, frames.data(), static_cast<int>(frames.size()))) {
+        error = writer && writer->GetLastError()[0] ? writer->GetLastError() : "cannot write the file";
+        return false;
+    }
+    if (!stream.Flush() || stream.Error() > 0) {
+        error = "Error writing the image data";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFrames(const std::string& path, uint32_t type, std::span<Raster* const> frames, const WriteOptions& options,
+                 std::string& error)
+{
+    if (!CheckFrames(type, frames, error)) return false;
+    bool encoded = false;
+    const SafeWriteResult result = WriteFileSafely(path, [&](std::FILE* file) {
+        FileStream stream(file);
+        encoded = EncodeFrameList(stream, type, frames, options, error);
+        return encoded;
+    });
+    if (result == SafeWriteResult::Written) return true;
+    // The data was complete but the disk refused it (full, gone, read-only).
+    if (encoded) error = "Error writing the image data";
+    else if (result == SafeWriteResult::CannotOpen) error = "cannot write the file";
+    return false;
+}
+
+} // namespace vex
