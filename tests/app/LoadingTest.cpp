@@ -9,6 +9,7 @@
 #include "editor/IconView.h"
 #include "image/ProgramFixtures.h"
 #include "image/codecs/IconFixtures.h"
+#include "tests/Corpus.h"
 #include "tests/app/EditorTestSupport.h"
 
 namespace vex {
@@ -18,7 +19,7 @@ using test::AppTest;
 
 class LoadingTest : public AppTest {};
 
-QString Corpus(const char* rel) { return QStringLiteral(VEXMIRA_CORPUS_DIR "/") + QLatin1String(rel); }
+QString Corpus(const char* rel) { return QString::fromStdString((test::CorpusDir() / rel).string()); }
 
 TEST_F(LoadingTest, ProgramWithThreeIconsGivesThreeFrames)
 {
@@ -41,8 +42,8 @@ TEST_F(LoadingTest, ProgramWithThreeIconsGivesThreeFrames)
 
 TEST_F(LoadingTest, AnimatedCursorPlays)
 {
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(test::CorpusDir() / "ani/sdl_image");
     const QString ani = Corpus("ani/sdl_image/rgbrgb.ani");
-    if (!QFileInfo::exists(ani)) GTEST_SKIP() << "sample set not present";
     CIconView view;
     ASSERT_TRUE(view.SetImage(ani));
     EXPECT_GE(view.FrameCount(), 2u);
@@ -53,8 +54,8 @@ TEST_F(LoadingTest, AnimatedCursorPlays)
 
 TEST_F(LoadingTest, GifFramesAllHaveTheSizeOfTheFirst)
 {
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(test::CorpusDir() / "gif/wuffs");
     const QDir dir(Corpus("gif/wuffs"));
-    if (!dir.exists()) GTEST_SKIP() << "sample set not present";
     int animations = 0;
     for (const QString& name : dir.entryList({QStringLiteral("*.gif")}, QDir::Files)) {
         CIconView view;
