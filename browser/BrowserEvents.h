@@ -11,7 +11,7 @@
 
 namespace vex {
 
-// "Zelto.Show": select tile `index` of the file list (-1: the list is empty).
+// kMsgShow: select tile `index` of the file list (-1: the list is empty).
 class ZeltoShowEvent : public QEvent {
 public:
     ZeltoShowEvent(int index, uint64_t generation, bool openEditor)
@@ -23,13 +23,13 @@ public:
         static const QEvent::Type type = RegisteredEventType(Name());
         return type;
     }
-    static const char* Name() { return "Zelto.Show"; }
+    static const char* Name() { return kMsgShow; }
     const int index;
     const uint64_t generation;
     const bool openEditor;
 };
 
-// "Zelto.UpdateList": rebuild the thumbnail of frame `index` from `frame`.
+// kMsgUpdateList: rebuild the thumbnail of frame `index` from `frame`.
 // The frame travels as a shared copy, so the sender keeps nothing alive.
 class ZeltoUpdateListEvent : public QEvent {
 public:
@@ -42,7 +42,7 @@ public:
         static const QEvent::Type type = RegisteredEventType(Name());
         return type;
     }
-    static const char* Name() { return "Zelto.UpdateList"; }
+    static const char* Name() { return kMsgUpdateList; }
     const int index;
     const std::shared_ptr<const Raster> frame;
 };

@@ -1,8 +1,9 @@
 #pragma once
-// "Zelto.Progress" as a Qt event: a started worker announces itself to the
-// editor view by posting this event; the view hands the announcement to its
-// progress dialog's poller. Event types are registered once per name, so
-// every part of the program that asks for "Zelto.Progress" gets the same type.
+// The progress message (kMsgProgress) as a Qt event: a started worker
+// announces itself to the editor view by posting this event; the view hands
+// the announcement to its progress dialog's poller. Event types are registered
+// once per name, so every part of the program that asks for that name gets the
+// same type.
 
 #include <QEvent>
 #include <QPointer>
@@ -14,7 +15,7 @@ class QObject;
 
 namespace vex {
 
-inline constexpr char kProgressMessageName[] = "Zelto.Progress";
+inline constexpr const char* kProgressMessageName = kMsgProgress;
 
 class CProgressEvent : public QEvent {
 public:

@@ -19,6 +19,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev fonts-dejavu-core
   python3 python3-pil imagemagick icoutils
+  libmagickcore-6.q16-6-extra  # ImageMagick's WMF reader; --no-install-recommends leaves it out
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev file
   xvfb xauth
 )

@@ -14,6 +14,7 @@
 #include "editor/IconView.h"
 #include "image/ProgramFixtures.h"
 #include "image/codecs/IconFixtures.h"
+#include "tests/Corpus.h"
 #include "tests/app/EditorTestSupport.h"
 
 namespace vex {
@@ -23,7 +24,7 @@ using test::AppTest;
 
 class LoadingTest : public AppTest {};
 
-QString Corpus(const char* rel) { return QStringLiteral(VEXMIRA_CORPUS_DIR "/") + QLatin1String(rel); }
+QString Corpus(const char* rel) { return QString::fromStdString((test::CorpusDir() / rel).string()); }
 
 // Each icon of a program opens on its own: the index names the icon.
 TEST_F(LoadingTest, EachIconOfAProgramOpensOnItsOwn)
@@ -91,8 +92,8 @@ TEST_F(LoadingTest, ProgramIconGroupOpensWithTheImagesTheToolLists)
 
 TEST_F(LoadingTest, AnimatedCursorPlays)
 {
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(test::CorpusDir() / "ani/sdl_image");
     const QString ani = Corpus("ani/sdl_image/rgbrgb.ani");
-    if (!QFileInfo::exists(ani)) GTEST_SKIP() << "sample set not present";
     CIconView view;
     ASSERT_TRUE(view.SetImage(ani));
     EXPECT_GE(view.FrameCount(), 2u);
@@ -103,8 +104,8 @@ TEST_F(LoadingTest, AnimatedCursorPlays)
 
 TEST_F(LoadingTest, GifFramesAllHaveTheSizeOfTheFirst)
 {
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(test::CorpusDir() / "gif/wuffs");
     const QDir dir(Corpus("gif/wuffs"));
-    if (!dir.exists()) GTEST_SKIP() << "sample set not present";
     int animations = 0;
     for (const QString& name : dir.entryList({QStringLiteral("*.gif")}, QDir::Files)) {
         CIconView view;

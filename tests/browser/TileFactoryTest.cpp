@@ -6,6 +6,7 @@
 #include "browser/MultiImageView.h"
 #include "browser/TileFactory.h"
 #include "image/codecs/RasterICO.h"
+#include "tests/Corpus.h"
 
 namespace vex {
 namespace {
@@ -194,7 +195,8 @@ TEST(TileFactory, PipesAreNeverOpened)
 
 TEST(TileFactory, AnimatedCursorsGiveOneTile)
 {
-    const std::string corpus = VEXMIRA_CORPUS_DIR "/ani";
+    const std::string corpus = (test::CorpusDir() / "ani").string();
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(corpus);
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::recursive_directory_iterator(corpus))
         if (e.path().extension() == ".ani") names.push_back(e.path().string());

@@ -15,6 +15,9 @@ import unittest
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import sample_files  # noqa: E402
+
 BUILD = SOURCE = CORPUS = None
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # The types the system may not know, each with a sample whose content (not
@@ -91,6 +94,8 @@ class InstallTest(unittest.TestCase):
                            capture_output=True, text=True, cwd=tmp)
         self.assertEqual(r.returncode, 0, r.stderr)
         out = os.path.join(tmp, "t.png")
+        if sample_files.skipped_part(self, os.path.join(CORPUS, "ani/sdl_image")):
+            return
         r = subprocess.run([self.tool, "thumbnail", "-s", "32", os.path.join(CORPUS, "ani/sdl_image/rgbrgb.ani"), out],
                            capture_output=True, text=True, cwd=tmp, timeout=120)
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -153,8 +158,9 @@ class InstallTest(unittest.TestCase):
         samples = os.path.join(self.tmp.name, "samples")
         os.makedirs(samples)
         files = {}
+        have_samples = not sample_files.skipped_part(self, CORPUS)
         for mime, rel in OUR_TYPES.items():
-            if rel:
+            if rel and have_samples:
                 files[mime] = os.path.join(CORPUS, rel)
         files["application/x-icl"] = os.path.join(SOURCE, "fuzz", "seeds", "exe", "ne.icl")
         pgx = os.path.join(samples, "grey.pgx")
@@ -162,7 +168,7 @@ class InstallTest(unittest.TestCase):
             f.write(b"PG ML + 8 4 2\n" + bytes(8))
         files["image/x-pgx"] = pgx
         # The same bytes under a name that says nothing: only magic can tell.
-        for mime in MAGIC_TYPES:
+        for mime in (m for m in MAGIC_TYPES if m in files):
             plain = os.path.join(samples, mime.replace("/", "_") + "-noname")
             shutil.copy(files[mime], plain)
             files[mime + " (content)"] = plain
@@ -178,4 +184,5 @@ class InstallTest(unittest.TestCase):
 
 if __name__ == "__main__":
     BUILD, SOURCE, CORPUS = (os.path.abspath(a) for a in sys.argv[1:4])
+    CORPUS = sample_files.folder(CORPUS)
     unittest.main(argv=sys.argv[:1])

@@ -13,6 +13,9 @@ import unittest
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import sample_files  # noqa: E402
+
 TOOL = None
 CORPUS = None
 PROGRAMS = os.path.join(os.path.dirname(__file__), "..", "..", "fuzz", "seeds", "exe")
@@ -177,6 +180,7 @@ class ThumbnailTest(unittest.TestCase):
     def test_animated_cursor_first_step(self):
         for name in ("ani/sdl_image/rgbrgb.ani",):
             source = os.path.join(CORPUS, name)
+            sample_files.skip_unless_present(self, os.path.dirname(source))
             ref = self.path("step0.png")
             r = run("convert", source, ref, "--frame", "0")
             self.assertEqual(r.returncode, 0, r.stderr)
@@ -223,6 +227,8 @@ class ThumbnailTest(unittest.TestCase):
                 self.assertEqual(f.read(4), bytes((0, 0, 2, 0)))
             cases.append((tga, None))
         for source, _ in cases:
+            if sample_files.skipped_part(self, os.path.dirname(source)):
+                continue
             ref = self.path("ref.png")
             r = run("convert", source, ref, "--frame", "0")
             self.assertEqual(r.returncode, 0, r.stderr)
@@ -242,13 +248,14 @@ class ThumbnailTest(unittest.TestCase):
     def test_hostile_files_fail_without_output(self):
         # Every corpus file the format lists mark as unreadable.
         bad = []
-        for name in sorted(os.listdir(DATA)):
-            if name.endswith("_corpus.tsv"):
-                with open(os.path.join(DATA, name)) as f:
-                    rows = [line.rstrip("\n").split("\t") for line in f]
-                bad += [os.path.join(CORPUS, r[0]) for r in rows if len(r) > 1 and r[1] == "fail"]
-        self.assertGreater(len(bad), 100)
-        bad.append(os.path.join(CORPUS, "gif/pillow/decompression_bomb.gif"))
+        if not sample_files.skipped_part(self, CORPUS):
+            for name in sorted(os.listdir(DATA)):
+                if name.endswith("_corpus.tsv"):
+                    with open(os.path.join(DATA, name)) as f:
+                        rows = [line.rstrip("\n").split("\t") for line in f]
+                    bad += [os.path.join(CORPUS, r[0]) for r in rows if len(r) > 1 and r[1] == "fail"]
+            self.assertGreater(len(bad), 100)
+            bad.append(os.path.join(CORPUS, "gif/pillow/decompression_bomb.gif"))
         # Larger than any thumbnail source may be (sparse, costs no disk).
         huge = self.path("huge.ico")
         with open(huge, "wb") as f:
@@ -283,6 +290,7 @@ class ThumbnailTest(unittest.TestCase):
         # A 5 KB run-length bitmap of 131168 x 4096 pixels (268 MB at 4 bits):
         # convert reads it, the thumbnailer refuses it at its 256 MiB cap.
         source = os.path.join(CORPUS, "bmp/gdk-pixbuf/fail/bug776694.bmp")
+        sample_files.skip_unless_present(self, os.path.dirname(source))
         out = self.path("bomb.png")
         r = run("info", source)
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -321,5 +329,5 @@ class ThumbnailTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    TOOL, CORPUS = sys.argv[1], sys.argv[2]
+    TOOL, CORPUS = sys.argv[1], sample_files.folder(sys.argv[2])
     unittest.main(argv=sys.argv[:1])

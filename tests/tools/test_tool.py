@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""vexmira-tool seen from outside: exit codes, messages, info output, convert."""
+"""vexmira-tool seen from outside: exit codes, messages, info output, convert.
+usage: test_tool.py TOOL CORPUS"""
 import json
 import os
 import struct
@@ -10,8 +11,11 @@ import unittest
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import sample_files  # noqa: E402
+
 TOOL = None
-CORPUS = os.path.join(os.path.dirname(__file__), "..", "..", "..", "shared", "corpus")
+CORPUS = None
 SAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "samples", "vexmira-sample.bmp")
 PROGRAMS = os.path.join(os.path.dirname(__file__), "..", "..", "fuzz", "seeds", "exe")
 
@@ -136,7 +140,7 @@ class ToolTest(unittest.TestCase):
                 self.assertEqual((doc["frames"][0]["width"], doc["frames"][0]["height"]), (48, 48))
         # Every step of an animated cursor back into one multi-image icon.
         steps = os.path.join(CORPUS, "generated", "ani", "good", "gen1-1.ani")
-        if os.path.exists(steps):
+        if not sample_files.skipped_part(self, os.path.dirname(steps)):
             r = run("convert", steps, back, "--all-frames")
             self.assertEqual(r.returncode, 0, r.stderr)
             self.assertEqual(json.loads(run("info", "--json", back).stdout)["frame_count"],
@@ -202,8 +206,7 @@ class ToolTest(unittest.TestCase):
                     "bmp/bmpsuite-2.8/b/shortfile.bmp"):
             with self.subTest(rel=rel):
                 path = os.path.join(CORPUS, rel)
-                if not os.path.exists(path):
-                    self.skipTest("no corpus")
+                sample_files.skip_unless_present(self, os.path.dirname(path))
                 r = run("info", path)
                 self.assertEqual(r.returncode, 1)
                 self.assertTrue(r.stderr.strip())
@@ -211,4 +214,5 @@ class ToolTest(unittest.TestCase):
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)
+    CORPUS = sample_files.folder(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -11,18 +11,24 @@ import tempfile
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import sample_files  # noqa: E402
+
 
 def run(*args):
     return subprocess.run(list(args), capture_output=True, text=True)
 
 
 def main():
-    tool, corpus = sys.argv[1], sys.argv[2]
+    tool, corpus = sys.argv[1], sample_files.folder(sys.argv[2])
     cases = [  # file, expected size
         ("wmf/libwmf/examples/arrow01.wmf", (169, 158)),
         ("wmf/pillow/drawing.wmf", (109, 109)),
         ("emf/pillow/drawing.emf", (1625, 1625)),
     ]
+    if not sample_files.present(corpus):
+        sample_files.say_skipped(corpus, "the sample metafiles")
+        cases = []
     errors = []
     with tempfile.TemporaryDirectory() as tmp:
         for rel, size in cases:

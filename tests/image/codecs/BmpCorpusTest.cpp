@@ -13,6 +13,7 @@
 
 #include "image/Raster.h"
 #include "image/TestHelpers.h"
+#include "tests/Corpus.h"
 
 namespace vex {
 namespace {
@@ -38,7 +39,7 @@ std::string Outcome(const fs::path& file)
 std::vector<fs::path> CorpusFiles()
 {
     std::vector<fs::path> files;
-    const fs::path root = fs::path(VEXMIRA_CORPUS_DIR) / "bmp";
+    const fs::path root = test::CorpusDir() / "bmp";
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file()) continue;
         const std::string ext = e.path().extension().string();
@@ -51,8 +52,8 @@ std::vector<fs::path> CorpusFiles()
 
 TEST(BmpCorpus, EveryFileHasItsExpectedOutcome)
 {
-    const fs::path root = fs::path(VEXMIRA_CORPUS_DIR);
-    if (!fs::exists(root / "bmp")) GTEST_SKIP() << "no corpus at " << root;
+    const fs::path root = test::CorpusDir();
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(root / "bmp");
     const auto files = CorpusFiles();
     ASSERT_FALSE(files.empty());
 

@@ -15,6 +15,7 @@
 
 #include "image/Raster.h"
 #include "image/TestHelpers.h"
+#include "tests/Corpus.h"
 
 namespace vex {
 namespace {
@@ -54,8 +55,8 @@ class FormatCorpus : public ::testing::TestWithParam<CorpusSet> {};
 TEST_P(FormatCorpus, EveryFileHasItsExpectedOutcome)
 {
     const CorpusSet& set = GetParam();
-    const fs::path root = fs::path(VEXMIRA_CORPUS_DIR);
-    if (!fs::exists(root / set.folder)) GTEST_SKIP() << "no corpus at " << root;
+    const fs::path root = test::CorpusDir();
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(root / set.folder);
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(root / set.folder)) {
         if (!e.is_regular_file()) continue;

@@ -14,6 +14,7 @@
 
 #include "image/Raster.h"
 #include "image/TestHelpers.h"
+#include "tests/Corpus.h"
 
 namespace vex {
 namespace {
@@ -73,8 +74,8 @@ std::vector<fs::path> CorpusFiles(const fs::path& root)
 
 TEST(IconCorpus, EveryFileHasItsExpectedOutcome)
 {
-    const fs::path root = fs::path(VEXMIRA_CORPUS_DIR);
-    if (!fs::exists(root / "ico")) GTEST_SKIP() << "no corpus at " << root;
+    const fs::path root = test::CorpusDir();
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(root / "ico");
     const auto files = CorpusFiles(root);
     ASSERT_FALSE(files.empty());
 
@@ -86,8 +87,8 @@ TEST(IconCorpus, EveryFileHasItsExpectedOutcome)
 // placed as bad, regression or crash cases must fail with a reason.
 TEST(IconCorpus, GoodFilesReadAndBadFilesFailWithAReason)
 {
-    const fs::path root = fs::path(VEXMIRA_CORPUS_DIR);
-    if (!fs::exists(root / "ico")) GTEST_SKIP() << "no corpus at " << root;
+    const fs::path root = test::CorpusDir();
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(root / "ico");
     for (const auto& f : CorpusFiles(root)) {
         const std::string rel = fs::relative(f, root).string();
         const bool bad = rel.find("/bad/") != std::string::npos || rel.find("/regression/") != std::string::npos;

@@ -14,6 +14,7 @@
 
 #include "image/Raster.h"
 #include "image/TestHelpers.h"
+#include "tests/Corpus.h"
 
 namespace vex {
 namespace {
@@ -65,8 +66,8 @@ class LibraryCorpus : public ::testing::TestWithParam<CorpusSet> {};
 TEST_P(LibraryCorpus, EveryFileHasItsExpectedOutcome)
 {
     const CorpusSet set = GetParam();
-    const fs::path root = fs::path(VEXMIRA_CORPUS_DIR);
-    if (!fs::exists(root / set.folder)) GTEST_SKIP() << "no corpus at " << root;
+    const fs::path root = test::CorpusDir();
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(root / set.folder);
     const auto files = CorpusFiles(root / set.folder);
     ASSERT_FALSE(files.empty());
     const std::string list = std::string(VEXMIRA_TEST_DATA_DIR) + "/" + set.list;

@@ -18,6 +18,9 @@ import tempfile
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+import sample_files  # noqa: E402
+
 # Malformed on purpose (mmap_error.bmp gives a pixel offset that points into
 # its own palette; we honour the offset as the format says).
 MALFORMED = ("/b/", "/bad/", "/fail/", "randomly-modified", "fuzz", "/x/", "lenient", "mmap_error")
@@ -48,6 +51,8 @@ def shift_widened(have, want):
 
 def main():
     tool, corpus, listing = sys.argv[1:4]
+    corpus = sample_files.folder(corpus)
+    sample_files.require(corpus)
     checked = skipped = 0
     failures, notes = [], []
     with open(listing) as f, tempfile.TemporaryDirectory() as tmp:

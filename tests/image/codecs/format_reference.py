@@ -23,6 +23,9 @@ import tempfile
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+import sample_files  # noqa: E402
+
 MALFORMED = ("/b/", "/bad", "/fail/", "crash", "randomly-modified", "fuzz", "/x", "truncated", "corrupt",
              "imagetestsuite", "invalid")
 TOLERANCE = 1
@@ -228,6 +231,11 @@ def check_animations(exe, corpus, listing, tmp):
 
 def main():
     exe, corpus, fmt, listing = sys.argv[1:5]
+    corpus = sample_files.folder(corpus)
+    if not sample_files.present(corpus):
+        # Without the sample files their part reads an empty list.
+        sample_files.say_skipped(corpus, "the sample files' part")
+        listing = os.devnull
     failures, notes = [], []
     checked = skipped = 0
     with tempfile.TemporaryDirectory() as tmp:

@@ -16,6 +16,9 @@ import unittest
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+import sample_files  # noqa: E402
+
 TOOL = None
 CORPUS = None
 MAGICK = "/usr/bin/convert"
@@ -179,6 +182,7 @@ class Interop(unittest.TestCase):
     def test_corpus_icons_rewritten_by_us_read_the_same(self):
         # Sources with masks, palettes, 32-bit alpha and hotspots, rewritten
         # through our reader and writer; Pillow's view of the source is the truth.
+        sample_files.skip_unless_present(self, CORPUS)
         for rel in ("generated/ico/good/gen1-16-24-32-48-64.ico", "generated/ico/good/gen1-20-40.ico",
                     "generated/ico/good/gen1-72-96-128.ico", "ico/pillow/python.ico", "ico/pillow/hopper.ico",
                     "ico/imagemagick/ImageMagick.ico", "ico/wuffs/hippopotamus.regular.ico",
@@ -191,6 +195,7 @@ class Interop(unittest.TestCase):
                 self.check_peers_read(ours, [pillow_frame(src, i) for i in range(n)])
 
     def test_cursors_keep_their_hotspots(self):
+        sample_files.skip_unless_present(self, CORPUS)
         for rel in ("generated/cur/good/gen1-16-32-48.cur", "generated/cur/good/gen1-32-48.cur",
                     "cur/pillow/deerstalker.cur", "cur/sdl_image/sample.cur"):
             with self.subTest(rel=rel):
@@ -240,6 +245,7 @@ class Interop(unittest.TestCase):
         self.assertEqual(same(base, ours_frame(pil, [e[0] for e in directory(pil)[1]].index(256), self.tmp)), "")
 
     def test_corpus_files_read_like_pillow_reads_them(self):
+        sample_files.skip_unless_present(self, CORPUS)
         files = sorted(glob.glob(os.path.join(CORPUS, "generated", "ico", "good", "*.ico")))
         files += [os.path.join(CORPUS, "ico", "pillow", n) for n in ("python.ico", "hopper_256x256.ico", "pillow.ico")]
         self.assertTrue(files)
@@ -267,5 +273,5 @@ class Interop(unittest.TestCase):
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)
-    CORPUS = sys.argv.pop(1)
+    CORPUS = sample_files.folder(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -17,6 +17,9 @@ import tempfile
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+import sample_files  # noqa: E402
+
 MALFORMED = ("fuzz", "regression", "bad", "broken", "corrupt", "invalid", "truncated", "crash", "imagetestsuite")
 
 
@@ -58,6 +61,8 @@ def worst(a, b):
 
 def main():
     tool, corpus, listing, tolerance = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    corpus = sample_files.folder(corpus)
+    sample_files.require(corpus)
     checked = unjudged = 0
     failures, notes = [], []
     with open(listing) as f, tempfile.TemporaryDirectory() as tmp:

@@ -13,6 +13,7 @@
 
 #include "image/Raster.h"
 #include "image/TestHelpers.h"
+#include "tests/Corpus.h"
 #include "image/codecs/metafile/RasterWMF.h"
 
 namespace vex {
@@ -51,8 +52,8 @@ std::vector<fs::path> CorpusFiles(const fs::path& root)
 TEST(MetafileCorpus, EveryFileHasItsExpectedOutcome)
 {
     RegisterMetafileCodec();
-    const fs::path root = fs::path(VEXMIRA_CORPUS_DIR);
-    if (!fs::exists(root / "wmf")) GTEST_SKIP() << "no corpus at " << root;
+    const fs::path root = test::CorpusDir();
+    VEXMIRA_SKIP_WITHOUT_SAMPLES(root / "wmf");
     const auto files = CorpusFiles(root);
     ASSERT_FALSE(files.empty());
 

@@ -18,6 +18,9 @@ import tempfile
 
 from PIL import Image, ImageChops, ImageStat
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+import sample_files  # noqa: E402
+
 # Mean absolute difference (0-255) of the shrunk pictures, and the least
 # overlap (intersection over union) of the boxes around what is not white.
 MAX_MEAN_DIFF = 50.0
@@ -39,11 +42,9 @@ def overlap(a, b):
 
 
 def main():
-    tool, corpus = sys.argv[1], sys.argv[2]
+    tool, corpus = sys.argv[1], sample_files.folder(sys.argv[2])
     folder = os.path.join(corpus, "wmf", "libwmf", "examples")
-    if not os.path.isdir(folder):
-        print("no corpus; skipped")
-        return 0
+    sample_files.require(folder)
     failures, compared = [], 0
     with tempfile.TemporaryDirectory() as tmp:
         for name in sorted(os.listdir(folder)):
