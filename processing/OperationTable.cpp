@@ -1,6 +1,5 @@
 #include "processing/OperationTable.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -37,8 +36,7 @@ bool SetFirstEntries(Raster& img, const std::vector<RgbQuad>& colours)
 {
     // No pixel loop to stop, so escape is honoured before anything changes.
     if (!img.IsValid() || img.GetEscape()) return false;
-    const size_t n = std::min<size_t>(colours.size(), kWorkerPaletteMax);
-    if (n) img.SetPalette(colours.data(), static_cast<uint32_t>(n));
+    if (!colours.empty()) img.SetPalette(colours.data(), static_cast<uint32_t>(colours.size()));
     return true;
 }
 

@@ -86,6 +86,7 @@ TEST(FloodFill, NothingHappensOutsideWithoutPixelsOrOnEscape)
         bool escape;
     } cases[] = {
         {"right of the image", 2, 0, false},
+        {"far right of the image", 5, 0, false},
         {"left of the image", -1, 0, false},
         {"above the image", 0, 2, false},
         {"escape", 0, 0, true},
