@@ -1,7 +1,8 @@
 #pragma once
 // Every image operation described once as data: its name, its parameters with
-// their ranges and defaults, and how to run it. The command-line tool reads
-// this table, and so will the dialogs that offer the operations.
+// their ranges and defaults, the code the editor's workers start it with, and
+// how to run it. The command-line tool and the workers read this table, and
+// so will the dialogs that offer the operations.
 
 #include <cstdint>
 #include <string>
