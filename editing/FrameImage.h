@@ -52,12 +52,6 @@ public:
     void GetExtent(int32_t& right, int32_t& bottom) const;
     bool ChangeDepth(uint32_t bpp);
 
-    // Fills the 4-connected region of pixels equal to `old` (all four bytes)
-    // around (x, y), rows counted from the bottom. Escape stops it.
-    void FloodFill(int64_t x, int64_t y, RgbQuad fill, RgbQuad old);
-    bool Shear(int32_t vertical, int32_t horizontal, uint32_t colorRef);
-    bool AddBorder(int32_t top, int32_t left, int32_t bottom, int32_t right, uint32_t colorRef);
-
     // ---- drawing primitives (editing/FrameDraw.cpp, editing/FrameText.cpp) ----
     // Coordinates count from the top-left pixel; pixels outside the frame are
     // skipped. Colours are 0x00BBGGRR; without a fill colour shapes are
@@ -96,7 +90,5 @@ public:
     TemplateInfo description;
     std::optional<std::string> text;
 };
-
-RgbQuad ColorRefToRgb(uint32_t colorRef);
 
 } // namespace vex

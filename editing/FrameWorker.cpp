@@ -1,89 +1,14 @@
 #include "editing/FrameWorker.h"
 
-#include <algorithm>
-#include <string_view>
 #include <utility>
 
-#include "processing/OperationTable.h"
-
 namespace vex {
-namespace {
-
-// The kernel codes and the names of their presets.
-struct KernelCode {
-    int32_t code;
-    const char* preset;
-};
-
-constexpr KernelCode kKernelCodes[] = {
-    {kWorkerBlur, "Blur"},
-    {kWorkerEmboss, "Emboss"},
-    {kWorkerSoften, "Soften"},
-    {kWorkerSharpen, "Sharpen"},
-    {kWorkerEdge, "Edge"},
-    {kWorkerGaussian2x2, "Gaussian2x2"},
-    {kWorkerGaussian3x3, "Gaussian3x3"},
-    {kWorkerGaussian5x5, "Gaussian5x5"},
-    {kWorkerGaussian7x7, "Gaussian7x7"},
-};
-
-const proc::KernelPreset* KernelForCode(int32_t code)
-{
-    for (const KernelCode& k : kKernelCodes) {
-        if (k.code != code) continue;
-        for (const proc::KernelPreset& p : proc::KernelPresets())
-            if (std::string_view(p.name) == k.preset) return &p;
-    }
-    return nullptr;
-}
-
-// Parameters carried in thousandths (angles, gamma).
-float Thousandths(int32_t value)
-{
-    return static_cast<float>(value) / 1000.0f;
-}
-
-bool SetPaletteEntries(CFrameImage& frame, const WorkerParams& p)
-{
-    if (!frame.IsValid()) return false;
-    const size_t count = size_t(std::clamp<int32_t>(p.values[0], 0, kWorkerPaletteMax));
-    const size_t usable = std::min(count, p.palette.size());
-    if (usable) frame.SetPalette(p.palette.data(), uint32_t(usable));
-    return true;
-}
-
-} // namespace
 
 bool RunWorkerCode(CFrameImage& frame, int32_t code, const WorkerParams& params)
 {
-    const int32_t* v = params.values;
-    if (const proc::KernelPreset* k = KernelForCode(code))
-        return frame.KernelFilter(k->kernel.data(), k->size, k->divisor, k->offset);
-    switch (code) {
-    case kWorkerFloodFill:
-        if (!frame.IsValid()) return false;
-        frame.FloodFill(v[0], v[1], ColorRefToRgb(uint32_t(v[2])), ColorRefToRgb(uint32_t(v[3])));
-        return !frame.GetEscape();
-    case kWorkerResize: return frame.Resize(v[0], v[1], v[2]);
-    case kWorkerRotate: return frame.Rotate(Thousandths(v[0]));
-    case kWorkerAddBorder: return frame.AddBorder(v[0], v[1], v[2], v[3], uint32_t(v[4]));
-    case kWorkerJitter: return frame.Jitter(v[0]);
-    case kWorkerContour: return frame.Contour();
-    case kWorkerDilate: return frame.Dilate(v[0]);
-    case kWorkerErode: return frame.Erode(v[0]);
-    case kWorkerMedian: return frame.Median(v[0]);
-    case kWorkerNoise: return frame.Noise(v[0]);
-    case kWorkerColorize:
-        if (v[0] != 0) return frame.Colorize(uint8_t(v[1]), uint8_t(v[2]));
-        return frame.ColorizeRGB(v[1], v[2], v[3]);
-    case kWorkerGamma: return frame.Gamma(Thousandths(v[0]));
-    case kWorkerThreshold: return frame.Threshold(uint8_t(v[0]));
-    case kWorkerMirror: return frame.Mirror();
-    case kWorkerFlip: return frame.Flip();
-    case kWorkerSetPalette: return SetPaletteEntries(frame, params);
-    case kWorkerShear: return frame.Shear(v[0], v[1], uint32_t(v[2]));
-    default: return false;
-    }
+    const proc::OperationSpec* op = proc::FindWorkerOperation(code, params.values[0]);
+    std::vector<proc::ParamValue> args;
+    return op && proc::WorkerArguments(*op, params.values, params.palette, args) && op->run(frame, args);
 }
 
 ProgressSink::~ProgressSink() = default;

@@ -17,41 +17,9 @@
 #include <vector>
 
 #include "editing/FrameImage.h"
+#include "processing/OperationTable.h"
 
 namespace vex {
-
-// The operation codes a worker understands.
-enum WorkerCode : int32_t {
-    kWorkerBlur = 0,
-    kWorkerFloodFill = 1,
-    kWorkerResize = 2,
-    kWorkerRotate = 3,
-    kWorkerEmboss = 4,
-    kWorkerSoften = 5,
-    kWorkerSharpen = 6,
-    kWorkerEdge = 7,
-    kWorkerGaussian2x2 = 8,
-    kWorkerGaussian3x3 = 9,
-    kWorkerGaussian5x5 = 16,
-    kWorkerGaussian7x7 = 17,
-    kWorkerAddBorder = 18,
-    kWorkerJitter = 19,
-    kWorkerContour = 20,
-    kWorkerDilate = 21,
-    kWorkerErode = 22,
-    kWorkerMedian = 23,
-    kWorkerNoise = 24,
-    kWorkerColorize = 25,
-    kWorkerGamma = 32,
-    kWorkerThreshold = 33,
-    kWorkerMirror = 34,
-    kWorkerFlip = 35,
-    kWorkerSetPalette = 36,
-    kWorkerShear = 37,
-};
-
-inline constexpr int kWorkerParamCount = 5;
-inline constexpr int kWorkerPaletteMax = 256;
 
 // Up to five integers, plus the entries of a palette for kWorkerSetPalette
 // (at most 256; the count travels in values[0]).
@@ -60,8 +28,10 @@ struct WorkerParams {
     std::vector<RgbQuad> palette;
 };
 
-// Runs one coded operation on `frame` on the calling thread. Returns false
-// for an unknown code or when the operation failed or saw escape.
+// Runs one coded operation on `frame` on the calling thread: the row of the
+// operation table with that worker code, its parameters from `params`.
+// Returns false for a code with no row, a value outside the row's range, or
+// when the operation failed or saw escape.
 bool RunWorkerCode(CFrameImage& frame, int32_t code, const WorkerParams& params);
 
 class CFrameWorker {

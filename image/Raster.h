@@ -29,6 +29,12 @@ inline RgbQuad MakeRgb(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth 
     return RgbQuad{blue, green, red, fourth};
 }
 
+// A colour as the editor and its dialogs carry it: 0x00BBGGRR.
+inline RgbQuad ColorRefToRgb(uint32_t colorRef)
+{
+    return MakeRgb(uint8_t(colorRef & 0xFF), uint8_t((colorRef >> 8) & 0xFF), uint8_t((colorRef >> 16) & 0xFF));
+}
+
 // The 40-byte header at the start of every pixel block.
 struct BitmapInfoHeader {
     uint32_t size = 40;
@@ -288,6 +294,15 @@ public:
     bool ExpandCanvas(int32_t newWidth, int32_t newHeight, RgbQuad fill, uint8_t fillAlpha, uint8_t fillIndex);
     bool Mix(const Raster& source, int32_t offX, int32_t offY);
     static float BSplineWeight(float x);
+    // Shear and border (processing/Geometry.cpp) take the fill as it is stored.
+    bool Shear(int32_t vertical, int32_t horizontal, RgbQuad fill);
+    bool AddBorder(int32_t top, int32_t left, int32_t bottom, int32_t right, RgbQuad fill);
+
+    // ---- flood fill (processing/Fill.cpp) ----
+    // Fills the 4-connected region of pixels equal to `old` (all four bytes)
+    // around (x, y), rows counted from the bottom. True when the region was
+    // filled or already had the fill colour.
+    bool FloodFill(int64_t x, int64_t y, RgbQuad fill, RgbQuad old);
 
     // ---- colour operations (processing/Colour.cpp) ----
     bool GrayScale();

@@ -1,6 +1,7 @@
-// Rotation by any angle, cropping, canvas expansion and placing one image on
-// another. Each builds its result beside the source and moves it in only when
-// complete, so escape or a failed allocation leaves the image as it was.
+// Rotation by any angle, cropping, canvas expansion, placing one image on
+// another, shearing and borders. Each builds its result beside the source and
+// moves it in only when complete, so escape or a failed allocation leaves the
+// image as it was.
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,82 @@ bool Raster::Mix(const Raster& source, int32_t offX, int32_t offY)
                 source.IsTransparent(x + offX, y + offY) ? mine : source.GetPixelColor(x + offX, y + offY);
             work.SetPixelColor(x, y, keyed && theirs == key ? mine : theirs);
         }
+    }
+    Transfer(work);
+    return true;
+}
+
+bool Raster::Shear(int32_t vertical, int32_t horizontal, RgbQuad fill)
+{
+    if (!IsValid()) return false;
+    const int64_t w = GetWidth(), h = GetHeight();
+    const int64_t n = w + std::abs(int64_t{horizontal});
+    const int64_t m = h + std::abs(int64_t{vertical});
+    if (!SideInRange(n) || !SideInRange(m)) return false;
+    Raster work;
+    work.CopyInfo(*this);
+    if (!work.Create(static_cast<uint32_t>(n), static_cast<uint32_t>(m), GetBpp(), GetType())) return false;
+    if (GetNumColors()) work.SetPalette(GetPalette(), GetNumColors());
+    // The alpha of the source travels with its pixels; the fill is opaque.
+    const bool alpha = AlphaIsValid();
+    if (alpha && !work.AlphaCreate()) return false;
+    for (int64_t j = 0; j < m; ++j)
+        for (int64_t i = 0; i < n; ++i) work.SetPixelColor(i, j, fill);
+    if (alpha) work.AlphaSet(uint8_t{255});
+    for (int64_t i = 0; i < n; ++i) {
+        SetProgress(Percent(i, n));
+        if (GetEscape()) return false;
+        double dv = 0.0;
+        if (vertical > 0) dv = double(i) * vertical / double(n);
+        else if (vertical < 0) dv = double(n - i) * -double(vertical) / double(n);
+        for (int64_t j = 0; j < m; ++j) {
+            double dh = 0.0;
+            if (horizontal < 0) dh = -double(horizontal) * double(j) / double(m);
+            else if (horizontal > 0) dh = double(m - j) * horizontal / double(m);
+            const auto sx = static_cast<int64_t>(std::trunc(double(i) - dh));
+            if (sx < 0 || sx >= w) continue;
+            const auto sy = static_cast<int64_t>(std::trunc(double(j) - dv));
+            if (sy < 0 || sy >= h) continue;
+            work.SetPixelColor(n - 1 - i, j, GetPixelColor(w - 1 - sx, sy));
+            if (alpha) work.AlphaSet(n - 1 - i, j, AlphaGet(w - 1 - sx, sy));
+        }
+    }
+    Transfer(work);
+    return true;
+}
+
+bool Raster::AddBorder(int32_t top, int32_t left, int32_t bottom, int32_t right, RgbQuad fill)
+{
+    if (!IsValid() || top < 0 || left < 0 || bottom < 0 || right < 0) return false;
+    const uint32_t bpp = GetBpp();
+    const int64_t w = GetWidth(), h = GetHeight();
+    const int64_t nw = w + left + right, nh = h + top + bottom;
+    if (!SideInRange(nw) || !SideInRange(nh)) return false;
+    Raster work;
+    work.CopyInfo(*this);
+    if (!work.Create(static_cast<uint32_t>(nw), static_cast<uint32_t>(nh), 24, GetType())) return false;
+    for (int64_t y = 0; y < nh; ++y)
+        for (int64_t x = 0; x < nw; ++x) work.SetPixelColor(x, y, fill);
+    // This image decides what is transparent: its key colour, not the new
+    // image's, so opaque pixels that happen to match some stale key stay.
+    const bool keyed = GetTransIndex() != -1;
+    const RgbQuad key = GetTransColor();
+    auto sameRgb = [](RgbQuad a, RgbQuad b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
+    for (int64_t y = 0; y < h; ++y) {
+        SetProgress(Percent(y, h));
+        if (GetEscape()) return false;
+        for (int64_t x = 0; x < w; ++x) {
+            if (IsTransparent(x, y)) continue;
+            const RgbQuad c = GetPixelColor(x, y);
+            if (keyed && sameRgb(c, key)) continue;
+            work.SetPixelColor(x + left, y + bottom, c);
+        }
+    }
+    if (bpp < 24) {
+        if (!work.DecreaseBpp(bpp, false)) return false;
+        if (!work.AlphaPaletteIsValid()) work.AlphaPaletteEnable(false);
+        // The key moves to the entry nearest its colour in the new palette.
+        if (keyed) work.SetTransIndex(work.GetNearestIndex(key));
     }
     Transfer(work);
     return true;

@@ -31,8 +31,25 @@ bool RunPreset(Raster& img, const char* name)
     return false;
 }
 
-#define VEX_PRESET(NAME) \
-    { NAME, "filter", "square kernel preset", {}, [](Raster& m, const std::vector<ParamValue>&) { return RunPreset(m, NAME); } }
+// The palette's first entries, in order (paletted images; others keep theirs).
+bool SetFirstEntries(Raster& img, const std::vector<RgbQuad>& colours)
+{
+    // No pixel loop to stop, so escape is honoured before anything changes.
+    if (!img.IsValid() || img.GetEscape()) return false;
+    if (!colours.empty()) img.SetPalette(colours.data(), static_cast<uint32_t>(colours.size()));
+    return true;
+}
+
+constexpr WorkerBinding W(int32_t code)
+{
+    return WorkerBinding{code, WorkerChoice::None};
+}
+
+#define VEX_PRESET(NAME, CODE)                                                                                   \
+    {                                                                                                            \
+        NAME, "filter", "square kernel preset", {},                                                              \
+            [](Raster& m, const std::vector<ParamValue>&) { return RunPreset(m, NAME); }, W(CODE)                \
+    }
 
 std::vector<OperationSpec> BuildTable()
 {
@@ -42,16 +59,16 @@ std::vector<OperationSpec> BuildTable()
         // ---- geometric transforms ----
         {"Rotate", "geometry", "turn by any angle; the image grows to the turned bounding box",
          {{"angle", K::Float, -360, 360, "90", "degrees, positive turns clockwise"}},
-         [](Raster& m, A a) { return m.Rotate(F(a, 0)); }},
+         [](Raster& m, A a) { return m.Rotate(F(a, 0)); }, W(kWorkerRotate)},
         {"RotateLeft", "geometry", "quarter turn counter-clockwise", {}, [](Raster& m, A) { return m.RotateLeft(); }},
         {"RotateRight", "geometry", "quarter turn clockwise", {}, [](Raster& m, A) { return m.RotateRight(); }},
-        {"Mirror", "geometry", "left-right reversal", {}, [](Raster& m, A) { return m.Mirror(); }},
-        {"Flip", "geometry", "top-bottom reversal", {}, [](Raster& m, A) { return m.Flip(); }},
+        {"Mirror", "geometry", "left-right reversal", {}, [](Raster& m, A) { return m.Mirror(); }, W(kWorkerMirror)},
+        {"Flip", "geometry", "top-bottom reversal", {}, [](Raster& m, A) { return m.Flip(); }, W(kWorkerFlip)},
         {"Resize", "geometry", "new size with 0 bilinear, 1 nearest pixel, 2 bicubic",
          {{"width", K::Int, 1, kSide, "100", "new width"},
           {"height", K::Int, 1, kSide, "100", "new height"},
           {"method", K::Int, 0, 2, "0", "0 Bilinear, 1 NearestPixel, 2 Bicubic"}},
-         [](Raster& m, A a) { return m.Resize(I(a, 0), I(a, 1), I(a, 2)); }},
+         [](Raster& m, A a) { return m.Resize(I(a, 0), I(a, 1), I(a, 2)); }, W(kWorkerResize)},
         {"Crop", "geometry", "keep a rectangle (edges from the left and from the top)",
          {{"left", K::Int, -kSide, kSide, "0", "left edge"},
           {"top", K::Int, -kSide, kSide, "0", "top edge"},
@@ -73,6 +90,26 @@ std::vector<OperationSpec> BuildTable()
           {"x", K::Int, -kSide, kSide, "0", "column offset into the source"},
           {"y", K::Int, -kSide, kSide, "0", "row offset into the source"}},
          [](Raster& m, A a) { return a[0].image && m.Mix(*a[0].image, I(a, 1), I(a, 2)); }},
+        {"Shear", "geometry", "slant rows and columns; the image grows by the amounts",
+         {{"vertical", K::Int, -kSide, kSide, "0", "column slant in pixels; the sign picks the direction"},
+          {"horizontal", K::Int, -kSide, kSide, "4", "row slant in pixels; the sign picks the direction"},
+          {"colour", K::Colour, 0, 0, "#ffffff", "fill of the uncovered corners"}},
+         [](Raster& m, A a) { return m.Shear(I(a, 0), I(a, 1), a[2].colour); }, W(kWorkerShear)},
+        {"AddBorder", "geometry", "margins of one colour around the image",
+         {{"top", K::Int, 0, kSide, "1", "rows above"},
+          {"left", K::Int, 0, kSide, "1", "columns on the left"},
+          {"bottom", K::Int, 0, kSide, "1", "rows below"},
+          {"right", K::Int, 0, kSide, "1", "columns on the right"},
+          {"colour", K::Colour, 0, 0, "#000000", "border colour"}},
+         [](Raster& m, A a) { return m.AddBorder(I(a, 0), I(a, 1), I(a, 2), I(a, 3), a[4].colour); },
+         W(kWorkerAddBorder)},
+        // ---- fill ----
+        {"FloodFill", "fill", "the region of one colour around a pixel takes another colour",
+         {{"x", K::Int, 0, kSide, "0", "column from the left"},
+          {"y", K::Int, 0, kSide, "0", "row from the bottom"},
+          {"fill", K::Colour, 0, 0, "#000000", "new colour"},
+          {"old", K::Colour, 0, 0, "#ffffff", "colour replaced, fourth byte included (the alpha with an alpha plane)"}},
+         [](Raster& m, A a) { return m.FloodFill(I(a, 0), I(a, 1), a[2].colour, a[3].colour); }, W(kWorkerFloodFill)},
         // ---- colour ----
         {"GrayScale", "colour", "8-bit grey image", {}, [](Raster& m, A) { return m.GrayScale(); }},
         {"Negative", "colour", "invert colours", {}, [](Raster& m, A) { return m.Negative(); }},
@@ -82,18 +119,20 @@ std::vector<OperationSpec> BuildTable()
          [](Raster& m, A a) { return m.Light(I(a, 0), I(a, 1)); }},
         {"Gamma", "colour", "gamma correction",
          {{"gamma", K::Float, 0.001, 100, "1.0", "gamma (values above 1 lighten)"}},
-         [](Raster& m, A a) { return m.Gamma(F(a, 0)); }},
+         [](Raster& m, A a) { return m.Gamma(F(a, 0)); }, W(kWorkerGamma)},
         {"Threshold", "colour", "1-bit black and white by grey level",
          {{"level", K::Int, 0, 255, "128", "greys above it become white"}},
-         [](Raster& m, A a) { return m.Threshold(static_cast<uint8_t>(I(a, 0))); }},
+         [](Raster& m, A a) { return m.Threshold(static_cast<uint8_t>(I(a, 0))); }, W(kWorkerThreshold)},
         {"Colorize", "colour", "set hue and saturation",
          {{"hue", K::Int, 0, 255, "0", "hue byte"}, {"saturation", K::Int, 0, 255, "128", "saturation byte"}},
-         [](Raster& m, A a) { return m.Colorize(static_cast<uint8_t>(I(a, 0)), static_cast<uint8_t>(I(a, 1))); }},
+         [](Raster& m, A a) { return m.Colorize(static_cast<uint8_t>(I(a, 0)), static_cast<uint8_t>(I(a, 1))); },
+         {kWorkerColorize, WorkerChoice::FirstNonZero}},
         {"ColorizeRGB", "colour", "shift red, green and blue",
          {{"red", K::Int, -255, 255, "0", "red shift"},
           {"green", K::Int, -255, 255, "0", "green shift"},
           {"blue", K::Int, -255, 255, "0", "blue shift"}},
-         [](Raster& m, A a) { return m.ColorizeRGB(I(a, 0), I(a, 1), I(a, 2)); }},
+         [](Raster& m, A a) { return m.ColorizeRGB(I(a, 0), I(a, 1), I(a, 2)); },
+         {kWorkerColorize, WorkerChoice::FirstZero}},
         {"PseudoColors", "colour", "rainbow palette (paletted images only)",
          {{"correction", K::Float, 0, 10, "1.0", "hue spread"}},
          [](Raster& m, A a) {
@@ -106,6 +145,9 @@ std::vector<OperationSpec> BuildTable()
              m.ReplaceColors(a[0].colours.data(), static_cast<int32_t>(a[0].colours.size()));
              return m.IsValid();
          }},
+        {"SetPalette", "colour", "replace the first palette entries (paletted images)",
+         {{"colours", K::ColourList, 0, kWorkerPaletteMax, nullptr, "entries from index 0 on"}},
+         [](Raster& m, A a) { return SetFirstEntries(m, a[0].colours); }, W(kWorkerSetPalette)},
         // ---- tone ----
         {"HistogramStretch", "tone", "stretch grey range to 0..255", {}, [](Raster& m, A) { return m.HistogramStretch(); }},
         {"HistogramEqualize", "tone", "equalise the grey histogram", {}, [](Raster& m, A) { return m.HistogramEqualize(); }},
@@ -123,26 +165,27 @@ std::vector<OperationSpec> BuildTable()
              if (a[1].ints.size() != k * k) return false;
              return m.KernelFilter(a[1].ints.data(), I(a, 0), I(a, 2), I(a, 3));
          }},
-        VEX_PRESET("Blur"),
-        VEX_PRESET("Emboss"),
-        VEX_PRESET("Soften"),
-        VEX_PRESET("Sharpen"),
-        VEX_PRESET("Edge"),
-        VEX_PRESET("Gaussian2x2"),
-        VEX_PRESET("Gaussian3x3"),
-        VEX_PRESET("Gaussian5x5"),
-        VEX_PRESET("Gaussian7x7"),
+        VEX_PRESET("Blur", kWorkerBlur),
+        VEX_PRESET("Emboss", kWorkerEmboss),
+        VEX_PRESET("Soften", kWorkerSoften),
+        VEX_PRESET("Sharpen", kWorkerSharpen),
+        VEX_PRESET("Edge", kWorkerEdge),
+        VEX_PRESET("Gaussian2x2", kWorkerGaussian2x2),
+        VEX_PRESET("Gaussian3x3", kWorkerGaussian3x3),
+        VEX_PRESET("Gaussian5x5", kWorkerGaussian5x5),
+        VEX_PRESET("Gaussian7x7", kWorkerGaussian7x7),
         {"Median", "filter", "median by grey", {{"size", K::Int, 1, 63, "3", "window side"}},
-         [](Raster& m, A a) { return m.Median(I(a, 0)); }},
+         [](Raster& m, A a) { return m.Median(I(a, 0)); }, W(kWorkerMedian)},
         {"Erode", "filter", "per-channel minimum", {{"size", K::Int, 1, 63, "2", "window side"}},
-         [](Raster& m, A a) { return m.Erode(I(a, 0)); }},
+         [](Raster& m, A a) { return m.Erode(I(a, 0)); }, W(kWorkerErode)},
         {"Dilate", "filter", "per-channel maximum", {{"size", K::Int, 1, 63, "2", "window side"}},
-         [](Raster& m, A a) { return m.Dilate(I(a, 0)); }},
-        {"Contour", "filter", "outline by brighter neighbours", {}, [](Raster& m, A) { return m.Contour(); }},
+         [](Raster& m, A a) { return m.Dilate(I(a, 0)); }, W(kWorkerDilate)},
+        {"Contour", "filter", "outline by brighter neighbours", {}, [](Raster& m, A) { return m.Contour(); },
+         W(kWorkerContour)},
         {"Jitter", "filter", "move pixels randomly", {{"radius", K::Int, 0, 1000, "2", "largest move"}},
-         [](Raster& m, A a) { return m.Jitter(I(a, 0)); }},
+         [](Raster& m, A a) { return m.Jitter(I(a, 0)); }, W(kWorkerJitter)},
         {"Noise", "filter", "add random noise", {{"level", K::Int, 0, 1000, "50", "noise spread"}},
-         [](Raster& m, A a) { return m.Noise(I(a, 0)); }},
+         [](Raster& m, A a) { return m.Noise(I(a, 0)); }, W(kWorkerNoise)},
         // ---- depth (image core), listed so batch runs can reduce colours ----
         {"DecreaseBpp", "depth", "fewer bits per pixel with a standard palette",
          {{"bpp", K::Int, 1, 8, "8", "1, 4 or 8"}, {"diffusion", K::Int, 0, 1, "1", "1: error diffusion"}},
@@ -274,6 +317,10 @@ bool ParseParam(const ParamSpec& spec, const std::string& text, ParamValue& out,
             }
             out.colours.push_back(c);
         }
+        if (spec.max > 0 && static_cast<double>(out.colours.size()) > spec.max) {
+            error = std::string(spec.name) + " takes at most " + std::to_string(static_cast<int>(spec.max)) + " colours";
+            return false;
+        }
         return true;
     case ParamKind::Image: error = std::string(spec.name) + " is an image, loaded by the caller"; return false;
     }
@@ -285,6 +332,8 @@ std::string DescribeParam(const ParamSpec& spec)
     char buf[160];
     if (spec.kind == ParamKind::Int || spec.kind == ParamKind::Float)
         std::snprintf(buf, sizeof buf, "%s %s %g..%g", spec.name, KindName(spec.kind), spec.min, spec.max);
+    else if (spec.kind == ParamKind::ColourList && spec.max > 0)
+        std::snprintf(buf, sizeof buf, "%s %s of at most %g", spec.name, KindName(spec.kind), spec.max);
     else std::snprintf(buf, sizeof buf, "%s %s", spec.name, KindName(spec.kind));
     std::string s = buf;
     s += spec.defaultText ? std::string(" default ") + spec.defaultText : std::string(" required");

@@ -62,7 +62,7 @@ std::vector<CodeCase> Cases()
         {"Gaussian5x5", 16, {}, [](CFrameImage& f) { return Preset(f, "Gaussian5x5"); }},
         {"Gaussian7x7", 17, {}, [](CFrameImage& f) { return Preset(f, "Gaussian7x7"); }},
         {"AddBorder", 18, P({1, 2, 3, 4, 0x00112233}),
-         [](CFrameImage& f) { return f.AddBorder(1, 2, 3, 4, 0x00112233); }},
+         [](CFrameImage& f) { return f.AddBorder(1, 2, 3, 4, ColorRefToRgb(0x00112233)); }},
         {"Jitter", 19, P({2}), [](CFrameImage& f) { return f.Jitter(2); }},
         {"Contour", 20, {}, [](CFrameImage& f) { return f.Contour(); }},
         {"Dilate", 21, P({3}), [](CFrameImage& f) { return f.Dilate(3); }},
@@ -77,7 +77,8 @@ std::vector<CodeCase> Cases()
         {"Threshold", 33, P({100}), [](CFrameImage& f) { return f.Threshold(100); }},
         {"Mirror", 34, {}, [](CFrameImage& f) { return f.Mirror(); }},
         {"Flip", 35, {}, [](CFrameImage& f) { return f.Flip(); }},
-        {"Shear", 37, P({3, -2, 0x00445566}), [](CFrameImage& f) { return f.Shear(3, -2, 0x00445566); }},
+        {"Shear", 37, P({3, -2, 0x00445566}),
+         [](CFrameImage& f) { return f.Shear(3, -2, ColorRefToRgb(0x00445566)); }},
     };
 }
 
@@ -209,6 +210,58 @@ TEST(WorkerCodes, FailuresLeaveTheFrameAsItWas)
         Drain(poller);
         EXPECT_TRUE(SameImage(*ed.GetFrame(0), img)) << b.name;
         EXPECT_EQ(ed.GetFrame(0)->GetPlacement(), (RasterRect{2, 9, 8, 14})) << b.name;
+    }
+}
+
+// The worker path refuses what the tool refuses: a value outside the row's
+// range fails the operation before it touches the frame.
+TEST(WorkerCodes, ValuesOutsideTheRowsRangeAreRefused)
+{
+    const Raster img = Pattern(6, 5);
+    struct Bad {
+        const char* name;
+        int32_t code;
+        WorkerParams params;
+    } cases[] = {
+        {"gamma 0", kWorkerGamma, P({0})},
+        {"median window 64", kWorkerMedian, P({64})},
+        {"threshold 300", kWorkerThreshold, P({300})},
+        {"hue 256", kWorkerColorize, P({1, 256, 0})},
+        {"red shift -300", kWorkerColorize, P({0, -300, 0, 0})},
+        {"rotate past a turn", kWorkerRotate, P({400000})},
+        {"resize method 5", kWorkerResize, P({8, 8, 5})},
+        {"shear past the side limit", kWorkerShear, P({0, 300000, 0})},
+        {"palette count 257", kWorkerSetPalette, P({257})},
+    };
+    for (const Bad& b : cases) {
+        CFrameImage frame;
+        frame.Place(img, 2, 9);
+        EXPECT_FALSE(RunWorkerCode(frame, b.code, b.params)) << "have accepted " << b.name;
+        EXPECT_TRUE(SameImage(frame, img)) << b.name;
+
+        CEditableImage ed;
+        ed.Append(img);
+        ed.GetFrame(0)->UpdatePlacement(2, 9);
+        CProgressPoller poller(ed);
+        ASSERT_TRUE(ed.RunWorkerOperation(0, b.code, b.params, poller)) << b.name;
+        Drain(poller);
+        EXPECT_TRUE(SameImage(*ed.GetFrame(0), img)) << b.name;
+        EXPECT_EQ(ed.GetFrame(0)->GetPlacement(), (RasterRect{2, 9, 8, 14})) << b.name;
+    }
+}
+
+// Codes between and beyond the described ones have no row: they fail and
+// change nothing.
+TEST(WorkerCodes, CodesWithoutARowFail)
+{
+    const Raster img = Pattern(4, 3);
+    for (int32_t code : {10, 11, 15, 26, 31, 38, 64, -2, 2147483647}) {
+        for (int32_t first : {0, 1}) {
+            CFrameImage frame;
+            frame.Place(img, 0, 0);
+            EXPECT_FALSE(RunWorkerCode(frame, code, P({first, 1, 1, 1, 1}))) << "have a run for code " << code;
+            EXPECT_TRUE(SameImage(frame, img)) << "code " << code;
+        }
     }
 }
 

@@ -88,6 +88,57 @@ class ApplyTest(unittest.TestCase):
         with Image.open(self.out) as img:
             self.assertEqual(img.size, (100, 100))
 
+    def test_list_shows_the_operations_the_editor_runs(self):
+        r = run("apply", "--list")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for name in ("Shear (geometry)", "AddBorder (geometry)", "FloodFill (fill)", "SetPalette (colour)"):
+            self.assertIn(name, r.stdout)
+        self.assertIn("right int 0..262144 default 1", r.stdout)
+        self.assertIn("colours colour list of at most 256 required", r.stdout)
+
+    def test_border_shear_and_fill_results(self):
+        blue, green, red, white, black = (0, 0, 255), (0, 255, 0), (255, 0, 0), (255, 255, 255), (0, 0, 0)
+        a, b, c, d = (10, 20, 30), (40, 50, 60), (70, 80, 90), (100, 110, 120)
+        cases = [
+            # (operation and parameters, input rows, expected rows), rows top first
+            (["AddBorder", "1", "1", "0", "0", "#0000ff"], [[a]], [[blue, blue], [blue, a]]),
+            (["AddBorder", "0", "0", "1", "2", "#00ff00"], [[a, b]], [[a, b, green, green], [green] * 4]),
+            # The bottom row moves right by one; the top row's last pixel repeats.
+            (["Shear", "0", "1", "#00ff00"], [[c, d], [a, b]], [[c, d, d], [a, b, green]]),
+            (["Shear", "0", "0", "#00ff00"], [[a, b]], [[a, b]]),
+            (["FloodFill", "0", "0", "#ff0000", "#ffffff"], [[white, white, white], [white, black, white]],
+             [[red, red, red], [red, black, red]]),
+            (["FloodFill", "2", "0", "#ff0000", "#ffffff"], [[white, black, white]], [[white, black, red]]),
+        ]
+        for args, rows, want in cases:
+            with self.subTest(args=args):
+                save_rgb(self.src, rows)
+                r = run("apply", self.src, self.out, *args)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(read_rgb(self.out), want)
+
+    def test_set_palette_replaces_the_first_entries(self):
+        img = Image.new("P", (2, 1))
+        img.putpalette([9, 9, 9, 8, 8, 8, 7, 7, 7] + [0] * (256 * 3 - 9))
+        img.putdata([0, 2])
+        img.save(self.src)
+        r = run("apply", self.src, self.out, "SetPalette", "#ff0000,#00ff00")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(read_rgb(self.out), [[(255, 0, 0), (7, 7, 7)]])
+
+    def test_new_operations_refuse_bad_values(self):
+        save_rgb(self.src, [[(1, 2, 3)]])
+        for args in (["AddBorder", "-1"], ["AddBorder", "0", "0", "0", "262145"], ["Shear", "0", "0", "blue"],
+                     ["FloodFill", "-1"], ["SetPalette", ",".join(["#000000"] * 257)], ["SetPalette"]):
+            with self.subTest(args=args):
+                r = run("apply", self.src, self.out, *args)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn("usage:", r.stderr)
+        r = run("apply", self.src, self.out, "FloodFill", "1", "0")
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("FloodFill failed", r.stderr)
+        self.assertFalse(os.path.exists(self.out))
+
     def test_mix_reads_a_second_image(self):
         top = os.path.join(self.dir, "top.bmp")
         save_rgb(self.src, [[(1, 1, 1), (1, 1, 1)]])
