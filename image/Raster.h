@@ -267,6 +267,9 @@ public:
     bool RotateRight(Raster* destination = nullptr);
     bool Mirror();
     bool Flip();
+    // Turns a picture stored with a TIFF or Exif orientation (2-8) upright;
+    // any other value leaves it as it is.
+    bool ApplyOrientation(uint32_t orientation);
 
     // ---- clipboard blocks, icon planes and painting (image/Raster_Bridge.cpp, image/Bridge.h) ----
     std::vector<uint8_t> CopyToHandle() const;
@@ -288,6 +291,16 @@ public:
     bool ExpandCanvas(int32_t newWidth, int32_t newHeight, RgbQuad fill, uint8_t fillAlpha, uint8_t fillIndex);
     bool Mix(const Raster& source, int32_t offX, int32_t offY);
     static float BSplineWeight(float x);
+
+    // ---- pictures for tiles and thumbnails (processing/Shrink.cpp) ----
+    // 24 bpp whose transparency (transparent index, key colour, palette
+    // alpha) is held in an alpha plane; no transparent index afterwards.
+    bool ToRgbAlpha();
+    // Shrinks so that the long side is `side`, keeping the shape, by area
+    // averaging with the colour weighted by alpha (the colour under
+    // transparent pixels does not bleed into the edges). Never enlarges.
+    // A shrunk picture is 24 bpp, with an alpha plane when it had transparency.
+    bool ShrinkTo(uint32_t side);
 
     // ---- colour operations (processing/Colour.cpp) ----
     bool GrayScale();

@@ -15,15 +15,20 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image
+from PIL import Image, ImageOps
 
 MALFORMED = ("fuzz", "regression", "bad", "broken", "corrupt", "invalid", "truncated", "crash", "imagetestsuite")
 
 
 def pillow_rgb(path, first_band=False):
     try:
-        with Image.open(path) as im:
-            im.load()
+        with Image.open(path) as opened:
+            opened.load()
+            im = opened
+            # Our JPEG reader shows pictures upright by their Exif orientation;
+            # Pillow does that on request (its TIFF reader orients by itself).
+            if opened.format in ("JPEG", "MPO"):
+                im = ImageOps.exif_transpose(opened)
             if first_band:
                 # Our reader shows each component as a grey frame; frame 0 is the first.
                 return im.getchannel(0).convert("RGB").tobytes(), im.size, None
