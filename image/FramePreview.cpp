@@ -95,7 +95,8 @@ bool ReadJpeg(ByteStream& stream, uint32_t side, Raster& picture, std::string& e
 {
     RasterJPG jpg;
     jpg.SetMinimumSide(side);
-    if (!stream.Seek(0, 0) || !jpg.DecodeStream(&stream)) return Failed(error, jpg.GetLastError(), "Corrupted JPEG file");
+    if (!stream.Seek(0, 0) || !jpg.DecodeStream(&stream))
+        return Failed(error, jpg.GetLastError(), "Corrupted JPEG file");
     picture.Transfer(jpg);
     return true;
 }
@@ -136,8 +137,10 @@ bool Visit(ByteStream& stream, const uint8_t* data, size_t size, const std::stri
         ok = ReadAnimatedCursor(stream, side, picture, error);
     } else if (content == Content::IconDirectory) {
         ok = ReadIconEntry(stream, side, picture, error);
-        // A directory that does not read may be a Targa picture, unless the name says icon or cursor.
-        if (!ok && byName != TypeIco && byName != TypeCur) ok = ReadFirstFrame(stream, byName, mayGuess, picture, error);
+        // A directory that does not read may be a Targa picture, unless the
+        // name says icon or cursor.
+        if (!ok && byName != TypeIco && byName != TypeCur)
+            ok = ReadFirstFrame(stream, byName, mayGuess, picture, error);
     } else if (content == Content::Jpeg && mayGuess) {
         ok = ReadJpeg(stream, side, picture, error);
     } else {

@@ -77,7 +77,8 @@ TEST(ShrinkTo, AveragesTheAreaEachPixelCovers)
 // half over a hidden bright colour keeps the shown colour and half alpha.
 TEST(ShrinkTo, TransparentEdgesStayClean)
 {
-    Raster img = test::Rgb(8, 8, [](uint32_t x, uint32_t) { return x < 3 ? MakeRgb(255, 0, 255) : MakeRgb(0, 40, 200); });
+    Raster img =
+        test::Rgb(8, 8, [](uint32_t x, uint32_t) { return x < 3 ? MakeRgb(255, 0, 255) : MakeRgb(0, 40, 200); });
     ASSERT_TRUE(img.AlphaCreate());
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x) img.AlphaSet(x, y, x < 3 ? 0 : 255);
@@ -102,7 +103,8 @@ TEST(ShrinkTo, KeyedTransparencyBecomesAlpha)
         for (uint32_t x = 0; x < 8; ++x) paletted.SetPixelIndex(x, y, x < 4 ? 1 : 2);
     paletted.SetTransIndex(1);
 
-    Raster keyed = test::Rgb(8, 8, [](uint32_t x, uint32_t) { return x < 4 ? MakeRgb(250, 0, 0) : MakeRgb(0, 0, 250); });
+    Raster keyed =
+        test::Rgb(8, 8, [](uint32_t x, uint32_t) { return x < 4 ? MakeRgb(250, 0, 0) : MakeRgb(0, 0, 250); });
     keyed.SetTransIndex(0);
     keyed.SetTransColor(MakeRgb(250, 0, 0));
 
