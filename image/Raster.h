@@ -268,7 +268,8 @@ public:
     bool Mirror();
     bool Flip();
     // Turns a picture stored with a TIFF or Exif orientation (2-8) upright;
-    // any other value leaves it as it is.
+    // any other value leaves it as it is. Orientations 3, 5 and 7 take two
+    // steps: a failure in the second leaves the first done.
     bool ApplyOrientation(uint32_t orientation);
 
     // ---- clipboard blocks, icon planes and painting (image/Raster_Bridge.cpp, image/Bridge.h) ----

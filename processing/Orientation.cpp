@@ -123,21 +123,6 @@ bool Raster::Mirror()
     return true;
 }
 
-bool Raster::ApplyOrientation(uint32_t orientation)
-{
-    // The tag names where the stored first row and first column belong.
-    switch (orientation) {
-    case 2: return Mirror();
-    case 3: return Flip() && Mirror();
-    case 4: return Flip();
-    case 5: return RotateRight() && Mirror();
-    case 6: return RotateRight();
-    case 7: return RotateLeft() && Mirror();
-    case 8: return RotateLeft();
-    default: return true;
-    }
-}
-
 bool Raster::Flip()
 {
     if (!IsValid()) return false;
@@ -153,6 +138,21 @@ bool Raster::Flip()
     out.AlphaFlip();
     Transfer(out);
     return true;
+}
+
+bool Raster::ApplyOrientation(uint32_t orientation)
+{
+    // The tag names where the stored first row and first column belong.
+    switch (orientation) {
+    case 2: return Mirror();
+    case 3: return Flip() && Mirror();
+    case 4: return Flip();
+    case 5: return RotateRight() && Mirror();
+    case 6: return RotateRight();
+    case 7: return RotateLeft() && Mirror();
+    case 8: return RotateLeft();
+    default: return true;
+    }
 }
 
 } // namespace vex
