@@ -24,6 +24,7 @@
 #include "image/ImageType.h"
 #include "image/Raster.h"
 #include "image/codecs/RasterICO.h"
+#include "image/codecs/RasterJPG.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -184,8 +185,10 @@ int main(int argc, char** argv)
         full.Load(photo.c_str(), vex::TypeJpg);
         const QImage a = vex::TilePictureOf(full);
         const auto t1 = std::chrono::steady_clock::now();
-        Raster scaled;
-        vex::DecodeJpegScaled(photo.c_str(), vex::kTileSide, scaled);
+        vex::RasterJPG scaled;
+        scaled.SetMinimumSide(vex::kTileSide);
+        vex::FileStream file(photo.c_str(), "rb");
+        scaled.DecodeStream(&file);
         const QImage b = vex::TilePictureOf(scaled);
         const auto t2 = std::chrono::steady_clock::now();
         using ms = std::chrono::duration<double, std::milli>;

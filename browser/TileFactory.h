@@ -4,7 +4,6 @@
 // it touches no widget and no shared state.
 
 #include <atomic>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,15 +32,5 @@ QImage TilePictureOf(Raster& image);
 // The picture of an icon made for the side (width and height), ARGB32,
 // sampled nearest-pixel; the image's escape flag cancels.
 QImage IconImageOf(Raster& image, int side);
-
-// The directory entry of an icon or cursor directory that suits a tile of
-// `side` best: the largest not above it, else the smallest above it, the
-// deeper one on equal sides. -1 for an empty directory.
-struct IconDirEntry;
-int BestIconEntry(const std::vector<IconDirEntry>& entries, bool isCursor, uint32_t side);
-
-// JPEG decoded at the smallest libjpeg scale whose sides stay at least
-// minSide (grey or colour; false for anything else so the full reader runs).
-bool DecodeJpegScaled(const char* fileName, uint32_t minSide, Raster& out);
 
 } // namespace vex

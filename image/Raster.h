@@ -273,6 +273,10 @@ public:
     bool RotateRight(Raster* destination = nullptr);
     bool Mirror();
     bool Flip();
+    // Turns a picture stored with a TIFF or Exif orientation (2-8) upright;
+    // any other value leaves it as it is. Orientations 3, 5 and 7 take two
+    // steps: a failure in the second leaves the first done.
+    bool ApplyOrientation(uint32_t orientation);
 
     // ---- clipboard blocks, icon planes and painting (image/Raster_Bridge.cpp, image/Bridge.h) ----
     std::vector<uint8_t> CopyToHandle() const;
@@ -303,6 +307,16 @@ public:
     // around (x, y), rows counted from the bottom. True when the region was
     // filled or already had the fill colour.
     bool FloodFill(int64_t x, int64_t y, RgbQuad fill, RgbQuad old);
+
+    // ---- pictures for tiles and thumbnails (processing/Shrink.cpp) ----
+    // 24 bpp whose transparency (transparent index, key colour, palette
+    // alpha) is held in an alpha plane; no transparent index afterwards.
+    bool ToRgbAlpha();
+    // Shrinks so that the long side is `side`, keeping the shape, by area
+    // averaging with the colour weighted by alpha (the colour under
+    // transparent pixels does not bleed into the edges). Never enlarges.
+    // A shrunk picture is 24 bpp, with an alpha plane when it had transparency.
+    bool ShrinkTo(uint32_t side);
 
     // ---- colour operations (processing/Colour.cpp) ----
     bool GrayScale();

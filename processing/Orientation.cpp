@@ -140,4 +140,19 @@ bool Raster::Flip()
     return true;
 }
 
+bool Raster::ApplyOrientation(uint32_t orientation)
+{
+    // The tag names where the stored first row and first column belong.
+    switch (orientation) {
+    case 2: return Mirror();
+    case 3: return Flip() && Mirror();
+    case 4: return Flip();
+    case 5: return RotateRight() && Mirror();
+    case 6: return RotateRight();
+    case 7: return RotateLeft() && Mirror();
+    case 8: return RotateLeft();
+    default: return true;
+    }
+}
+
 } // namespace vex

@@ -222,6 +222,9 @@ bool ExifReader::ProcessDirectory(uint64_t dirStart, int depth)
         case kTagDateTime:
         case kTagDateTimeOriginal: CopyText(info_.dateTime, sizeof info_.dateTime, tiff_ + value, byteCount); break;
         case kTagOrientation: {
+            // Only the main picture's directory says how to hold it; the
+            // thumbnail's directory and the sub-directories do not.
+            if (depth != 0) break;
             const int o = ToInt(number());
             if (o < 1 || o > 8) {
                 Fail("Undefined rotation value");

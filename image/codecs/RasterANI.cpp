@@ -196,7 +196,8 @@ bool RasterANI::BuildFrame(const std::vector<uint8_t>& chunk)
     std::vector<IconDirEntry> entries;
     if (!RasterICO::ReadDirectory(&stream, dirType, entries) || entries.empty())
         return Fail("Animated cursor icon is not an icon or cursor file");
-    const int chosen = ChooseEntry(entries, dirType);
+    const int chosen =
+        entrySide_ ? BestIconEntry(entries, dirType == kIconDirCursor, entrySide_) : ChooseEntry(entries, dirType);
     const uint32_t type = dirType == kIconDirCursor ? TypeCur : TypeIco;
     Raster image(type);
     image.SetFrame(chosen);

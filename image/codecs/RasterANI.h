@@ -36,6 +36,10 @@ public:
     // The same reader over any stream (tests and fuzzing); format guessing
     // never reaches it.
     bool DecodeRiff(ByteStream* stream);
+    // Which image of a step's icon file is read: by default the one suited
+    // to a 32 x 32 cursor on screen; with a side, the one a tile or
+    // thumbnail of that side shows (BestIconEntry).
+    void SetEntrySide(uint32_t side) { entrySide_ = side; }
     bool HasMultiFrameWriter() const override { return true; }
     bool EncodeFrames(ByteStream* stream, Raster* const* frames, int count) override;
 
@@ -64,6 +68,7 @@ private:
     std::vector<IconEntry> cache_;
     char title_[81] = {};
     char author_[81] = {};
+    uint32_t entrySide_ = 0;
 };
 
 } // namespace vex

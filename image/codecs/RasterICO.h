@@ -30,6 +30,14 @@ inline constexpr uint32_t kIconDirEntrySize = 16;
 // Largest side the directory can describe; a size byte of 0 stands for it.
 inline constexpr uint32_t kIconLargestSide = 256;
 
+// The entry that shows a directory best at `side` pixels: the smallest whose
+// long side (a size byte of 0 counting as 256) is at least `side`, to be
+// shrunk to it, since shrinking looks better than enlarging; when none is
+// that big, the largest. Among entries of equal size the deepest; cursors
+// hold the hotspot where icons hold the depth, so among theirs the first.
+// -1 for an empty directory.
+int BestIconEntry(const std::vector<IconDirEntry>& entries, bool isCursor, uint32_t side);
+
 class RasterICO : public Raster {
 public:
     RasterICO() : RasterICO(TypeIco, kIconDirIcon) {}

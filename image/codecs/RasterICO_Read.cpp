@@ -23,7 +23,33 @@ bool MaskBit(const std::vector<uint8_t>& mask, uint32_t width, uint32_t x, uint3
     return (mask[y * MaskStride(width) + x / 8] >> (7 - (x & 7))) & 1;
 }
 
+uint32_t EntryLongSide(const IconDirEntry& e) { return std::max(EntrySide(e.width), EntrySide(e.height)); }
+
 } // namespace
+
+int BestIconEntry(const std::vector<IconDirEntry>& entries, bool isCursor, uint32_t side)
+{
+    int best = -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (best < 0) {
+            best = static_cast<int>(i);
+            continue;
+        }
+        const IconDirEntry& c = entries[i];
+        const IconDirEntry& b = entries[static_cast<size_t>(best)];
+        const uint32_t cs = EntryLongSide(c), bs = EntryLongSide(b);
+        bool better = false;
+        if (cs != bs) {
+            const bool cCovers = cs >= side, bCovers = bs >= side;
+            if (cCovers != bCovers) better = cCovers;
+            else better = cCovers ? cs < bs : cs > bs;
+        } else if (!isCursor) {
+            better = c.bitCountOrHotspotY > b.bitCountOrHotspotY;
+        }
+        if (better) best = static_cast<int>(i);
+    }
+    return best;
+}
 
 bool RasterICO::Fail(const char* message)
 {

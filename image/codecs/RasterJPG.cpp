@@ -124,9 +124,19 @@ int32_t DensityToDpi(int unit, int density)
     return density;
 }
 
+// The denominator of the smallest scale whose sides stay at least minSide.
+unsigned ScaleDenominator(uint32_t width, uint32_t height, uint32_t minSide)
+{
+    if (minSide == 0) return 1;
+    for (unsigned denom = 8; denom > 1; denom /= 2)
+        if (width / denom >= minSide && height / denom >= minSide) return denom;
+    return 1;
+}
+
 // Everything libjpeg touches lives in this frame or in plain buffers the
 // caller owns; the longjmp lands here.
-bool ReadJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, const ExifInfo& exif, const char*& failure)
+bool ReadJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, const ExifInfo& exif, uint32_t minSide,
+              const char*& failure)
 {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -155,6 +165,8 @@ bool ReadJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, const ExifInfo& e
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = ScaleDenominator(cinfo.image_width, cinfo.image_height, minSide);
     jpeg_calc_output_dimensions(&cinfo);
     if (!img.Create(cinfo.output_width, cinfo.output_height, grey ? 8 : 24, TypeJpg)) {
         failure = nullptr; // Create left its reason
@@ -285,7 +297,15 @@ bool RasterJPG::DecodeStream(ByteStream* stream)
     }
     std::vector<JOCTET> buffer(kBufferBytes);
     const char* failure = "";
-    if (ReadJpeg(*this, stream, buffer.data(), exif_.Info(), failure)) return true;
+    if (ReadJpeg(*this, stream, buffer.data(), exif_.Info(), minSide_, failure)) {
+        // Cameras store the sensor's rows and say in Exif how to hold the
+        // picture; we show it upright. An orientation the reader did not
+        // accept is 0 here, and the picture stays as stored.
+        if (ApplyOrientation(static_cast<uint32_t>(exif_.Info().orientation))) return true;
+        // The turn builds a second picture of the same size beside this one.
+        SetLastError(GetEscape() ? "Cancelled" : "Raster::Create can't allocate memory");
+        return false;
+    }
     if (failure && failure[0]) SetLastError(failure);
     if (!GetLastError()[0]) SetLastError("Corrupted JPEG file");
     return false;

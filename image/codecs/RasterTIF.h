@@ -25,7 +25,6 @@ private:
     bool SetPagePalette(TIFF* tif, uint32_t bitsPerSample, uint32_t photometric);
     void CopyRow(uint32_t top, const uint8_t* src, uint32_t bitsPerSample, uint32_t samples, uint32_t photometric,
                  bool associated);
-    void ApplyOrientation(uint32_t orientation);
     bool WritePage(TIFF* tif, Raster& page, int index, int count, bool multi);
 
     bool signedSamples_ = false; // two's complement grey, shown from the lowest value up

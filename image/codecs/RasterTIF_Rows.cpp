@@ -1,5 +1,5 @@
 // The direct TIFF reader: palettes, strips and tiles (clipped at the image
-// edges) copied row by row from the top, then the orientation tag.
+// edges) copied row by row from the top.
 
 #include <algorithm>
 #include <cstring>
@@ -178,20 +178,6 @@ bool RasterTIF::ReadDirect(TIFF* tif, uint32_t bits, uint32_t samples, uint32_t 
         SetProgress(static_cast<int>(100ull * top / h));
     }
     return true;
-}
-
-void RasterTIF::ApplyOrientation(uint32_t orientation)
-{
-    switch (orientation) {
-    case ORIENTATION_TOPRIGHT: Mirror(); break;
-    case ORIENTATION_BOTRIGHT: Flip(); Mirror(); break;
-    case ORIENTATION_BOTLEFT: Flip(); break;
-    case ORIENTATION_LEFTTOP: RotateRight(); Mirror(); break;
-    case ORIENTATION_RIGHTTOP: RotateRight(); break;
-    case ORIENTATION_RIGHTBOT: RotateLeft(); Mirror(); break;
-    case ORIENTATION_LEFTBOT: RotateLeft(); break;
-    default: break;
-    }
 }
 
 } // namespace vex

@@ -6,6 +6,7 @@
 #include "browser/MultiImageView.h"
 #include "browser/TileFactory.h"
 #include "image/codecs/RasterICO.h"
+#include "image/codecs/RasterJPG.h"
 #include "tests/Corpus.h"
 
 namespace vex {
@@ -72,25 +73,47 @@ TEST(TileFactory, MultiSizeIconsUseTheBestFittingEntry)
     auto tiles = MakeFileTiles(dir + "/m.ico", "m.ico");
     ASSERT_EQ(tiles.size(), 1u);
     EXPECT_NEAR(RedAt(tiles[0].image, 1, 1), 32, 2);
-    // Without a 32 entry the largest below it wins over anything above.
+    // Without a 32 entry the smallest above it is shrunk, rather than a
+    // smaller one enlarged.
     test::WriteBytes(dir + "/n.ico", test::MultiSizeIcon({{48, 48}, {16, 16}, {24, 24}}));
     tiles = MakeFileTiles(dir + "/n.ico", "n.ico");
     ASSERT_EQ(tiles.size(), 1u);
-    EXPECT_NEAR(RedAt(tiles[0].image, 1, 1), 24, 2);
+    EXPECT_NEAR(RedAt(tiles[0].image, 1, 1), 48, 2);
 }
 
-TEST(TileFactory, BestIconEntryRule)
+// A larger entry shrunk to a tile keeps its transparent pixels transparent
+// and its opaque ones opaque, without the hidden colour bleeding in.
+TEST(TileFactory, ShrunkEntriesKeepTheirTransparency)
 {
-    auto entry = [](uint8_t side, uint16_t bits) {
-        IconDirEntry e;
-        e.width = e.height = side;
-        e.bitCountOrHotspotY = bits;
-        return e;
-    };
-    EXPECT_EQ(BestIconEntry({}, false, 32), -1);
-    EXPECT_EQ(BestIconEntry({entry(0, 32), entry(64, 32)}, false, 32), 1); // 0 stands for 256
-    EXPECT_EQ(BestIconEntry({entry(32, 4), entry(32, 32), entry(32, 8)}, false, 32), 1);
-    EXPECT_EQ(BestIconEntry({entry(32, 4), entry(32, 32)}, true, 32), 0); // cursors: hotspot, not depth
+    Raster entry;
+    ASSERT_TRUE(entry.Create(64, 64, 24, TypeIco));
+    ASSERT_TRUE(entry.AlphaCreate());
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+            // Bright green hidden under the transparent left part.
+            entry.SetPixelColor(x, y, x < 33 ? RgbQuad{0, 255, 0, 0} : RgbQuad{200, 0, 0, 0});
+            entry.AlphaSet(x, y, x < 33 ? 0 : 255);
+        }
+    Raster small = test::SolidPicture(16, 16, 9, 9, 9);
+    Raster* frames[] = {&small, &entry};
+    MemoryStream s;
+    RasterICO writer;
+    ASSERT_TRUE(writer.EncodeFrames(&s, frames, 2));
+    const std::string dir = test::MakeTempDir("shrunk");
+    test::WriteBytes(dir + "/t.ico", std::vector<uint8_t>(s.GetBuffer(), s.GetBuffer() + s.Size()));
+    const auto tiles = MakeFileTiles(dir + "/t.ico", "t.ico");
+    ASSERT_EQ(tiles.size(), 1u);
+    const QImage& tile = tiles[0].image;
+    ASSERT_EQ(tile.size(), QSize(kTileSide, kTileSide));
+    for (int y = 0; y < kTileSide; ++y)
+        for (int x = 0; x < kTileSide; ++x) {
+            // Tile column 16 covers one hidden and one shown column.
+            const QRgb p = tile.pixel(x, y);
+            ASSERT_EQ(qAlpha(p), x < 16 ? 0 : x == 16 ? 128 : 255) << "at " << x << "," << y;
+            if (x >= 16) {
+                ASSERT_EQ(p & 0xFFFFFF, 0x0000C8u) << "at " << x << "," << y;
+            }
+        }
 }
 
 // Scaled JPEG decoding gives the tile the full decode would give, within
@@ -107,8 +130,10 @@ TEST(TileFactory, LargeJpegsGiveTheSameTileFromAScaledDecode)
     const auto bytes = test::EncodeBytes(big, TypeJpg);
     ASSERT_FALSE(bytes.empty());
     test::WriteBytes(dir + "/big.jpg", bytes);
-    Raster scaled;
-    ASSERT_TRUE(DecodeJpegScaled((dir + "/big.jpg").c_str(), kTileSide, scaled));
+    RasterJPG scaled;
+    scaled.SetMinimumSide(kTileSide);
+    FileStream file((dir + "/big.jpg").c_str(), "rb");
+    ASSERT_TRUE(scaled.DecodeStream(&file));
     EXPECT_EQ(scaled.GetWidth(), 80u);
     EXPECT_EQ(scaled.GetHeight(), 60u);
     const auto tiles = MakeFileTiles(dir + "/big.jpg", "big.jpg");

@@ -4,6 +4,7 @@ icons, cursors, animated cursors and programs, the size and pixels it writes,
 and what it does with hostile files (exit 1, no output file).
 usage: test_thumbnail.py TOOL CORPUS"""
 import io
+import math
 import os
 import struct
 import subprocess
@@ -116,6 +117,44 @@ def box_shrink(im, factor):
     return out
 
 
+def area_shrink(im, w, h):
+    """Area average to w x h: each output pixel averages the source area it
+    covers (partly covered pixels by the part), colour weighted by alpha."""
+    src = im.load()
+    sx, sy = im.size[0] / w, im.size[1] / h
+
+    def cover(i, scale, limit):
+        lo, hi = i * scale, (i + 1) * scale
+        return [(k, min(k + 1, hi) - max(k, lo)) for k in range(int(lo), min(limit, math.ceil(hi)))]
+
+    out = Image.new("RGBA", (w, h))
+    for y in range(h):
+        rows = cover(y, sy, im.size[1])
+        for x in range(w):
+            s = [0.0] * 4
+            for xx, wx in cover(x, sx, im.size[0]):
+                for yy, wy in rows:
+                    r, g, b, a = src[xx, yy]
+                    wa = wx * wy * a
+                    s[0] += wa * r
+                    s[1] += wa * g
+                    s[2] += wa * b
+                    s[3] += wa
+            colour = tuple(int(c / s[3] + 0.5) if s[3] else 0 for c in s[:3])
+            out.putpixel((x, y), colour + (int(s[3] / (sx * sy) + 0.5),))
+    return out
+
+
+def ani_file(steps):
+    """An animated cursor whose steps are the given icon files, one each."""
+    anih = struct.pack("<9I", 36, len(steps), len(steps), 0, 0, 0, 0, 10, 1)
+    frames = b"fram"
+    for ico in steps:
+        frames += b"icon" + struct.pack("<I", len(ico)) + ico + b"\0" * (len(ico) & 1)
+    body = b"ACON" + b"anih" + struct.pack("<I", len(anih)) + anih + b"LIST" + struct.pack("<I", len(frames)) + frames
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
 class ThumbnailTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
@@ -145,8 +184,9 @@ class ThumbnailTest(unittest.TestCase):
         return rgba(out)
 
     def test_icon_entry_choice(self):
-        # The largest entry not above the size, else the smallest above it;
-        # of two equal sizes the deeper one (the 8-bit 32 x 32 comes first).
+        # The smallest entry at least the size, shrunk to it; when none is that
+        # big, the largest; of two equal sizes the deeper one (the 8-bit
+        # 32 x 32 comes first).
         e16, e32, e48, e256 = pattern(16, 16, 1), pattern(32, 32, 2), pattern(48, 48, 3), pattern(256, 256, 4)
         ico = self.write("several.ico", icon_file([
             (16, 16, 32, png_bytes(e16)),
@@ -155,9 +195,13 @@ class ThumbnailTest(unittest.TestCase):
             (48, 48, 32, png_bytes(e48)),
             (256, 256, 32, png_bytes(e256)),
         ]))
-        for size, want in ((32, e32), (128, e48), (256, e256), (47, e32), (20, e16), (16, e16)):
+        for size, want in ((32, e32), (256, e256), (16, e16), (300, e256)):
             with self.subTest(size=size):
                 assert_same(self, self.thumb(ico, size), want)
+        for size, want in ((128, area_shrink(e256, 128, 128)), (47, area_shrink(e48, 47, 47)),
+                           (20, area_shrink(e32, 20, 20))):
+            with self.subTest(size=size):
+                assert_same(self, self.thumb(ico, size), want, tolerance=3)
         # Below every entry: the smallest, scaled down (never up).
         assert_same(self, self.thumb(ico, 8), box_shrink(e16, 2), tolerance=3)
 
@@ -189,6 +233,25 @@ class ThumbnailTest(unittest.TestCase):
             assert_same(self, self.thumb(source, 256), step)
             assert_same(self, self.thumb(source, 128), box_shrink(step, 2), tolerance=3)
             assert_same(self, self.thumb(source, 32), box_shrink(step, 8), tolerance=3)
+
+    def test_animated_cursor_steps_use_the_entry_for_the_size(self):
+        # Each step holds several sizes, as real animated cursors do: the
+        # first step's entry for the size is shown, never the second step's.
+        sides = (32, 48, 64, 96, 128)
+        first = {side: pattern(side, side, side % 7) for side in sides}
+        second = {side: pattern(side, side, side % 7 + 1) for side in sides}
+        ani = self.write("busy.ani", ani_file([
+            icon_file([(side, side, 32, png_bytes(pics[side])) for side in sides])
+            for pics in (first, second)]))
+        for size, want, tolerance in ((128, first[128], 0), (64, first[64], 0), (256, first[128], 0),
+                                      (40, area_shrink(first[48], 40, 40), 3), (16, box_shrink(first[32], 2), 3)):
+            with self.subTest(size=size):
+                assert_same(self, self.thumb(ani, size), want, tolerance)
+        # A real one: 32 to 256 pixels per step.
+        progress = os.path.join(CORPUS, "ani/breeze-cursors-for-windows/plasma6/output/progress.ani")
+        for size in (32, 96, 128, 256):
+            with self.subTest(corpus_size=size):
+                self.assertEqual(self.thumb(progress, size).size, (size, size))
 
     def test_programs_show_their_first_icon_group(self):
         for name in ("pe32.exe", "pe64.dll", "ne.icl"):
@@ -316,6 +379,24 @@ class ThumbnailTest(unittest.TestCase):
                            timeout=GUARD_SECONDS, env=env)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertTrue(os.path.exists(out))
+
+    def test_output_must_be_named_png(self):
+        # The output is always PNG: any other name is a usage error and
+        # nothing is written.
+        source = self.write("ok.ico", icon_file([(16, 16, 8, bmp8_entry(16, 16, (0, 0, 255), 2))]))
+        for name in ("th.jpg", "th", "th.png.jpg", "th.pngx", "png"):
+            with self.subTest(name=name):
+                r = run("thumbnail", source, self.path(name))
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(".png", r.stderr)
+                self.assertFalse(os.path.exists(self.path(name)))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["ok.ico"])
+        for name in ("th.png", "TH.PNG", "th.Png"):
+            with self.subTest(name=name):
+                r = run("thumbnail", source, self.path(name))
+                self.assertEqual(r.returncode, 0, r.stderr)
+                with Image.open(self.path(name)) as im:
+                    self.assertEqual(im.format, "PNG")
 
     def test_usage_errors(self):
         for args in (["thumbnail"], ["thumbnail", "a.ico"], ["thumbnail", "-s", "0", "a.ico", "b.png"],

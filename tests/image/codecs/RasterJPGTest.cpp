@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -257,6 +258,157 @@ TEST(ExifReaderTest, ZeroDenominatorAndHostileOffsets)
         EXPECT_FALSE(r.ProcessExif(block.data(), block.size()));
         EXPECT_EQ(r.LastError(), c.want);
     }
+}
+
+// Pictures for the orientation cases: a 3 x 2 grid of flat cells of distinct
+// colours, cells aligned to the coding blocks so lossy coding keeps them.
+constexpr RgbQuad kCells[6] = {{20, 20, 220, 0}, {20, 220, 20, 0}, {220, 20, 20, 0},
+                               {20, 220, 220, 0}, {220, 20, 220, 0}, {220, 220, 20, 0}};
+
+// The shown picture's colour at (x, y), counted from the top left.
+RgbQuad UprightAt(uint32_t x, uint32_t y, uint32_t cell)
+{
+    return kCells[(y / cell) * 3 + x / cell];
+}
+
+// The picture as a camera stores it for each orientation: stored row r,
+// column c shows the upright pixel the Exif definition names.
+Raster StoredFor(int orientation, uint32_t cell)
+{
+    const uint32_t w = 3 * cell, h = 2 * cell;
+    const bool turned = orientation >= 5;
+    const uint32_t sw = turned ? h : w, sh = turned ? w : h;
+    Raster img;
+    img.Create(sw, sh, 24, TypeJpg);
+    for (uint32_t r = 0; r < sh; ++r)
+        for (uint32_t c = 0; c < sw; ++c) {
+            uint32_t x = c, y = r;
+            switch (orientation) {
+            case 2: x = w - 1 - c; break;
+            case 3: x = w - 1 - c, y = h - 1 - r; break;
+            case 4: y = h - 1 - r; break;
+            case 5: x = r, y = c; break;
+            case 6: x = w - 1 - r, y = c; break;
+            case 7: x = w - 1 - r, y = h - 1 - c; break;
+            case 8: x = r, y = h - 1 - c; break;
+            default: break;
+            }
+            img.SetPixelColor(c, sh - 1 - r, UprightAt(x, y, cell));
+        }
+    img.SetJpegQuality(95);
+    return img;
+}
+
+std::vector<uint8_t> OrientationExif(uint32_t orientation)
+{
+    return ExifBlock({{274, 3, 1, orientation}});
+}
+
+// The largest channel difference between the centre of each cell and the
+// colour it should show.
+int CellError(const Raster& img, uint32_t cell)
+{
+    int worst = 0;
+    for (uint32_t y = cell / 2; y < 2 * cell; y += cell)
+        for (uint32_t x = cell / 2; x < 3 * cell; x += cell) {
+            const RgbQuad have = img.GetPixelColor(x, img.GetHeight() - 1 - y), want = UprightAt(x, y, cell);
+            worst = std::max({worst, std::abs(have.red - want.red), std::abs(have.green - want.green),
+                              std::abs(have.blue - want.blue)});
+        }
+    return worst;
+}
+
+TEST(JpgReader, ExifOrientationTurnsThePictureUpright)
+{
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        Raster stored = StoredFor(orientation, 16);
+        const auto file = WithExif(EncodeBytes(stored, TypeJpg), OrientationExif(uint32_t(orientation)));
+        Raster back;
+        ASSERT_TRUE(DecodeBytes(file, back)) << back.GetLastError();
+        ASSERT_EQ(back.GetWidth(), 48u) << "orientation " << orientation;
+        ASSERT_EQ(back.GetHeight(), 32u) << "orientation " << orientation;
+        EXPECT_LE(CellError(back, 16), kLossyTolerance) << "orientation " << orientation;
+
+        // The scaled decode turns its smaller picture the same way.
+        Raster bigStored = StoredFor(orientation, 64);
+        const auto big = WithExif(EncodeBytes(bigStored, TypeJpg), OrientationExif(uint32_t(orientation)));
+        RasterJPG scaled;
+        scaled.SetMinimumSide(32);
+        MemoryStream s(big.data(), big.size());
+        ASSERT_TRUE(scaled.DecodeStream(&s)) << scaled.GetLastError();
+        ASSERT_EQ(scaled.GetWidth(), 48u) << "scaled, orientation " << orientation;
+        ASSERT_EQ(scaled.GetHeight(), 32u) << "scaled, orientation " << orientation;
+        EXPECT_LE(CellError(scaled, 16), kLossyTolerance) << "scaled, orientation " << orientation;
+    }
+}
+
+// An Exif block that lies leaves the picture as it is stored, without an
+// error: orientations outside 1-8, a directory cut short, and an
+// orientation in the thumbnail's directory, which is not the picture's.
+TEST(JpgReader, ExifThatLiesLeavesThePictureAsStored)
+{
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"orientation 0", OrientationExif(0)},
+        {"orientation 9", OrientationExif(9)},
+        {"orientation 65535", OrientationExif(65535)},
+    };
+    auto cut = OrientationExif(6);
+    cut[19] = 50; // the directory claims 50 entries where one fits
+    cases.emplace_back("truncated directory", cut);
+    auto second = ExifBlock({{296, 3, 1, 2}}, {0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0});
+    second[35] = 8 + 2 + 12 + 4; // the next directory follows the first
+    cases.emplace_back("thumbnail directory", second);
+
+    Raster stored = StoredFor(6, 16); // 32 x 48 as stored
+    const auto plain = EncodeBytes(stored, TypeJpg);
+    Raster want;
+    ASSERT_TRUE(DecodeBytes(plain, want));
+    for (const auto& [label, exif] : cases) {
+        Raster back;
+        ASSERT_TRUE(DecodeBytes(WithExif(plain, exif), back)) << label << ": " << back.GetLastError();
+        EXPECT_STREQ(back.GetLastError(), "") << label;
+        EXPECT_EQ(back.GetWidth(), 32u) << label;
+        EXPECT_EQ(back.GetHeight(), 48u) << label;
+        EXPECT_EQ(test::RgbPixels(back), test::RgbPixels(want)) << label;
+    }
+}
+
+// A re-saved picture carries no Exif, so it stays upright when read again.
+TEST(JpgReader, ResavedPicturesStayUpright)
+{
+    Raster stored = StoredFor(8, 16);
+    Raster upright;
+    ASSERT_TRUE(DecodeBytes(WithExif(EncodeBytes(stored, TypeJpg), OrientationExif(8)), upright));
+    upright.SetJpegQuality(95);
+    Raster again;
+    ASSERT_TRUE(DecodeBytes(EncodeBytes(upright, TypeJpg), again));
+    EXPECT_EQ(again.GetWidth(), 48u);
+    EXPECT_LE(CellError(again, 16), kLossyTolerance);
+}
+
+TEST(JpgReader, ScaledDecodeUsesTheSmallestScaleThatCoversTheSide)
+{
+    Raster src = Gradient(200, 120);
+    const auto file = EncodeBytes(src, TypeJpg);
+    struct Case {
+        uint32_t minSide, wantW, wantH;
+    } cases[] = {{0, 200, 120}, {1, 25, 15}, {15, 25, 15}, {16, 50, 30}, {30, 50, 30}, {31, 100, 60},
+                 {60, 100, 60}, {61, 200, 120}, {5000, 200, 120}};
+    for (const auto& c : cases) {
+        RasterJPG jpg;
+        jpg.SetMinimumSide(c.minSide);
+        MemoryStream s(file.data(), file.size());
+        ASSERT_TRUE(jpg.DecodeStream(&s)) << jpg.GetLastError();
+        EXPECT_EQ(jpg.GetWidth(), c.wantW) << "minimum side " << c.minSide;
+        EXPECT_EQ(jpg.GetHeight(), c.wantH) << "minimum side " << c.minSide;
+    }
+    // Cut short: the scaled decode fails as the full one does.
+    const std::vector<uint8_t> cut(file.begin(), file.begin() + long(file.size() / 2));
+    RasterJPG jpg;
+    jpg.SetMinimumSide(16);
+    MemoryStream s(cut.data(), cut.size());
+    EXPECT_FALSE(jpg.DecodeStream(&s));
+    EXPECT_STREQ(jpg.GetLastError(), "Premature end of JPEG file");
 }
 
 TEST(JpgReader, ShortOrBrokenFilesFailAndLeaveTheImage)

@@ -15,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image
+from PIL import Image, ImageOps
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 import sample_files  # noqa: E402
@@ -25,8 +25,13 @@ MALFORMED = ("fuzz", "regression", "bad", "broken", "corrupt", "invalid", "trunc
 
 def pillow_rgb(path, first_band=False):
     try:
-        with Image.open(path) as im:
-            im.load()
+        with Image.open(path) as opened:
+            opened.load()
+            im = opened
+            # Our JPEG reader shows pictures upright by their Exif orientation;
+            # Pillow does that on request (its TIFF reader orients by itself).
+            if opened.format in ("JPEG", "MPO"):
+                im = ImageOps.exif_transpose(opened)
             if first_band:
                 # Our reader shows each component as a grey frame; frame 0 is the first.
                 return im.getchannel(0).convert("RGB").tobytes(), im.size, None

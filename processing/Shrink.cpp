@@ -1,0 +1,172 @@
+// Pictures for tiles and thumbnails: transparency turned into alpha, and
+// shrinking by area averaging. Both build the result beside the image and
+// move it in only when complete.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "image/Raster.h"
+#include "processing/ProcessingCommon.h"
+
+namespace vex {
+namespace {
+
+// How the source pixels of one axis fall into the output pixels: output i
+// covers the source span [i * scale, (i + 1) * scale); weight[k] is how much
+// of source pixel first[i] + k lies inside it.
+struct AxisCover {
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> start; // index of the output's first weight
+    std::vector<double> weight;
+    double span = 1; // the sum of each output's weights
+
+    AxisCover(uint32_t from, uint32_t to)
+    {
+        span = static_cast<double>(from) / to;
+        first.resize(to);
+        start.resize(size_t{to} + 1);
+        for (uint32_t i = 0; i < to; ++i) {
+            const double lo = i * span, hi = i + 1 == to ? from : (i + 1) * span;
+            const auto a = static_cast<uint32_t>(lo);
+            const auto b = std::min<uint32_t>(from, static_cast<uint32_t>(std::ceil(hi)));
+            first[i] = a;
+            start[i] = static_cast<uint32_t>(weight.size());
+            for (uint32_t s = a; s < b; ++s)
+                weight.push_back(std::min<double>(s + 1, hi) - std::max<double>(s, lo));
+        }
+        start[to] = static_cast<uint32_t>(weight.size());
+    }
+};
+
+// One source row reduced along x: per output pixel the alpha-weighted sums
+// of blue, green and red, and the weighted alpha.
+void ReduceRow(const uint8_t* bgr, const uint8_t* alpha, const AxisCover& cx, std::vector<double>& out)
+{
+    const size_t n = cx.first.size();
+    for (size_t i = 0; i < n; ++i) {
+        double b = 0, g = 0, r = 0, a = 0;
+        uint32_t s = cx.first[i];
+        for (uint32_t k = cx.start[i]; k < cx.start[i + 1]; ++k, ++s) {
+            const double w = cx.weight[k] * (alpha ? alpha[s] : 255);
+            b += w * bgr[3 * s];
+            g += w * bgr[3 * s + 1];
+            r += w * bgr[3 * s + 2];
+            a += w;
+        }
+        out[4 * i] = b;
+        out[4 * i + 1] = g;
+        out[4 * i + 2] = r;
+        out[4 * i + 3] = a;
+    }
+}
+
+uint8_t Rounded(double v)
+{
+    return static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
+}
+
+} // namespace
+
+bool Raster::ToRgbAlpha()
+{
+    if (!IsValid()) return false;
+    const int32_t trans = GetTransIndex();
+    const bool paletted = GetNumColors() != 0;
+    if (!paletted && GetBpp() == 24 && trans < 0) return true;
+    const uint32_t w = GetWidth(), h = GetHeight();
+    Raster out(*this);
+    if (!out.IsValid() || (AlphaIsValid() && !out.AlphaIsValid())) return false;
+    if (paletted) {
+        const bool palAlpha = IsAlphaPaletteEnabled();
+        if (!out.AlphaIsValid() && (trans >= 0 || palAlpha)) {
+            if (!out.AlphaCreate()) return false;
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x) {
+                    const uint8_t index = GetPixelIndex(x, y);
+                    uint8_t a = palAlpha ? GetPaletteColor(index).reserved : 255;
+                    if (trans >= 0 && index == trans) a = 0;
+                    out.AlphaSet(x, y, a);
+                }
+        }
+        out.AlphaPaletteEnable(false);
+    }
+    if (out.GetBpp() != 24 && !out.IncreaseBpp(24)) {
+        SetLastError(out.GetLastError());
+        return false;
+    }
+    if (!paletted && trans >= 0 && !out.AlphaIsValid()) {
+        // A key colour: every pixel of that colour becomes transparent.
+        const RgbQuad key = GetTransColor();
+        if (!out.AlphaCreate()) return false;
+        for (uint32_t y = 0; y < h; ++y) {
+            const uint8_t* p = out.GetBits(y);
+            for (uint32_t x = 0; x < w; ++x, p += 3)
+                out.AlphaSet(x, y, p[0] == key.blue && p[1] == key.green && p[2] == key.red ? 0 : 255);
+        }
+    }
+    out.SetTransIndex(-1);
+    Transfer(out);
+    return true;
+}
+
+bool Raster::ShrinkTo(uint32_t side)
+{
+    if (!IsValid() || side == 0) return false;
+    const uint64_t w = GetWidth(), h = GetHeight(), longSide = std::max(w, h);
+    if (longSide <= side) return true;
+    const auto nw = static_cast<uint32_t>(std::max<uint64_t>(1, (w * side + longSide / 2) / longSide));
+    const auto nh = static_cast<uint32_t>(std::max<uint64_t>(1, (h * side + longSide / 2) / longSide));
+
+    // Area averaging needs colours, not indexes: work on a true-colour copy.
+    Raster rgb;
+    const Raster* src = this;
+    if (GetBpp() != 24 || GetNumColors() || GetTransIndex() >= 0) {
+        rgb.Copy(*this, true, false, true);
+        rgb.SetEscape(GetEscape());
+        if (!rgb.IsValid() || !rgb.ToRgbAlpha()) {
+            SetLastError(rgb.GetLastError());
+            return false;
+        }
+        src = &rgb;
+    }
+    const bool alpha = src->AlphaIsValid();
+    Raster out;
+    if (!proc::MakeLike(*src, out, nw, nh, alpha)) {
+        SetLastError(out.GetLastError());
+        return false;
+    }
+
+    const AxisCover cx(static_cast<uint32_t>(w), nw), cy(static_cast<uint32_t>(h), nh);
+    const double area = cx.span * cy.span;
+    std::vector<double> reduced(size_t{4} * nw), sum(size_t{4} * nw);
+    uint32_t reducedRow = UINT32_MAX;
+    const uint8_t* srcAlpha = src->AlphaGetPointer();
+    uint8_t* outAlpha = out.AlphaGetPointer();
+    for (uint32_t oy = 0; oy < nh; ++oy) {
+        SetProgress(proc::Percent(oy, nh));
+        if (GetEscape()) return false;
+        std::fill(sum.begin(), sum.end(), 0.0);
+        uint32_t sy = cy.first[oy];
+        for (uint32_t k = cy.start[oy]; k < cy.start[oy + 1]; ++k, ++sy) {
+            // A row on the border of two output rows is reduced once.
+            if (sy != reducedRow) {
+                ReduceRow(src->GetBits(sy), srcAlpha ? srcAlpha + uint64_t{sy} * w : nullptr, cx, reduced);
+                reducedRow = sy;
+            }
+            const double wy = cy.weight[k];
+            for (size_t i = 0; i < sum.size(); ++i) sum[i] += wy * reduced[i];
+        }
+        uint8_t* row = out.GetBits(oy);
+        for (uint32_t x = 0; x < nw; ++x) {
+            const double a = sum[4 * x + 3];
+            for (int c = 0; c < 3; ++c) row[3 * x + c] = a > 0 ? Rounded(sum[4 * x + c] / a) : 0;
+            if (outAlpha) outAlpha[uint64_t{oy} * nw + x] = Rounded(a / area);
+        }
+    }
+    Transfer(out);
+    return true;
+}
+
+} // namespace vex
