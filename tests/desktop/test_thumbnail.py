@@ -249,6 +249,8 @@ class ThumbnailTest(unittest.TestCase):
                 assert_same(self, self.thumb(ani, size), want, tolerance)
         # A real one: 32 to 256 pixels per step.
         progress = os.path.join(CORPUS, "ani/breeze-cursors-for-windows/plasma6/output/progress.ani")
+        if sample_files.skipped_part(self, os.path.dirname(progress)):
+            return
         for size in (32, 96, 128, 256):
             with self.subTest(corpus_size=size):
                 self.assertEqual(self.thumb(progress, size).size, (size, size))
