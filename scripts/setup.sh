@@ -62,9 +62,10 @@ case "$mode" in
       -DVEXMIRA_SANITIZE=ON -DVEXMIRA_FUZZ=ON
     cmake --build build-asan -j "$jobs"
     (cd build-asan && ctest --output-on-failure -j "$jobs")
-    # ThreadSanitizer over the threaded parts: editing workers, browser threads.
+    # ThreadSanitizer over the threaded parts: editing workers, browser
+    # threads, edits run on workers behind the progress window.
     CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXMIRA_TSAN=ON
-    cmake --build build-tsan -j "$jobs" --target vexmira_editing_tests vexmira_browser_tests
+    cmake --build build-tsan -j "$jobs" --target vexmira_editing_tests vexmira_browser_tests vexmira_edit_tests
     (cd build-tsan && ctest --output-on-failure -j "$jobs" -L threads)
     ;;
   *)
