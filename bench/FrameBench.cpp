@@ -2,11 +2,13 @@
 //   build/bench/vexmira-frame-bench [--files DIR] [--write-only] [Google Benchmark flags]
 // Writes 256 x 256 animations of 50, 100 and 200 frames into DIR (by default
 // vexmira-frame-bench under the temporary folder; never the source tree) and
-// times the frame reader on each, which is what the editor calls to open a
-// file. The time per frame should stay flat as the frame count grows.
+// times the frame reader on each and the editor opening each (CIconView's
+// SetImage, which reads through the frame reader and keeps the frames). The
+// time per frame should stay flat as the frame count grows.
 // --write-only writes the files and stops.
 // bench/frame_tool_timing.sh times `vexmira-tool info` on the same files.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,8 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "editor/IconView.h"
 #include "image/FrameReader.h"
 #include "image/FrameWriter.h"
+#include "platform/Settings.h"
 
 namespace {
 
@@ -74,6 +81,24 @@ void BM_ReadAllFrames(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAllFrames)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
+void BM_EditorOpens(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const QString path = QString::fromStdString(AnimationPath(count));
+    vex::CIconView view;
+    for (auto _ : state) {
+        if (!view.SetImage(path) || view.FrameCount() != static_cast<uint32_t>(count)) {
+            state.SkipWithError("the editor did not open the whole animation");
+            return;
+        }
+        view.StopAnimation();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["time_per_frame"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EditorOpens)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +116,11 @@ int main(int argc, char** argv)
     for (int count : kFrameCounts)
         if (!WriteAnimation(count)) return 1;
     if (writeOnly) return 0;
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QTemporaryDir settings;
+    vex::SetSettingsFile(settings.filePath("Vexmira.ini"));
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();

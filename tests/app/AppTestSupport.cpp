@@ -32,3 +32,17 @@ QtEnvironment* gEnvironment = static_cast<QtEnvironment*>(::testing::AddGlobalTe
 void EnsureApplication() { gEnvironment->Create(); }
 
 } // namespace vex::test
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+// Qt is not built with ThreadSanitizer: its thread pool (used while the
+// progress window paints) hands memory between threads through
+// synchronisation the tool cannot see. Allocations made by Qt itself are left
+// out; our own code stays fully checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n";
+}
+#endif
+#endif
