@@ -71,15 +71,22 @@ const char* GifComposer::Paint(const Raster& frame, const GifControl& control)
     const uint32_t left = static_cast<uint32_t>(r.left), top = static_cast<uint32_t>(r.top);
     const uint32_t w = frame.GetWidth(), h = frame.GetHeight();
     const int32_t trans = frame.GetTransIndex();
-    for (uint32_t fy = 0; fy < h && top + fy < H; ++fy) {
-        for (uint32_t fx = 0; fx < w && left + fx < W; ++fx) {
+    // Written straight into the 24-bit rows: the screen may hold many
+    // millions of pixels.
+    const uint32_t across = left < W ? std::min(w, W - left) : 0;
+    for (uint32_t fy = 0; across > 0 && fy < h && top + fy < H; ++fy) {
+        uint8_t* row = canvas_.GetBits(H - 1 - (top + fy)) + uint64_t{left} * 3;
+        uint8_t* painted = painted_.data() + uint64_t{top + fy} * W + left;
+        for (uint32_t fx = 0; fx < across; ++fx) {
             const uint8_t index = frame.GetPixelIndex(fx, h - 1 - fy);
-            const uint64_t at = uint64_t{top + fy} * W + left + fx;
             const bool transparent = trans >= 0 && index == trans;
             // A transparent pixel never hides what an earlier frame painted.
-            if (transparent && painted_[at] == 2) continue;
-            canvas_.SetPixelColor(left + fx, H - 1 - (top + fy), frame.GetPaletteColor(index));
-            painted_[at] = transparent ? 1 : 2;
+            if (transparent && painted[fx] == 2) continue;
+            const RgbQuad c = frame.GetPaletteColor(index);
+            row[3 * fx] = c.blue;
+            row[3 * fx + 1] = c.green;
+            row[3 * fx + 2] = c.red;
+            painted[fx] = transparent ? 1 : 2;
         }
     }
     if (control.hasTransparency) canvas_.SetTransColor(frame.GetPaletteColor(control.transIndex));
@@ -137,10 +144,19 @@ const char* GifComposer::FinishFlatten(const GifControl& last)
     if (!canvas_.IsValid()) return "GIF file is truncated";
     const uint32_t W = screen_.width, H = screen_.height;
     if (last.hasTransparency) {
+        // Row by row on the 24-bit rows: a screen of many millions of
+        // pixels must not cost a call per pixel.
         const RgbQuad key = canvas_.GetTransColor();
-        for (uint32_t y = 0; y < H; ++y)
-            for (uint32_t x = 0; x < W; ++x)
-                if (painted_[uint64_t{y} * W + x] < 2) canvas_.SetPixelColor(x, H - 1 - y, key);
+        for (uint32_t y = 0; y < H; ++y) {
+            const uint8_t* painted = painted_.data() + uint64_t{y} * W;
+            uint8_t* row = canvas_.GetBits(H - 1 - y);
+            for (uint32_t x = 0; x < W; ++x, row += 3) {
+                if (painted[x] >= 2) continue;
+                row[0] = key.blue;
+                row[1] = key.green;
+                row[2] = key.red;
+            }
+        }
         canvas_.SetTransIndex(0);
     } else {
         canvas_.SetTransIndex(-1);
