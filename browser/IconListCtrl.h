@@ -20,7 +20,7 @@
 #include <QString>
 
 #include "browser/FolderWatcher.h"
-#include "browser/Prompt.h"
+#include "platform/Prompt.h"
 #include "browser/TileFactory.h"
 #include "browser/UiChannel.h"
 

@@ -80,19 +80,17 @@ bool CIconView::ConfirmSaveChanges()
     if (savePrompt_) {
         answer = savePrompt_(text, caption);
     } else {
-        const auto button = QMessageBox::warning(this, caption, text,
-                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto button = Prompt({text, caption, QMessageBox::Warning,
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton});
         answer = button == QMessageBox::Yes ? SaveAnswer::Yes
                  : button == QMessageBox::No ? SaveAnswer::No
                                              : SaveAnswer::Cancel;
     }
     if (answer == SaveAnswer::No) return true;
     if (answer == SaveAnswer::Cancel) return false;
-    // Pictures taken from a program, metafiles and one-frame animated cursors
-    // cannot be written back to their file: they go through Save As.
-    const bool writable = path_ && fileType_ != TypeUnknown && fileType_ != TypeWmf &&
-                          !(fileType_ == TypeAni && FrameCount() < 2);
-    if (writable) return saveImage_ && saveImage_(*path_, fileType_);
+    // Only a save that succeeded lets the image go.
+    if (CanSaveInPlace())
+        return saveImage_ ? saveImage_(*path_, fileType_) : SaveImageAs(*path_, fileType_, true, false) == kSaved;
     return saveAs_ && saveAs_();
 }
 

@@ -25,6 +25,7 @@
 #include "editing/UndoHistory.h"
 #include "editor/EditExecutor.h"
 #include "editor/tools/ToolTable.h"
+#include "platform/Prompt.h"
 
 namespace vex {
 
@@ -48,6 +49,23 @@ float ZoomInStep(float zoom);
 float ZoomOutStep(float zoom);
 // Milliseconds between frames for a frame delay in hundredths of a second.
 int PlaybackInterval(uint32_t frameDelay);
+
+// Codes of SaveImageAs and ValidateForFormat.
+enum SaveCode : int {
+    kSaved = 0,
+    kSaveWriteFailed = 2,
+    kSaveCannotCreate = 3,
+    kSaveTooLarge = 4,
+    kSaveBadDepth = 5,
+    kSaveNeedsGreyOrRgb = 6,
+    kSaveNeedsRgb = 7,
+    kSaveNoPalette = 8,
+    kSaveUnsupported = 9,
+    kSaveNoMultiPage = 10,
+    kSaveDepthTooLarge = 11,
+};
+// The message of a refusal (caption "The Image cannot be saved.").
+QString SaveRefusalText(int code);
 
 class CIconView : public QAbstractScrollArea, public CEditHost {
     Q_OBJECT
@@ -85,6 +103,20 @@ public:
     // a load or the current position after a save; the saved image a copy
     // of `image`, or empty.
     void MarkSavePoint(uint32_t position, const CEditableImage* image);
+    // ---- saving (editor/IconView_Save.cpp) ----
+    // Writes the image (every frame after the multi-frame question, or
+    // without asking) as `type`; a SaveCode. Only a save that succeeded
+    // takes the path and type and clears the modified mark.
+    int SaveImageAs(const QString& path, uint32_t type, bool showMessages, bool allFramesWithoutAsking);
+    // The format check of one frame; a SaveCode.
+    int ValidateForFormat(uint32_t type, int32_t frame, bool showMessages);
+    // Whether the image may be written back to its own path in its own
+    // type (not a program's icon, a metafile or a one-frame animated cursor).
+    bool CanSaveInPlace() const;
+    // Every message box of the editor goes through here; tests answer them.
+    void SetPrompt(PromptFunction prompt) { prompt_ = std::move(prompt); }
+    QMessageBox::StandardButton Prompt(const PromptRequest& request);
+
     bool IsModified() const override { return modified_; }
     void SetModified(bool modified) override;
     void SetRulers(CRulerTarget* rulers) { rulers_ = rulers; }
@@ -190,6 +222,8 @@ signals:
     void CurrentFrameChanged(int frame);
     // The pixels of one frame changed (the frame strip redraws its thumbnail).
     void FrameEdited(int frame);
+    // The image was written to `path` (the file list refreshes its tiles).
+    void FileSaved(const QString& path);
 
 protected:
     bool event(QEvent* event) override;
@@ -228,6 +262,10 @@ private:
     void PaintGrid(QImage& buffer, const QRect& clip);
     void UpdateCursor(QPoint windowPoint);
     void MakeActiveTool();
+    int CheckFrame(uint32_t type, int32_t index) const;
+    int ValidateAllFrames(uint32_t type, bool showMessages);
+    void ShowSaveRefusal(int code, int32_t frame);
+    void ShowWriteError();
     // The topmost template layer of the current frame at an image point, or -1.
     int32_t TemplateAt(QPoint imagePoint) const;
 
@@ -267,6 +305,7 @@ private:
     SavePrompt savePrompt_;
     SaveImageFn saveImage_;
     SaveAsFn saveAs_;
+    PromptFunction prompt_;
     CEditExecutor executor_{*this};
 };
 

@@ -51,7 +51,8 @@ void CIconView::Repaint() { viewport()->update(); }
 
 EditAnswer CIconView::Ask(const QString& text, const QString& caption)
 {
-    const auto button = QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto button = Prompt({text, caption, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                QMessageBox::NoButton});
     return button == QMessageBox::Yes ? EditAnswer::Yes : button == QMessageBox::No ? EditAnswer::No : EditAnswer::Cancel;
 }
 

@@ -83,8 +83,9 @@ bool EncodeFrameList(ByteStream& stream, uint32_t type, std::span<Raster* const>
 }
 
 bool WriteFrames(const std::string& path, uint32_t type, std::span<Raster* const> frames, const WriteOptions& options,
-                 std::string& error)
+                 std::string& error, SafeWriteResult* outcome)
 {
+    if (outcome) *outcome = SafeWriteResult::WriterFailed;
     if (!CheckFrames(type, frames, error)) return false;
     bool encoded = false;
     const SafeWriteResult result = WriteFileSafely(path, [&](std::FILE* file) {
@@ -92,6 +93,7 @@ bool WriteFrames(const std::string& path, uint32_t type, std::span<Raster* const
         encoded = EncodeFrameList(stream, type, frames, options, error);
         return encoded;
     });
+    if (outcome) *outcome = result;
     if (result == SafeWriteResult::Written) return true;
     // The data was complete but the disk refused it (full, gone, read-only).
     if (encoded) error = "Error writing the image data";

@@ -11,6 +11,7 @@
 
 #include "image/ByteStream.h"
 #include "image/Raster.h"
+#include "image/SafeFile.h"
 
 namespace vex {
 
@@ -32,7 +33,9 @@ bool EncodeFrameList(ByteStream& stream, uint32_t type, std::span<Raster* const>
                      std::string& error);
 
 // The same into the file at `path`, through a temporary file beside it.
+// `outcome`, when given, tells a file that could not be created from a
+// writer or a disk that failed.
 bool WriteFrames(const std::string& path, uint32_t type, std::span<Raster* const> frames, const WriteOptions& options,
-                 std::string& error);
+                 std::string& error, SafeWriteResult* outcome = nullptr);
 
 } // namespace vex

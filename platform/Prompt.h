@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes of the browser go through one replaceable function, so a test
+// Message boxes go through one replaceable function per window, so a test
 // can read the question and give the answer.
 
 #include <functional>
