@@ -11,6 +11,7 @@
 #include "editor/BrowserPanes.h"
 #include "editor/IconView.h"
 #include "editor/RulerSplitter.h"
+#include "editor/ToolBarSheet.h"
 #include "platform/Settings.h"
 
 namespace vex {
@@ -153,8 +154,16 @@ QString CChildFrame::CurrentFileName() const
 
 bool CChildFrame::OpenImage(const QString& path, int index)
 {
-    return editor_->SetImage(path, nullptr, index);
+    const bool loaded = editor_->SetImage(path, nullptr, index);
+    // The sheet describes the active window's image; a window in the
+    // background leaves it alone.
+    if (infoBar_ && infoBar_->ActiveChild() == this) infoBar_->Rebuild(editor_->GetPathName(), index);
+    return loaded;
 }
+
+void CChildFrame::SetInfoBar(CGeneralInfoBar* bar) { infoBar_ = bar; }
+
+CGeneralInfoBar* CChildFrame::InfoBar() const { return infoBar_; }
 
 CIconView* CChildFrame::GetEditor() { return editor_; }
 

@@ -25,6 +25,7 @@ class CRulerSplitter;
 class CMyShellTreeView;
 class CMyShellIconListView;
 class CMultiImageView;
+class CGeneralInfoBar;
 
 // Pane sizes of the three splitters, as stored under "Config\Display\Splitters".
 struct SplitterSizes {
@@ -64,8 +65,13 @@ public:
     QString CurrentFolder() const;
     QString CurrentFileName() const;
 
-    // Loads `path` (frame or icon `index`) into the editor.
+    // Loads `path` (frame or icon `index`) into the editor; the tool sheet
+    // is then built again for the new image.
     bool OpenImage(const QString& path, int index);
+    // The main frame's General Info Bar, whose tool sheet shows this
+    // window's image while it is active; none in a window on its own.
+    void SetInfoBar(CGeneralInfoBar* bar);
+    CGeneralInfoBar* InfoBar() const;
     CIconView* GetEditor();
     // The browser panes; null where a test put another widget in their place.
     CMyShellTreeView* FolderTree() const { return tree_; }
@@ -132,6 +138,7 @@ private:
     std::optional<std::pair<QString, int>> alreadyOpen_;
     CVexmiraDoc doc_;
     QPointer<QListWidget> historyPopup_;
+    QPointer<CGeneralInfoBar> infoBar_;
     bool historyIsUndo_ = true;
 };
 

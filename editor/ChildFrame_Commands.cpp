@@ -10,6 +10,7 @@
 #include "editor/ChildCommands.h"
 #include "editor/ChildFrame.h"
 #include "editor/IconView.h"
+#include "editor/ToolBarSheet.h"
 #include "resources/Commands.h"
 
 namespace vex {
@@ -42,6 +43,27 @@ bool ClipboardHoldsPicture(Context&, int)
 }
 
 bool GridShown(Context& c, int) { return (c.editor.GetDrawStyle() & StyleGrid) != 0; }
+
+// Before the tool sheet exists the command builds it; afterwards it needs frames.
+bool InfoBarRule(Context& c, int)
+{
+    const CGeneralInfoBar* bar = c.frame.InfoBar();
+    return bar && (!bar->IsBuilt() || c.editor.HasFrames());
+}
+bool InfoBarShown(Context& c, int)
+{
+    const CGeneralInfoBar* bar = c.frame.InfoBar();
+    return bar && bar->IsSheetVisible();
+}
+void ToggleInfoBar(Context& c, int)
+{
+    CGeneralInfoBar* bar = c.frame.InfoBar();
+    if (!bar) return;
+    if (!bar->IsBuilt())
+        bar->Update(c.editor.GetPathName(), c.editor.GetCurrentFrame(), CGeneralInfoBar::StoredPageIndex());
+    // Showing it records the bar as shown by default; hiding it clears that.
+    bar->ShowBar(!bar->IsSheetVisible());
+}
 
 void ZoomIn(Context& c, int) { c.editor.ZoomIn(); }
 void ZoomOut(Context& c, int) { c.editor.ZoomOut(); }
@@ -100,9 +122,8 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdRefresh, nullptr, nullptr, &RefreshFolder},
     {kCmdFilePrint, &HasFrames, nullptr, nullptr, "printing"},
     {kCmdFilePrintPreview, &HasFrames, nullptr, nullptr, "printing"},
-    // Unchecked while the tool sheet does not exist.
-    {kCmdViewInfoBar, nullptr, nullptr, nullptr, "tool sheet"},
-    {kCmdEditPalette, &HasFrames, nullptr, nullptr, "tool sheet"},
+    {kCmdViewInfoBar, &InfoBarRule, &InfoBarShown, &ToggleInfoBar},
+    {kCmdEditPalette, &HasFrames, nullptr, nullptr, "palette page"},
 };
 
 } // namespace

@@ -50,6 +50,14 @@ float ZoomOutStep(float zoom);
 // Milliseconds between frames for a frame delay in hundredths of a second.
 int PlaybackInterval(uint32_t frameDelay);
 
+// Converts the frame and each of its template pictures to `bits` (1, 4, 8 or
+// 24); a decrease without error diffusion. False when a picture could not be
+// converted; the frame may then be half converted, so callers work on a copy.
+bool ChangeFrameDepth(CFrameImage& frame, uint32_t bits);
+// The longest start of `text` that fits in `maxBytes` without splitting a
+// UTF-8 character.
+std::string CutAtCharacter(const std::string& text, size_t maxBytes);
+
 // Codes of SaveImageAs and ValidateForFormat.
 enum SaveCode : int {
     kSaved = 0,
@@ -137,6 +145,15 @@ public:
     void CommitFloatingSelection() override;
     uint32_t RefreshFrameInfo(bool recompute, bool refreshBar);
     const std::array<std::array<int32_t, 256>, 4>& Histograms() const { return histogram_; }
+    // ---- frame commands (editor/IconView_Frame.cpp) ----
+    // The current frame (with its templates) converted to `bits` as one
+    // edit; false when there is no frame, the depth is already `bits` or the
+    // conversion failed, and then nothing changed.
+    bool ChangeBitDepth(uint32_t bits);
+    // Stops the animation and stores the text as frame 0's comment, cut to
+    // 255 bytes on a character boundary, as one edit. False without frames;
+    // `truncated` tells whether the text was longer.
+    bool SetImageComment(const QString& text, bool* truncated = nullptr);
 
     // ---- edits and history ----
     // Every change of the image goes through the executor.

@@ -3,6 +3,7 @@
 // and the General Info Bar, the child windows in an MDI area, the frame-level
 // commands, the bar layout and the close sequence.
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -23,6 +24,8 @@ class QToolBar;
 namespace vex {
 
 class CChildFrame;
+class CEditorStatus;
+class CGeneralInfoBar;
 
 class CMainFrame : public QMainWindow, public CommandTarget {
     Q_OBJECT
@@ -55,6 +58,10 @@ public:
     CommandRouter& Router() { return router_; }
     QToolBar* ToolBar(int barId) const;
     QDockWidget* Dock(int barId) const;
+    // The General Info Bar's contents (the tool sheet and its state).
+    CGeneralInfoBar* InfoBar() const { return infoSheet_; }
+    // What the status bar says about the active editor.
+    CEditorStatus* EditorStatus() const { return editorStatus_; }
     QMdiArea* MdiArea() const { return mdi_; }
 
     // Every command the main frame handles, one row each.
@@ -76,6 +83,8 @@ private:
     void CreateToolBars();
     void CreateStatusBar();
     void CreateFloatingBars();
+    void ShowEditorStatus();
+    void ChildActivated();
     void FloatDock(QDockWidget* dock, int right, int top);
 
     CommandRouter router_;
@@ -83,6 +92,10 @@ private:
     std::map<int, QToolBar*> toolBars_;
     QDockWidget* histogram_ = nullptr;
     QDockWidget* infoBar_ = nullptr;
+    CGeneralInfoBar* infoSheet_ = nullptr;
+    CEditorStatus* editorStatus_ = nullptr;
+    // Zoom, pointer position, colour under the pointer, frame size and depth.
+    std::array<QLabel*, 4> statusPanes_{};
     std::function<bool(CChildFrame*)> askSave_;
     QPointer<QMdiSubWindow> lastActive_;
 };

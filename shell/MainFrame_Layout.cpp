@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "editor/ChildFrame.h"
+#include "editor/ToolBarSheet.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
@@ -36,6 +37,7 @@ QString DefaultBrowsePath()
 CChildFrame* CMainFrame::NewWindow(bool toSavedPlace)
 {
     auto* child = new CChildFrame;
+    child->SetInfoBar(infoSheet_);
     connect(child, &CChildFrame::pathDropped, this, [this](const QString& path) { OpenPath(path); });
     QMdiSubWindow* sub = mdi_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -89,9 +91,7 @@ bool CMainFrame::SaveStateForClose()
     for (CChildFrame* child : Children()) {
         if (!askSave_(child)) return false;
     }
-    const QPoint infoBarAt = infoBar_->pos();
-    SetSettingInt(kSectionDisplay, "toolbar.l", uint32_t(infoBarAt.x()));
-    SetSettingInt(kSectionDisplay, "toolbar.t", uint32_t(infoBarAt.y()));
+    infoSheet_->SaveState();
     CChildFrame* active = ActiveChild();
     if (active) active->SaveSplitterSizes();
     SaveBarLayout();
