@@ -66,7 +66,6 @@ CGeneralInfoBar::CGeneralInfoBar(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(2, 2, 2, 2);
     GetSettingInt(kSectionDisplay, "cur.edit.color", foreground_);
     GetSettingInt(kSectionDisplay, "cur.edit.color.bk", background_);
-    pageIndex_ = StoredPageIndex();
 }
 
 CGeneralInfoBar::~CGeneralInfoBar()
@@ -158,8 +157,8 @@ void CGeneralInfoBar::SaveState()
     const QPoint at = barWindow_->pos();
     SetSettingInt(kSectionDisplay, "toolbar.l", uint32_t(at.x()));
     SetSettingInt(kSectionDisplay, "toolbar.t", uint32_t(at.y()));
-    if (sheet_) pageIndex_ = sheet_->FrontSlot();
-    SetSettingInt(kSectionDisplay, "toolbar.p", uint32_t(pageIndex_));
+    // Without a sheet no page was in front: the stored one stays.
+    if (sheet_) SetSettingInt(kSectionDisplay, "toolbar.p", uint32_t(sheet_->FrontSlot()));
     SetSettingInt(kSectionDisplay, "cur.edit.color", foreground_);
     SetSettingInt(kSectionDisplay, "cur.edit.color.bk", background_);
 }

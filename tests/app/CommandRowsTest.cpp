@@ -183,7 +183,7 @@ TEST_F(CommandRowsFrameTest, RowsWithoutAHandlerNameTheirFeatureAndStayDisabled)
     }
     QGuiApplication::clipboard()->clear();
     for (int id : std::initializer_list<int>{kCmdSaveAs, kCmdEditCopy, kCmdEditPaste, kCmdFrameRate, kCmdRemoveFrame,
-                                             kCmdFilePrint, kCmdViewInfoBar, kCmdEditPalette, kCmdRotate180,
+                                             kCmdFilePrint, kCmdEditPalette, kCmdRotate180,
                                              kCmdSelectAll, kCmdHistogramEqualize})
         EXPECT_TRUE(ruleTrue.count(id)) << "have the rule of id " << id << " false, want true";
 
@@ -232,7 +232,7 @@ TEST_F(CommandRowsFrameTest, RefreshOpensAWindowOnlyWhenNoneIsOpen)
     EXPECT_EQ(frame.Children().size(), 2);
 }
 
-TEST_F(CommandRowsFrameTest, InfoBarWaitsForTheToolSheetWithOrWithoutAChild)
+TEST_F(CommandRowsFrameTest, InfoBarBelongsToTheChildWindow)
 {
     CMainFrame frame;
     QDockWidget* info = frame.Dock(kBarInfo);
@@ -240,9 +240,9 @@ TEST_F(CommandRowsFrameTest, InfoBarWaitsForTheToolSheetWithOrWithoutAChild)
     EXPECT_FALSE(frame.Router().Query(kCmdViewInfoBar).enabled);
     EXPECT_FALSE(frame.Router().Execute(kCmdViewInfoBar));
     frame.NewWindow();
-    EXPECT_FALSE(frame.Router().Query(kCmdViewInfoBar).enabled);
-    EXPECT_FALSE(frame.Router().Execute(kCmdViewInfoBar));
-    EXPECT_TRUE(info->isHidden());
+    EXPECT_TRUE(frame.Router().Query(kCmdViewInfoBar).enabled);
+    EXPECT_TRUE(frame.Router().Execute(kCmdViewInfoBar));
+    EXPECT_FALSE(info->isHidden());
 }
 
 } // namespace

@@ -150,9 +150,9 @@ void CToolBarInfoPage::Refresh()
     const CIconView* editor = bar_.ActiveEditor();
     const CFrameImage* current = editor ? FrameOf(editor, editor->GetCurrentFrame()) : nullptr;
     RefreshDepth(current);
-    // Without a readable file (a new image, a file removed meanwhile) the
-    // texts of the last file stay.
-    if (source_ && QFile(*source_).open(QIODevice::ReadOnly)) {
+    // A never-saved image, or a file that cannot be read (removed
+    // meanwhile), has nothing to describe: the last file's texts stay.
+    if (source_ && editor && editor->GetPathName() && QFile(*source_).open(QIODevice::ReadOnly)) {
         path_->setText(QFileInfo(*source_).absoluteFilePath());
         path_->setCursorPosition(0);
         index_->setText(QString::asprintf("%lu ", static_cast<unsigned long>(std::max(frameIndex_, 0))));
