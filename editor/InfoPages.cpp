@@ -155,6 +155,8 @@ void CToolBarInfoPage::Refresh()
     if (source_ && editor && editor->GetPathName() && QFile(*source_).open(QIODevice::ReadOnly)) {
         path_->setText(QFileInfo(*source_).absoluteFilePath());
         path_->setCursorPosition(0);
+        // A long path does not fit the bar: the whole of it shows on hover.
+        path_->setToolTip(path_->text());
         index_->setText(QString::asprintf("%lu ", static_cast<unsigned long>(std::max(frameIndex_, 0))));
         if (const CFrameImage* first = FrameOf(editor, 0)) FillFileTexts(first);
     }
@@ -190,7 +192,12 @@ void CToolBarInfoPage::RefreshDepth(const CFrameImage* current)
         }
     }
     for (QRadioButton* radio : radios_) radio->setEnabled(current != nullptr);
-    depth_->setText(current ? QString::asprintf("%d bpp", int(ShownBpp(*current))) : QString());
+    // The radios hold the stored depth; a 24-bit frame with alpha is a 32-bit picture.
+    QString shown;
+    if (current && ShownBpp(*current) != current->GetBpp())
+        shown = QString::asprintf("%d bpp (%d + alpha)", int(ShownBpp(*current)), currentDepth_);
+    else if (current) shown = QString::asprintf("%d bpp", currentDepth_);
+    depth_->setText(shown);
     apply_->setEnabled(current && selectedDepth_ != currentDepth_);
 }
 

@@ -208,7 +208,7 @@ void CMainFrame::CreateFloatingBars()
     };
     histogram_ = make(kBarHistogram, "Histogram", Placeholder(QSize(200, 140)));
     infoSheet_ = new CGeneralInfoBar;
-    infoSheet_->setMinimumSize(240, 320);
+    infoSheet_->setMinimumSize(260, 320);
     infoSheet_->SetIconSource(&CommandIcon);
     infoBar_ = make(kBarInfo, "General Info Bar", infoSheet_);
     infoSheet_->SetBarWindow(infoBar_);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "browser/MultiImageView.h"
 #include "editor/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/InfoPages.h"
@@ -157,6 +158,32 @@ TEST_F(ToolSheetTest, InfoPageDescribesAOneFrameIcon)
     const int rx = qRound(screen->logicalDotsPerInchX()), ry = qRound(screen->logicalDotsPerInchY());
     EXPECT_EQ(info.ResolutionText()->text(), QStringLiteral("%1 x %2 dots per inches").arg(rx).arg(ry));
     EXPECT_EQ(info.InchesWidthText()->text(), QString::asprintf("%.4f", 96.0 / rx));
+}
+
+TEST_F(ToolSheetTest, A32BitIconShowsAs32BppOnThePageAndInTheStrip)
+{
+    std::vector<Raster> list{test::MakePicture(24, 24, 4)};
+    ASSERT_TRUE(list[0].AlphaCreate());
+    list[0].AlphaSet(uint8_t{255});
+    list[0].AlphaSet(0, 0, 0);
+    const QString path = Path("alpha.ico");
+    ASSERT_TRUE(test::WriteFrames(path, TypeIco, list));
+    SheetRig rig;
+    ASSERT_TRUE(rig.child.OpenImage(path, 0));
+    const CFrameImage& frame = *std::as_const(rig.Editor().GetImage()).GetFrame(0);
+    ASSERT_EQ(frame.GetBpp(), 24u);
+    ASSERT_TRUE(frame.AlphaIsValid());
+    CToolBarInfoPage& info = rig.Info();
+    EXPECT_EQ(info.DepthText()->text(), QStringLiteral("32 bpp (24 + alpha)"));
+    EXPECT_TRUE(info.DepthRadio(24)->isChecked()) << "the radios hold the stored depth";
+    EXPECT_FALSE(info.ApplyButton()->isEnabled());
+    ASSERT_NE(rig.child.FrameStrip(), nullptr);
+    EXPECT_TRUE(rig.child.FrameStrip()->Caption(0).endsWith(QStringLiteral("Bpp - 32")))
+        << rig.child.FrameStrip()->Caption(0).toStdString();
+    // Down to 8 bits the page says what is stored.
+    info.DepthRadio(8)->click();
+    info.ApplyButton()->click();
+    EXPECT_EQ(info.DepthText()->text(), QStringLiteral("8 bpp"));
 }
 
 TEST_F(ToolSheetTest, WithoutAnImageTheDepthAndHotspotAreDisabled)
