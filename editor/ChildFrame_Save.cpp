@@ -54,8 +54,12 @@ const std::vector<SaveFilter>& SaveDialogFilters()
                 if (!pattern.isEmpty() && TypeFromName(pattern.toStdString()) != TypeWmf) patterns << pattern;
             }
             if (type == TypeWmf || patterns.isEmpty()) continue;
-            // The dialog reads the patterns from the last parentheses.
-            out.push_back({QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' '))), extension, type});
+            // The dialog reads space-separated patterns from the parentheses
+            // at the end, which take the place of the description's own.
+            QString description = parts[i];
+            const qsizetype open = description.lastIndexOf(QStringLiteral(" ("));
+            if (open > 0) description.truncate(open);
+            out.push_back({QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' '))), extension, type});
         }
         return out;
     }();
