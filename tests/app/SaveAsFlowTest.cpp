@@ -6,6 +6,10 @@
 #include <cctype>
 #include <ostream>
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
+
 #include "editor/ChildFrame.h"
 #include "resources/Commands.h"
 #include "tests/app/SaveTestSupport.h"
@@ -77,6 +81,53 @@ TEST_F(SaveAsFlowTest, DialogIsOfferedEveryWritableFormat)
             << filters[i + 1].filter.toStdString();
         EXPECT_TRUE(filters[i + 1].filter.endsWith(QLatin1Char(')')));
     }
+}
+
+// The real dialog: it starts in the folder on the current name with the
+// image's filter, asks before overwriting, and a name typed without an
+// extension gets the one of the filter chosen last.
+TEST_F(SaveAsFlowTest, SaveDialogAppendsTheChosenFiltersExtension)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("pics")));
+    SaveDialogRequest request;
+    request.folder = Path("pics");
+    request.name = Path("pics") + QStringLiteral("/old.gif");
+    for (const SaveFilter& f : SaveDialogFilters()) {
+        request.filters << f.filter;
+        request.extensions << f.extension;
+    }
+    request.selectedFilter = FilterOf(TypeGif);
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        inspected = true;
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog->nameFilters(), request.filters);
+        EXPECT_EQ(dialog->selectedNameFilter(), request.filters[FilterOf(TypeGif)]);
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("gif"));
+        EXPECT_EQ(QDir::cleanPath(dialog->directory().absolutePath()), Path("pics"));
+        // The user picks the PNG entry of the list of types.
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(FilterOf(TypePng));
+        emit types->activated(FilterOf(TypePng));
+        emit types->textActivated(types->currentText());
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
+        dialog->selectFile(QStringLiteral("typed"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const std::optional<SaveDialogAnswer> answer = ShowSaveDialog(nullptr, request);
+    ASSERT_TRUE(inspected);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(QDir::cleanPath(answer->fileName), Path("pics") + QStringLiteral("/typed.png"));
+    EXPECT_EQ(answer->filter, FilterOf(TypePng));
+
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    EXPECT_FALSE(ShowSaveDialog(nullptr, request).has_value());
 }
 
 TEST_F(SaveAsFlowTest, NameWithoutExtensionTakesTheChosenFilters)

@@ -4,6 +4,7 @@
 // answers to give, pixels as RGBA for comparing, and the peer programs that
 // read our files (tests/app/save_peer.py).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
