@@ -1,6 +1,7 @@
 #include "editor/ChildFrame.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -84,6 +85,14 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     editor_->UpdateTitle();
     doc_.SetTitle(editor_->GetTitle());
     setWindowTitle(editor_->GetTitle());
+    // The save-changes question saves an image without a file of its own
+    // through Save As, and lets it go only once it is written.
+    editor_->SetSaveHandlers(nullptr, [this] {
+        int code = -1;
+        SaveAs(&code);
+        return code == kSaved;
+    });
+    connect(editor_, &CIconView::FileSaved, this, &CChildFrame::OnFileSaved);
     WireBrowser();
 }
 
@@ -129,11 +138,13 @@ void CChildFrame::SaveSplitterSizes()
     SetSettingInt(kSectionSplitters, "basicTB.1.cy", uint32_t(s.basicTB1));
 }
 
-void CChildFrame::NavigateTo(const QString& folder, const QString& fileName)
+void CChildFrame::NavigateTo(const QString& folder, const QString& fileName, bool loadFile)
 {
     folder_ = folder;
     // A named file opens at once; the list selects its tile when it is made.
-    if (!fileName.isEmpty()) OpenImage(folder + QLatin1Char('/') + fileName, 0);
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + fileName);
+    const bool held = editor_->GetPathName() && QDir::cleanPath(*editor_->GetPathName()) == path;
+    if (!fileName.isEmpty() && (loadFile || !held)) OpenImage(path, 0);
     ShowInBrowser(folder, fileName);
 }
 

@@ -81,6 +81,8 @@ void DeleteFiles(Context& c, int)
     if (CMyShellIconListView* list = c.frame.FileList()) list->DeleteSelectedFiles();
 }
 void RefreshFolder(Context& c, int) { c.frame.RefreshFolder(); }
+void Save(Context& c, int) { c.frame.Save(); }
+void SaveAs(Context& c, int) { c.frame.SaveAs(); }
 
 bool ToolChosen(Context& c, int id)
 {
@@ -114,8 +116,8 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdClearSelection, &ClearSelectionRule, nullptr, nullptr, "image commands"},
     {kCmdEditCut, &HasSelectionRect, nullptr, nullptr, "image commands"},
     {kCmdCrop, &HasSelectionRect, nullptr, nullptr, "image commands"},
-    {kCmdSaveAs, &HasFrames, nullptr, nullptr, "saving"},
-    {kCmdSave, &Modified, nullptr, nullptr, "saving"},
+    {kCmdSaveAs, &HasFrames, nullptr, &SaveAs},
+    {kCmdSave, &Modified, nullptr, &Save},
     {kCmdEditCopy, &HasFrames, nullptr, nullptr, "clipboard"},
     {kCmdEditPaste, &ClipboardHoldsPicture, nullptr, nullptr, "clipboard"},
     {kCmdDelete, &HasPath, nullptr, &DeleteFiles},

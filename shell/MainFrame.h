@@ -40,8 +40,10 @@ public:
     void ApplyDefaultBarLayout();
 
     // 1 when `path` exists and is shown (a folder, or a file's folder with
-    // the file selected), 2 when it does not exist.
-    int OpenPath(const QString& path);
+    // the file selected), 2 when it does not exist. It is shown in the active
+    // child window, or in `in`, whose editor then keeps a file it already
+    // holds (a file it has just saved) instead of loading it again.
+    int OpenPath(const QString& path, CChildFrame* in = nullptr);
     // A new browser window on the saved folder and file; returns it.
     CChildFrame* NewWindow(bool toSavedPlace = true);
 

@@ -182,7 +182,7 @@ TEST_F(CommandRowsFrameTest, RowsWithoutAHandlerNameTheirFeatureAndStayDisabled)
         if (child.CommandRuleEnabled(row.id)) ruleTrue.insert(row.id);
     }
     QGuiApplication::clipboard()->clear();
-    for (int id : std::initializer_list<int>{kCmdSaveAs, kCmdEditCopy, kCmdEditPaste, kCmdFrameRate, kCmdRemoveFrame,
+    for (int id : std::initializer_list<int>{kCmdEditCopy, kCmdEditPaste, kCmdFrameRate, kCmdRemoveFrame,
                                              kCmdFilePrint, kCmdEditPalette, kCmdRotate180,
                                              kCmdSelectAll, kCmdHistogramEqualize})
         EXPECT_TRUE(ruleTrue.count(id)) << "have the rule of id " << id << " false, want true";
