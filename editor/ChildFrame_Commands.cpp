@@ -4,10 +4,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 #include "browser/ShellIconListView.h"
 #include "editor/ChildCommands.h"
+#include "editor/ClipboardFormats.h"
 #include "editor/ChildFrame.h"
 #include "editor/IconView.h"
 #include "resources/Commands.h"
@@ -34,12 +34,8 @@ bool HasSelectionRect(Context& c, int) { return c.editor.GetImage().HasSelection
 bool Modified(Context& c, int) { return c.editor.IsModified(); }
 bool HasPath(Context& c, int) { return c.editor.GetPathName().has_value(); }
 bool Never(Context&, int) { return false; }
-// A bitmap or a list of files.
-bool ClipboardHoldsPicture(Context&, int)
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && (data->hasImage() || data->hasUrls() || data->hasFormat(QStringLiteral("image/bmp")));
-}
+// A picture or a list of files.
+bool PasteRule(Context&, int) { return ClipboardHoldsPicture(QGuiApplication::clipboard()->mimeData()); }
 
 bool GridShown(Context& c, int) { return (c.editor.GetDrawStyle() & StyleGrid) != 0; }
 
@@ -59,6 +55,9 @@ void DeleteFiles(Context& c, int)
     if (CMyShellIconListView* list = c.frame.FileList()) list->DeleteSelectedFiles();
 }
 void RefreshFolder(Context& c, int) { c.frame.RefreshFolder(); }
+void Copy(Context& c, int) { c.editor.CopyToClipboard(); }
+void Cut(Context& c, int) { c.editor.CutSelection(); }
+void Paste(Context& c, int) { c.editor.PasteFromClipboard(); }
 
 bool ToolChosen(Context& c, int id)
 {
@@ -90,12 +89,12 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdTemplateArrow, &TemplateSelected, nullptr, nullptr, "image commands"},
     {kCmdArrowProperties, &TemplateSelected, nullptr, nullptr, "template pop-ups"},
     {kCmdClearSelection, &ClearSelectionRule, nullptr, nullptr, "image commands"},
-    {kCmdEditCut, &HasSelectionRect, nullptr, nullptr, "image commands"},
+    {kCmdEditCut, &HasSelectionRect, nullptr, &Cut},
     {kCmdCrop, &HasSelectionRect, nullptr, nullptr, "image commands"},
     {kCmdSaveAs, &HasFrames, nullptr, nullptr, "saving"},
     {kCmdSave, &Modified, nullptr, nullptr, "saving"},
-    {kCmdEditCopy, &HasFrames, nullptr, nullptr, "clipboard"},
-    {kCmdEditPaste, &ClipboardHoldsPicture, nullptr, nullptr, "clipboard"},
+    {kCmdEditCopy, &HasFrames, nullptr, &Copy},
+    {kCmdEditPaste, &PasteRule, nullptr, &Paste},
     {kCmdDelete, &HasPath, nullptr, &DeleteFiles},
     {kCmdRefresh, nullptr, nullptr, &RefreshFolder},
     {kCmdFilePrint, &HasFrames, nullptr, nullptr, "printing"},

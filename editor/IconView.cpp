@@ -53,6 +53,9 @@ CIconView::CIconView(QWidget* parent) : QAbstractScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Files dropped on the canvas go through the Paste dialog.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     RebuildEraserCursor();
     UpdateScrollSizes();
     UpdateTitle();
