@@ -299,6 +299,27 @@ TEST_F(PasteTest, OverCurrentFloatsAtThirtyThirty)
     EXPECT_FALSE(view.GetImage().HasSelectionRect());
 }
 
+TEST_F(PasteTest, FloatingPictureReachingPastTheFrameGrowsItWhenPutDown)
+{
+    CIconView view;
+    Load(view, 1); // 16 x 16
+    Choose(view, kPasteOverCurrent);
+    ASSERT_EQ(view.PasteFrames({Pictures({70}, 8), std::nullopt}), 1);
+    view.CommitFloatingSelection();
+    const CFrameImage* frame = std::as_const(view.GetImage()).GetFrame(0);
+    ASSERT_EQ(frame->GetWidth(), 38u);
+    ASSERT_EQ(frame->GetHeight(), 38u);
+    EXPECT_EQ(frame->GetPlacement(), (RasterRect{0, 0, 38, 38}));
+    // The picture's top-left pixel at (30, 30), its bottom-right at (37, 37).
+    EXPECT_EQ(frame->GetPixelColor(30, 37 - 30), MakePicture(8, 8, 70).GetPixelColor(0, 7));
+    EXPECT_EQ(frame->GetPixelColor(37, 0), MakePicture(8, 8, 70).GetPixelColor(7, 0));
+    EXPECT_EQ(frame->GetPixelColor(0, 37), MakePicture(16, 16, 10).GetPixelColor(0, 15));
+    EXPECT_EQ(view.History().GetUndoLabels(),
+              (std::vector<std::string>{"Move Selection, (resize)", "Pasted Image over current"}));
+    view.Undo(2);
+    EXPECT_EQ(std::as_const(view.GetImage()).GetFrame(0)->GetWidth(), 16u);
+}
+
 TEST_F(PasteTest, AllImagesFloatsThePreviewedOne)
 {
     CIconView view;
