@@ -95,12 +95,25 @@ QImage ImageOf(const Raster& picture)
     const int w = int(picture.GetWidth()), h = int(picture.GetHeight());
     QImage out(w, h, QImage::Format_ARGB32);
     if (out.isNull()) return out;
+    // True colour without a key (the common case) straight from the rows.
+    const bool plain = picture.GetBpp() == 24 && picture.GetTransIndex() == -1;
+    const uint8_t* alpha = picture.AlphaGetPointer();
+    const uint32_t alphaMax = picture.GetAlphaMax();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         const int64_t sy = h - 1 - y;
+        if (!plain) {
+            for (int x = 0; x < w; ++x) {
+                const RgbQuad c = picture.GetPixelColor(x, sy);
+                row[x] = qRgba(c.red, c.green, c.blue, ShownAlpha(picture, x, sy));
+            }
+            continue;
+        }
+        const uint8_t* src = picture.GetBits(uint32_t(sy));
+        const uint8_t* a = alpha ? alpha + uint64_t(sy) * uint64_t(w) : nullptr;
         for (int x = 0; x < w; ++x) {
-            const RgbQuad c = picture.GetPixelColor(x, sy);
-            row[x] = qRgba(c.red, c.green, c.blue, ShownAlpha(picture, x, sy));
+            const uint32_t shown = (a ? a[x] : 255u) * (alphaMax + 1u) >> 8;
+            row[x] = qRgba(src[3 * x + 2], src[3 * x + 1], src[3 * x], int(shown));
         }
     }
     return out;
@@ -114,17 +127,18 @@ std::optional<Raster> PictureOf(const QImage& image)
     const uint32_t w = uint32_t(argb.width()), h = uint32_t(argb.height());
     Raster out;
     if (!out.Create(w, h, 24)) return std::nullopt;
-    const bool alpha = image.hasAlphaChannel();
-    if (alpha && !out.AlphaCreate()) return std::nullopt;
+    if (image.hasAlphaChannel() && !out.AlphaCreate()) return std::nullopt;
+    uint8_t* alpha = out.AlphaGetPointer();
     for (uint32_t y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(int(y)));
         const uint32_t sy = h - 1 - y;
         uint8_t* dst = out.GetBits(sy);
+        uint8_t* a = alpha ? alpha + uint64_t{sy} * w : nullptr;
         for (uint32_t x = 0; x < w; ++x) {
             dst[3 * x] = uint8_t(qBlue(row[x]));
             dst[3 * x + 1] = uint8_t(qGreen(row[x]));
             dst[3 * x + 2] = uint8_t(qRed(row[x]));
-            if (alpha) out.AlphaSet(x, sy, uint8_t(qAlpha(row[x])));
+            if (a) a[x] = uint8_t(qAlpha(row[x]));
         }
     }
     return out;
@@ -152,11 +166,8 @@ QByteArray FrameExtrasOf(const Raster& picture)
     StoreLe16(&out[32], picture.GetHotspotX());
     StoreLe16(&out[34], picture.GetHotspotY());
     for (uint32_t i = 0; i < colours; ++i) out.push_back(picture.GetPaletteColor(uint8_t(i)).reserved);
-    if (picture.AlphaIsValid()) {
-        out.reserve(out.size() + uint64_t{w} * h);
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x) out.push_back(picture.AlphaGet(x, y));
-    }
+    // The alpha plane as stored: rows from the bottom, one byte a pixel.
+    if (const uint8_t* alpha = picture.AlphaGetPointer()) out.insert(out.end(), alpha, alpha + uint64_t{w} * h);
     return QByteArray(reinterpret_cast<const char*>(out.data()), qsizetype(out.size()));
 }
 
@@ -186,11 +197,7 @@ bool ApplyFrameExtras(const QByteArray& record, Raster& picture)
         c.reserved = fourth[i];
         picture.SetPaletteColor(uint8_t(i), c);
     }
-    if (hasAlpha) {
-        const uint8_t* a = fourth + colours;
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x) picture.AlphaSet(x, y, *a++);
-    }
+    if (hasAlpha) std::memcpy(picture.AlphaGetPointer(), fourth + colours, alphaBytes);
     return true;
 }
 
@@ -202,7 +209,7 @@ std::unique_ptr<QMimeData> MakeClipboardData(const Raster& picture)
     if (bmp.isEmpty() || image.isNull()) return nullptr;
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return nullptr;
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG", 80)) return nullptr;
     auto data = std::make_unique<QMimeData>();
     data->setData(QString::fromLatin1(kBmpMime), bmp);
     data->setData(QString::fromLatin1(kFrameExtrasMime), FrameExtrasOf(picture));
