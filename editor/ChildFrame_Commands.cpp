@@ -7,8 +7,8 @@
 
 #include "browser/ShellIconListView.h"
 #include "editor/ChildCommands.h"
-#include "editor/ClipboardFormats.h"
 #include "editor/ChildFrame.h"
+#include "editor/ClipboardFormats.h"
 #include "editor/IconView.h"
 #include "resources/Commands.h"
 

@@ -28,13 +28,20 @@ void CIconView::ResetForLoad()
     framedRect_ = QRect();
 }
 
+namespace {
+
+// A name without an image type's extension is read as a program or library.
+bool IsProgramType(uint32_t type) { return type == TypeUnknown || type > kLastImageType; }
+
+} // namespace
+
 uint32_t ReadEditorFrames(const QString& path, int frameIndex, FrameList& frames)
 {
     const std::string file = path.toStdString();
     const uint32_t type = TypeFromName(QFileInfo(path).fileName().toStdString());
     // In a program or library the index names an icon group, shown with all
     // of its images.
-    if (type == TypeUnknown || type > kLastImageType) ReadProgramFrames(file, frameIndex, frames);
+    if (IsProgramType(type)) ReadProgramFrames(file, frameIndex, frames);
     else ReadFrames(file, type, frames);
     return type;
 }
@@ -55,7 +62,7 @@ bool CIconView::SetImage(const QString& path, const Raster* extraFrame, int fram
     currentFrame_ = frameIndex;
     if (!path.isEmpty()) {
         const uint32_t type = ReadEditorFrames(path, frameIndex, frames);
-        if (type == TypeUnknown || type > kLastImageType) currentFrame_ = 0;
+        if (IsProgramType(type)) currentFrame_ = 0;
         SetPathName(path, true);
         fileType_ = type;
     }
