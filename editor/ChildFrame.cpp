@@ -76,6 +76,7 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     // The tree and the editor column start at half the width each.
     outer_->setSizes({1, 1});
     editor_ = rulers_->Editor();
+    editor_->SetPasteFolderSource([this] { return CurrentFolder(); });
     rulers_->ShowRulers(false, true);
     editor_->setFocus(Qt::OtherFocusReason);
     connect(editor_, &CIconView::TitleChanged, this, [this](const QString& title) {

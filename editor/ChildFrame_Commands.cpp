@@ -4,11 +4,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 #include "browser/ShellIconListView.h"
 #include "editor/ChildCommands.h"
 #include "editor/ChildFrame.h"
+#include "editor/ClipboardFormats.h"
 #include "editor/IconView.h"
 #include "editor/ToolBarSheet.h"
 #include "resources/Commands.h"
@@ -35,12 +35,8 @@ bool HasSelectionRect(Context& c, int) { return c.editor.GetImage().HasSelection
 bool Modified(Context& c, int) { return c.editor.IsModified(); }
 bool HasPath(Context& c, int) { return c.editor.GetPathName().has_value(); }
 bool Never(Context&, int) { return false; }
-// A bitmap or a list of files.
-bool ClipboardHoldsPicture(Context&, int)
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && (data->hasImage() || data->hasUrls() || data->hasFormat(QStringLiteral("image/bmp")));
-}
+// A picture or a list of files.
+bool PasteRule(Context&, int) { return ClipboardHoldsPicture(QGuiApplication::clipboard()->mimeData()); }
 
 bool GridShown(Context& c, int) { return (c.editor.GetDrawStyle() & StyleGrid) != 0; }
 
@@ -83,6 +79,9 @@ void DeleteFiles(Context& c, int)
 void RefreshFolder(Context& c, int) { c.frame.RefreshFolder(); }
 void Save(Context& c, int) { c.frame.Save(); }
 void SaveAs(Context& c, int) { c.frame.SaveAs(); }
+void Copy(Context& c, int) { c.editor.CopyToClipboard(); }
+void Cut(Context& c, int) { c.editor.CutSelection(); }
+void Paste(Context& c, int) { c.editor.PasteFromClipboard(); }
 
 bool ToolChosen(Context& c, int id)
 {
@@ -114,12 +113,12 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdTemplateArrow, &TemplateSelected, nullptr, nullptr, "image commands"},
     {kCmdArrowProperties, &TemplateSelected, nullptr, nullptr, "template pop-ups"},
     {kCmdClearSelection, &ClearSelectionRule, nullptr, nullptr, "image commands"},
-    {kCmdEditCut, &HasSelectionRect, nullptr, nullptr, "image commands"},
+    {kCmdEditCut, &HasSelectionRect, nullptr, &Cut},
     {kCmdCrop, &HasSelectionRect, nullptr, nullptr, "image commands"},
     {kCmdSaveAs, &HasFrames, nullptr, &SaveAs},
     {kCmdSave, &Modified, nullptr, &Save},
-    {kCmdEditCopy, &HasFrames, nullptr, nullptr, "clipboard"},
-    {kCmdEditPaste, &ClipboardHoldsPicture, nullptr, nullptr, "clipboard"},
+    {kCmdEditCopy, &HasFrames, nullptr, &Copy},
+    {kCmdEditPaste, &PasteRule, nullptr, &Paste},
     {kCmdDelete, &HasPath, nullptr, &DeleteFiles},
     {kCmdRefresh, nullptr, nullptr, &RefreshFolder},
     {kCmdFilePrint, &HasFrames, nullptr, nullptr, "printing"},

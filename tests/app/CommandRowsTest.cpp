@@ -175,11 +175,12 @@ TEST_F(CommandRowsFrameTest, RowsWithoutAHandlerNameTheirFeatureAndStayDisabled)
     QGuiApplication::clipboard()->setImage(bitmap);
     std::set<int> ruleTrue;
     for (const ChildCommandRow& row : CChildFrame::Commands().Rows()) {
+        // Rules are data whether or not the row has its handler yet.
+        if (child.CommandRuleEnabled(row.id)) ruleTrue.insert(row.id);
         if (row.run) continue;
         CommandState state{true, true};
         ASSERT_TRUE(child.OnUpdateCommand(row.id, state)) << row.id;
         EXPECT_FALSE(state.enabled) << "child frame: id " << row.id << " (" << row.pending << ") is enabled";
-        if (child.CommandRuleEnabled(row.id)) ruleTrue.insert(row.id);
     }
     QGuiApplication::clipboard()->clear();
     for (int id : std::initializer_list<int>{kCmdEditCopy, kCmdEditPaste, kCmdFrameRate, kCmdRemoveFrame,
