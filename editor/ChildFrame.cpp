@@ -173,7 +173,12 @@ bool CChildFrame::OpenImage(const QString& path, int index)
     return loaded;
 }
 
-void CChildFrame::SetInfoBar(CGeneralInfoBar* bar) { infoBar_ = bar; }
+void CChildFrame::SetInfoBar(CGeneralInfoBar* bar)
+{
+    infoBar_ = bar;
+    // The editor draws with the colours and styles of the bar's pages.
+    editor_->SetToolSettings(bar ? &bar->Settings() : nullptr);
+}
 
 CGeneralInfoBar* CChildFrame::InfoBar() const { return infoBar_; }
 

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "editing/UndoHistory.h"
 #include "editor/EditExecutor.h"
 #include "editor/PasteDialog.h"
+#include "editor/tools/TextSettings.h"
 #include "editor/tools/ToolTable.h"
 #include "platform/Prompt.h"
 
@@ -35,6 +37,7 @@ namespace vex {
 
 class CRulerTarget;
 class CProgressDialog;
+class CToolSettings;
 class Tool;
 struct FrameList;
 
@@ -192,9 +195,17 @@ public:
     void SetPasteChooser(PasteChooser chooser) { pasteChooser_ = std::move(chooser); }
     // The folder the file list shows, where "Paste and Open File" writes.
     void SetPasteFolderSource(std::function<QString()> source) { pasteFolder_ = std::move(source); }
-    // The colour cleared areas take (the colour page's background colour),
-    // 0x00BBGGRR; white until that page exists.
-    uint32_t BackgroundColour() const { return 0x00FFFFFF; }
+    // ---- the tool pages' settings (editor/IconView_Settings.cpp) ----
+    // Where the colour, line style and text pages keep their values; without
+    // one (no pages) the stored colours and the defaults apply.
+    void SetToolSettings(CToolSettings* settings);
+    // The colours are 0x00BBGGRR: the foreground is drawn with, the
+    // background fills cleared areas.
+    uint32_t ForegroundColour() const;
+    uint32_t BackgroundColour() const;
+    int PenWidth() const;
+    int FillMode() const;
+    const TextToolSettings& TextSettings() const;
     // The selection rectangle's pixels of the current frame become the
     // floating selection and the rectangle is cleared in the background
     // colour (no undo entry). The rectangle is first limited to the frame;
@@ -379,6 +390,9 @@ private:
     QCursor eraserCursor_;
     QSize eraserSize_;
     int eraserSetting_ = 0;
+    QPointer<CToolSettings> toolSettings_;
+    QMetaObject::Connection toolSettingsWatch_;
+    mutable TextToolSettings storedText_;
     CRulerTarget* rulers_ = nullptr;
     CProgressEventPoster progressPoster_{this};
     std::unique_ptr<CProgressDialog> progress_;

@@ -20,13 +20,14 @@ public:
     const CFrameImage* ReadCurrentFrame() const override { return std::as_const(v_.image_).GetFrame(v_.currentFrame_); }
     CFrameImage* EditCurrentFrame() override { return v_.image_.GetFrame(v_.currentFrame_); }
 
-    // The colour and style pages come with the drawing tools; until then
-    // their defaults apply.
-    uint32_t ForegroundColour() const override { return 0x00C88032; } // RGB(50, 128, 200)
+    // The tool pages' values, read at the moment of use.
+    uint32_t ForegroundColour() const override { return v_.ForegroundColour(); }
     uint32_t BackgroundColour() const override { return v_.BackgroundColour(); }
-    int32_t PenWidth() const override { return 1; }
-    int32_t FillMode() const override { return 0; }
+    int32_t PenWidth() const override { return v_.PenWidth(); }
+    int32_t FillMode() const override { return v_.FillMode(); }
     int32_t EraserSize() const override { return v_.eraserSetting_; }
+    const TextToolSettings& TextSettings() const override { return v_.TextSettings(); }
+    float Zoom() const override { return v_.zoom_; }
 
     QPoint PointUnderCursor(bool clamp) const override { return v_.ImagePointAt(v_.pointerWindow_, clamp); }
     QPoint DragStartPoint() const override

@@ -5,8 +5,11 @@
 #include <QVBoxLayout>
 
 #include "editor/ChildFrame.h"
+#include "editor/ColourPage.h"
 #include "editor/IconView.h"
 #include "editor/InfoPages.h"
+#include "editor/LineStylePage.h"
+#include "editor/TextPage.h"
 #include "platform/Settings.h"
 
 namespace vex {
@@ -18,6 +21,12 @@ CToolBarSheet::CToolBarSheet(CGeneralInfoBar& bar, QWidget* parent) : QTabWidget
     info_ = new CToolBarInfoPage(bar, this);
     ani_ = new CToolBarAniPage(bar, this);
     gif_ = new CToolBarGifPage(bar, this);
+    colour_ = new CToolBarEdit(bar.Settings(), this);
+    lineStyle_ = new CToolBarSubDraw(bar.Settings(), this);
+    text_ = new CToolBarText(bar.Settings(), this);
+    SetPage(kSlotColourEditor, colour_, QStringLiteral("Edit"));
+    SetPage(kSlotLineStyle, lineStyle_, QStringLiteral("Sub-Draw"));
+    SetPage(kSlotText, text_, QStringLiteral("Text"));
     SetPage(kSlotInfo, info_, QStringLiteral("Info"));
     SetPage(kSlotAni, ani_, QStringLiteral("Ani"));
     SetPage(kSlotGif, gif_, QStringLiteral("Gif"));
@@ -64,8 +73,8 @@ CGeneralInfoBar::CGeneralInfoBar(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("GeneralInfoBar"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    GetSettingInt(kSectionDisplay, "cur.edit.color", foreground_);
-    GetSettingInt(kSectionDisplay, "cur.edit.color.bk", background_);
+    settings_ = new CToolSettings(this);
+    settings_->LoadStored();
 }
 
 CGeneralInfoBar::~CGeneralInfoBar()
@@ -159,8 +168,8 @@ void CGeneralInfoBar::SaveState()
     SetSettingInt(kSectionDisplay, "toolbar.t", uint32_t(at.y()));
     // Without a sheet no page was in front: the stored one stays.
     if (sheet_) SetSettingInt(kSectionDisplay, "toolbar.p", uint32_t(sheet_->FrontSlot()));
-    SetSettingInt(kSectionDisplay, "cur.edit.color", foreground_);
-    SetSettingInt(kSectionDisplay, "cur.edit.color.bk", background_);
+    settings_->StoreColours();
+    settings_->StoreTextOptions();
 }
 
 int CGeneralInfoBar::StoredPageIndex()

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "editor/ToolSettings.h"
+
 namespace vex {
 
 class CChildFrame;
@@ -23,6 +25,9 @@ class CIconView;
 class CToolBarInfoPage;
 class CToolBarAniPage;
 class CToolBarGifPage;
+class CToolBarEdit;
+class CToolBarSubDraw;
+class CToolBarText;
 class CGeneralInfoBar;
 
 // The sheet's pages in their tab order. The persisted page index counts in
@@ -38,10 +43,6 @@ enum SheetSlot : int {
     kSlotCount = 7,
 };
 
-// Colours as 0x00BBGGRR.
-inline constexpr uint32_t kDefaultForeground = 0x00C88032; // RGB(50, 128, 200)
-inline constexpr uint32_t kDefaultBackground = 0x00FFFFFF;
-
 class CToolBarSheet : public QTabWidget {
     Q_OBJECT
 public:
@@ -50,6 +51,9 @@ public:
     CToolBarInfoPage* InfoPage() const { return info_; }
     CToolBarAniPage* AniPage() const { return ani_; }
     CToolBarGifPage* GifPage() const { return gif_; }
+    CToolBarEdit* ColourPage() const { return colour_; }
+    CToolBarSubDraw* LineStylePage() const { return lineStyle_; }
+    CToolBarText* TextPage() const { return text_; }
     // The page in `slot`, or null while that page does not exist.
     QWidget* Page(int slot) const;
     // Puts a page into its slot; the tabs keep the slot order.
@@ -65,6 +69,9 @@ private:
     CToolBarInfoPage* info_ = nullptr;
     CToolBarAniPage* ani_ = nullptr;
     CToolBarGifPage* gif_ = nullptr;
+    CToolBarEdit* colour_ = nullptr;
+    CToolBarSubDraw* lineStyle_ = nullptr;
+    CToolBarText* text_ = nullptr;
 };
 
 class CGeneralInfoBar : public QWidget {
@@ -102,15 +109,18 @@ public:
     void RefreshAllPages();
     // Brings the palette page to the front; false while it does not exist.
     bool ShowPalettePage();
-    // Writes the bar's position, the page in front and the two colours.
+    // Writes the bar's position, the page in front, the two colours and the
+    // text page's options.
     void SaveState();
     // The stored page in front ("toolbar.p"), 0 by default.
     static int StoredPageIndex();
 
     const std::optional<QString>& Path() const { return path_; }
     int FrameIndex() const { return frameIndex_; }
-    uint32_t ForegroundColour() const { return foreground_; }
-    uint32_t BackgroundColour() const { return background_; }
+    uint32_t ForegroundColour() const { return settings_->Foreground(); }
+    uint32_t BackgroundColour() const { return settings_->Background(); }
+    // The drawing tools' settings the colour, line style and text pages edit.
+    CToolSettings& Settings() const { return *settings_; }
 
     // The active child window and its editor, or null.
     CChildFrame* ActiveChild() const;
@@ -135,8 +145,7 @@ private:
     std::optional<QString> path_;
     int frameIndex_ = 0;
     int pageIndex_ = 0;
-    uint32_t foreground_ = kDefaultForeground;
-    uint32_t background_ = kDefaultBackground;
+    CToolSettings* settings_ = nullptr;
     QPointer<CIconView> watched_;
     std::array<QMetaObject::Connection, 3> watch_;
 };

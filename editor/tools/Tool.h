@@ -10,6 +10,8 @@
 
 #include <QPoint>
 
+#include "editor/tools/TextSettings.h"
+
 namespace vex {
 
 class CEditableImage;
@@ -33,6 +35,14 @@ public:
     virtual int32_t PenWidth() const = 0;
     virtual int32_t FillMode() const = 0;
     virtual int32_t EraserSize() const = 0;
+    // The text page's values (the text tool).
+    virtual const TextToolSettings& TextSettings() const
+    {
+        static const TextToolSettings defaults;
+        return defaults;
+    }
+    // The view's zoom factor.
+    virtual float Zoom() const { return 1.0f; }
 
     // ---- the pointer ----
     // Image point under the pointer counted from the top-left pixel; off the
@@ -107,5 +117,6 @@ private:
 };
 
 std::unique_ptr<Tool> MakeMoveTool();
+std::unique_ptr<Tool> MakeTextTool();
 
 } // namespace vex

@@ -12,7 +12,7 @@ const ToolEntry kTools[] = {
     {ToolMove, kCmdToolMove, kCursorMove, 16, kCursorMoveObject, &MakeMoveTool},
     {ToolPencil, kCmdToolPencil, kCursorPencil, 0, 0, nullptr},
     {ToolLine, kCmdToolLine, kCursorLine, 0, 0, nullptr},
-    {ToolText, kCmdToolText, kCursorText, 0, 0, nullptr},
+    {ToolText, kCmdToolText, kCursorText, 0, 0, &MakeTextTool},
     {ToolFill, kCmdToolFill, kCursorFill, 0, 0, nullptr},
     {ToolEllipse, kCmdToolEllipse, kCursorEllipse, 0, 0, nullptr},
     {ToolRectangle, kCmdToolRectangle, kCursorRectangle, 0, 0, nullptr},

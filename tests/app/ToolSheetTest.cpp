@@ -2,6 +2,9 @@
 // later pages, the stored page and colours, the rebuild on opening an image
 // and the pages following edits made elsewhere.
 
+#include "editor/ColourPage.h"
+#include "editor/LineStylePage.h"
+#include "editor/TextPage.h"
 #include "tests/app/SheetTestSupport.h"
 
 namespace vex {
@@ -19,16 +22,19 @@ TEST_F(ToolSheetTest, PagesStandInTheirTabOrderAndOpeningBuildsTheSheet)
     CToolBarSheet& sheet = *rig.bar.Sheet();
     QStringList tabs;
     for (int i = 0; i < sheet.count(); ++i) tabs << sheet.tabText(i);
-    EXPECT_EQ(tabs, QStringList({"Info", "Ani", "Gif"}));
+    EXPECT_EQ(tabs, QStringList({"Edit", "Sub-Draw", "Info", "Text", "Ani", "Gif"}));
     EXPECT_EQ(sheet.Page(kSlotInfo), sheet.InfoPage());
     EXPECT_EQ(sheet.Page(kSlotAni), sheet.AniPage());
     EXPECT_EQ(sheet.Page(kSlotGif), sheet.GifPage());
+    EXPECT_EQ(sheet.Page(kSlotColourEditor), static_cast<QWidget*>(sheet.ColourPage()));
+    EXPECT_EQ(sheet.Page(kSlotLineStyle), static_cast<QWidget*>(sheet.LineStylePage()));
+    EXPECT_EQ(sheet.Page(kSlotText), static_cast<QWidget*>(sheet.TextPage()));
     // The pages of later features have their slots, not yet a page.
-    for (int slot : {kSlotColourEditor, kSlotLineStyle, kSlotText, kSlotPalette})
+    for (int slot : {kSlotPalette})
         EXPECT_EQ(sheet.Page(slot), nullptr) << "slot " << slot;
     EXPECT_FALSE(rig.bar.ShowPalettePage());
-    // The stored page 0 has no page yet: the first tab is in front.
-    EXPECT_EQ(sheet.FrontSlot(), kSlotInfo);
+    // The stored page 0 is the colour editor page.
+    EXPECT_EQ(sheet.FrontSlot(), kSlotColourEditor);
 }
 
 TEST_F(ToolSheetTest, StateIsStoredAndTheFrontPageSurvivesARebuild)

@@ -1,0 +1,102 @@
+#pragma once
+// The colour editor page ("Edit") of the tool sheet: the foreground colour
+// (drawn with) and the background colour (fills, erasing, borders), chosen
+// on a hue and saturation map with a brightness bar beside it, or typed as
+// red, green, blue and hue, saturation, brightness. The page edits the
+// General Info Bar's tool settings, which the editors read.
+
+#include <array>
+#include <cstdint>
+
+#include <QImage>
+#include <QWidget>
+
+#include "processing/HsbColour.h"
+
+class QSpinBox;
+class QToolButton;
+
+namespace vex {
+
+class CToolSettings;
+class CToolBarEdit;
+
+// The map with the brightness bar to its right. Presses and moves with a
+// button down go to the page: over the map they pick, over the bar they set
+// the brightness; the left button edits the foreground, the right one the
+// background.
+class CColourMapView : public QWidget {
+    Q_OBJECT
+public:
+    CColourMapView(CToolBarEdit& page, QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Where the map and the bar lie in the widget.
+    QRect MapRect() const;
+    QRect BarRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void PointerAt(QPoint p);
+
+    CToolBarEdit& page_;
+    QImage shown_;
+};
+
+class CToolBarEdit : public QWidget {
+    Q_OBJECT
+public:
+    enum Edited : int { kForeground = 0, kBackground = 1 };
+
+    CToolBarEdit(CToolSettings& settings, QWidget* parent);
+
+    // The colour map: hue across, saturation down, full brightness, inside a
+    // one-pixel border of its transparent colour (the colour of pixel (0, 0)).
+    static const QImage& ColourMap();
+
+    int EditedColour() const { return edited_; }
+    void SetEditedColour(int which);
+    uint32_t Colour(int which) const { return colours_[size_t(which & 1)]; }
+    Hsb ColourHsb(int which) const { return hsb_[size_t(which & 1)]; }
+
+    // The map pixel at `mapPoint` (map coordinates, rows from the top) gives
+    // the edited colour its hue and saturation and keeps its brightness.
+    // False on the map's transparent colour or outside the map.
+    bool PickFromMap(QPoint mapPoint);
+    // The bar's pointer y sets the brightness: 255 / barHeight × y, limited
+    // to 0..255. A bar under one pixel high is ignored.
+    void SetBrightnessFromBar(int y, int barHeight);
+
+    QSpinBox* RedBox() const { return rgbBoxes_[0]; }
+    QSpinBox* GreenBox() const { return rgbBoxes_[1]; }
+    QSpinBox* BlueBox() const { return rgbBoxes_[2]; }
+    QSpinBox* HueBox() const { return hsbBoxes_[0]; }
+    QSpinBox* SatBox() const { return hsbBoxes_[1]; }
+    QSpinBox* BrightBox() const { return hsbBoxes_[2]; }
+    QToolButton* SwatchButton(int which) const { return swatches_[size_t(which & 1)]; }
+    CColourMapView* MapView() const { return map_; }
+
+private:
+    void RgbEdited(int component, int value);
+    void HsbEdited(int component, int value);
+    // The edited colour and its HSB become `colour` and `hsb`.
+    void Store(uint32_t colour, Hsb hsb);
+    // The settings changed (by this page or by the editor).
+    void SettingsChanged();
+    void ShowValues();
+
+    CToolSettings& settings_;
+    int edited_ = kForeground;
+    std::array<uint32_t, 2> colours_{};
+    std::array<Hsb, 2> hsb_{};
+    std::array<QSpinBox*, 3> rgbBoxes_{};
+    std::array<QSpinBox*, 3> hsbBoxes_{};
+    std::array<QToolButton*, 2> swatches_{};
+    CColourMapView* map_ = nullptr;
+};
+
+} // namespace vex
