@@ -80,6 +80,10 @@ CGeneralInfoBar::CGeneralInfoBar(QWidget* parent) : QWidget(parent)
 CGeneralInfoBar::~CGeneralInfoBar()
 {
     for (auto& c : watch_) disconnect(c);
+    // The pages write their settings back as they go: every sheet (one may
+    // still wait for its deferred deletion) goes before the settings do.
+    for (CToolBarSheet* sheet : findChildren<CToolBarSheet*>(Qt::FindDirectChildrenOnly)) delete sheet;
+    sheet_ = nullptr;
 }
 
 void CGeneralInfoBar::SetActiveChild(ChildSource source)
