@@ -28,7 +28,7 @@
 namespace vex {
 namespace {
 
-constexpr QSize kSampleSize(220, 64);
+constexpr QSize kSampleSize(220, 44);
 
 QColor ToQColor(uint32_t colour)
 {
@@ -110,25 +110,28 @@ CToolBarText::CToolBarText(CToolSettings& settings, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("TextPage"));
     auto* page = new QVBoxLayout(this);
 
+    // Compact: the sheet shares a small floating bar with the other pages.
+    page->setSpacing(4);
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("text"));
     text_->setTabChangesFocus(true);
-    text_->setFixedHeight(text_->fontMetrics().lineSpacing() * 3 + 12);
+    text_->setFixedHeight(text_->fontMetrics().lineSpacing() * 2 + 12);
     page->addWidget(text_);
 
     auto* angleRow = new QHBoxLayout;
-    auto* angleBox = new QGroupBox(QStringLiteral("Degrees Right"), this);
-    auto* angleLayout = new QHBoxLayout(angleBox);
-    angle_ = new CClampedSpin(0, 359, angleBox);
+    angle_ = new CClampedSpin(0, 359, this);
     angle_->setObjectName(QStringLiteral("angle"));
     angle_->setWrapping(true);
     angle_->setSuffix(QStringLiteral("°"));
-    angleLayout->addWidget(angle_);
-    angleRow->addWidget(angleBox);
+    auto* angleLabel = new QLabel(QStringLiteral("&Degrees Right"), this);
+    angleLabel->setBuddy(angle_);
+    angleRow->addWidget(angleLabel);
+    angleRow->addWidget(angle_);
+    angleRow->addStretch(1);
     reset_ = new QPushButton(QStringLiteral("Reset"), this);
     reset_->setObjectName(QStringLiteral("reset"));
     reset_->setToolTip(QStringLiteral("Empty the text"));
-    angleRow->addWidget(reset_, 0, Qt::AlignBottom);
+    angleRow->addWidget(reset_);
     page->addLayout(angleRow);
 
     asTemplate_ = new QCheckBox(QStringLiteral("Text as template."), this);
@@ -138,6 +141,7 @@ CToolBarText::CToolBarText(CToolSettings& settings, QWidget* parent) : QWidget(p
     arrow_ = new QCheckBox(QStringLiteral("Add an arrow."), this);
     arrow_->setObjectName(QStringLiteral("addArrow"));
     page->addWidget(asTemplate_);
+    // The two card options indented under the option they depend on.
     for (QCheckBox* dependent : {transparent_, arrow_}) {
         auto* indented = new QHBoxLayout;
         indented->addSpacing(16);
@@ -162,6 +166,7 @@ CToolBarText::CToolBarText(CToolSettings& settings, QWidget* parent) : QWidget(p
 
     auto* sampleBox = new QGroupBox(QStringLiteral("Sample"), this);
     auto* sampleLayout = new QVBoxLayout(sampleBox);
+    sampleLayout->setContentsMargins(4, 2, 4, 4);
     sampleView_ = new QLabel(sampleBox);
     sampleView_->setObjectName(QStringLiteral("sample"));
     sampleView_->setFixedSize(kSampleSize);
