@@ -67,10 +67,6 @@ def magick_rgba(path, size, last=False):
 def close(a, b, fmt=""):
     if len(a) != len(b):
         return False
-    if fmt == "tga":
-        # 5-bit Targa channels are widened by shifting (31 -> 248); the peers
-        # replicate the high bits (31 -> 255).
-        return all(-7 <= y - x <= TOLERANCE for x, y in zip(a, b))
     return all(abs(x - y) <= TOLERANCE for x, y in zip(a, b))
 
 
@@ -118,7 +114,8 @@ PEER_MODES = {
 OUR_MODES = {
     "png": ["RGB", "RGBA", "L", "1", "P", "P16", "P-transparent"],
     "gif": ["RGB", "L", "1", "P", "P16", "P-transparent"],
-    "tga": ["RGB", "RGBA", "L", "P"],
+    # Targa keeps a transparent colour as alpha; it has no 1- or 4-bit layout to write.
+    "tga": ["RGB", "RGBA", "L", "P", "P-transparent"],
     "pcx": ["RGB", "L", "1", "P", "P16"],
     "wbmp": ["1"],
 }
