@@ -11,6 +11,7 @@ reported, not judged.
 usage: library_reference.py TOOL CORPUS_DIR LIST_TSV TOLERANCE
 """
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -64,11 +65,95 @@ def worst(a, b):
     return max((abs(x - y) for x, y in zip(a, b)), default=0)
 
 
+JP2_FAMILY = (".jp2", ".j2k", ".jpc", ".j2c", ".jph", ".jhc")
+
+
+def jp2_precisions(path):
+    """Bits of the red, green, blue (or grey) and opacity channels of a JP2 file, from
+    its header boxes (image header, bits per component, channel definitions)."""
+    data = open(path, "rb").read()
+    bits, cdef = [], []
+
+    def walk(at, end):
+        nonlocal bits, cdef
+        while at + 8 <= end:
+            size, kind = struct.unpack_from(">I4s", data, at)
+            head = 8
+            if size == 1 and at + 16 <= end:
+                size, head = struct.unpack_from(">Q", data, at + 8)[0], 16
+            elif size == 0:
+                size = end - at
+            if size < head:
+                return
+            body = at + head
+            if kind == b"jp2h":
+                walk(body, at + size)
+            elif kind == b"ihdr" and body + 11 <= len(data):
+                count, bpc = struct.unpack_from(">H", data, body + 8)[0], data[body + 10]
+                if bpc != 255 and not bits:
+                    bits = [(bpc & 0x7F) + 1] * count
+            elif kind == b"bpcc":
+                bits = [(b & 0x7F) + 1 for b in data[body:at + size]]
+            elif kind == b"cdef" and body + 2 <= len(data):
+                n = struct.unpack_from(">H", data, body)[0]
+                cdef = [struct.unpack_from(">HHH", data, body + 2 + 6 * i) for i in range(n)
+                        if body + 8 + 6 * i <= len(data)]
+            at += size
+
+    walk(0, len(data))
+    colour = [bits[cn] for cn, typ, asoc in sorted(cdef, key=lambda d: d[2]) if typ == 0 and cn < len(bits)]
+    opacity = [bits[cn] for cn, typ, asoc in cdef if typ in (1, 2) and cn < len(bits)]
+    if len(colour) == 1:
+        colour *= 3
+    return colour + opacity if len(colour) == 3 and len(opacity) == 1 else None
+
+
+def alpha_check(tool, src, tmp, tolerance):
+    """Our colour and opacity of a JP2 sample read with alpha, beside Pillow's and
+    ImageMagick's: None when one matches, else the smallest difference. Samples of
+    fewer than 8 bits are shifted by the references (one bit of opacity reads 128)
+    and scaled here (255): their values must equal ours cut to that many bits."""
+    out = os.path.join(tmp, "alpha.png")
+    if subprocess.run([tool, "convert", src, out], capture_output=True).returncode != 0:
+        return "convert to PNG failed"
+    with Image.open(out) as im:
+        have, size = im.convert("RGBA").tobytes(), im.size
+    refs = []
+    try:
+        with Image.open(src) as im:
+            im.load()
+            if im.size == size:
+                refs.append(im.convert("RGBA").tobytes())
+    except Exception:
+        pass
+    run = subprocess.run(["/usr/bin/convert", src + "[0]", "-depth", "8", "rgba:-"], capture_output=True)
+    if len(run.stdout) == len(have):
+        refs.append(run.stdout)
+    if not refs:
+        return "no reference reads it"
+    bits = jp2_precisions(src) or [8, 8, 8, 8]
+
+    def same(c, ours, theirs):
+        short = bits[c] < 8 and theirs == (ours >> (8 - bits[c])) << (8 - bits[c])
+        return abs(ours - theirs) <= tolerance or short
+
+    def differs(ref):
+        for i in range(0, len(have), 4):
+            if not same(3, have[i + 3], ref[i + 3]):
+                return f"opacity {have[i + 3]} where a reference has {ref[i + 3]}"
+            if have[i + 3] and ref[i + 3] and not all(same(c, have[i + c], ref[i + c]) for c in range(3)):
+                return f"colour {tuple(have[i:i + 3])} where a reference has {tuple(ref[i:i + 3])}"
+        return None
+
+    verdicts = [differs(r) for r in refs]
+    return None if None in verdicts else verdicts[0]
+
+
 def main():
     tool, corpus, listing, tolerance = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
     corpus = sample_files.folder(corpus)
     sample_files.require(corpus)
-    checked = unjudged = 0
+    checked = unjudged = alpha_checked = 0
     failures, notes = [], []
     with open(listing) as f, tempfile.TemporaryDirectory() as tmp:
         for line in f:
@@ -98,6 +183,15 @@ def main():
                 im = magick_rgb(src, size)
                 if im:
                     refs.append(("ImageMagick", im))
+            if fields[3].endswith("+a") and os.path.splitext(rel)[1].lower() in JP2_FAMILY:
+                # Opacity as well, judged even in OpenJPEG's "nonregression" set of valid files.
+                why = alpha_check(tool, src, tmp, tolerance)
+                if why is None:
+                    alpha_checked += 1
+                elif any(m in rel.lower() for m in MALFORMED if m != "regression"):
+                    notes.append(f"{rel}: malformed; opacity: {why}")
+                else:
+                    failures.append(f"{rel}: with its opacity: {why}")
             if not refs:
                 unjudged += 1
                 notes.append(f"{rel}: no reference decoder reads it")
@@ -110,7 +204,8 @@ def main():
                 notes.append(f"{rel}: malformed; differs by up to {best}")
             else:
                 failures.append(f"{rel}: differs from {', '.join(r[0] for r in refs)} by up to {best}")
-    print(f"{checked} samples match a reference decoder; {unjudged} not judged")
+    print(f"{checked} samples match a reference decoder; {unjudged} not judged"
+          + (f"; {alpha_checked} read with alpha match in colour and opacity" if alpha_checked else ""))
     for n in notes:
         print("note", n)
     for f in failures:
