@@ -58,8 +58,8 @@ def picture(mode):
 
 
 def rgba_bytes(im):
-    return im.convert("RGBA").tobytes() if im.mode in ("RGBA", "P") and "transparency" in im.info or im.mode in ALPHA_MODES \
-        else im.convert("RGB").tobytes()
+    keyed = im.mode in ("RGBA", "P") and "transparency" in im.info
+    return im.convert("RGBA").tobytes() if keyed or im.mode in ALPHA_MODES else im.convert("RGB").tobytes()
 
 
 def worst(a, b):
