@@ -261,8 +261,8 @@ bool RasterJ2K::DecodeOpenJpeg(ByteStream* stream, bool jp2)
         SetLastError(d.failure);
         return false;
     }
-    // Palettes and channel definitions change the components while decoding:
-    // the child keeps those of the header, the count and the sizes.
+    // Palettes and channel definitions change the components while decoding,
+    // so they are taken after it (a child must keep the header's count and sizes).
     uint32_t count = d.image->numcomps;
     std::vector<J2kComponent> comps(count);
     int32_t space = OPJ_CLRSPC_UNSPECIFIED; // known once decoded
@@ -316,7 +316,8 @@ bool RasterJ2K::DecodeOpenJpeg(ByteStream* stream, bool jp2)
         }
         count = d.image->numcomps;
         comps.resize(count);
-        for (uint32_t c = 0; c < count; ++c) comps[c] = ComponentOf(RecordOf(d.image->comps[c]), d.image->comps[c].data);
+        for (uint32_t c = 0; c < count; ++c)
+            comps[c] = ComponentOf(RecordOf(d.image->comps[c]), d.image->comps[c].data);
         space = d.image->color_space;
     }
 

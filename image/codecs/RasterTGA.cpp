@@ -34,8 +34,9 @@ AlphaStatement ReadAlphaStatement(ByteStream* stream, int64_t start)
     const int64_t here = stream->Tell(), size = stream->Size();
     AlphaStatement said = AlphaStatement::Unstated;
     uint8_t foot[tga::kFooterSize];
-    if (here >= 0 && size - start >= 18 + tga::kFooterSize && stream->Seek(size - tga::kFooterSize, 0) &&
-        stream->ReadExact(foot, sizeof foot) && std::memcmp(foot + 8, tga::kSignature, 16) == 0) {
+    const bool room = start >= 0 && here >= 0 && size - start >= 18 + tga::kFooterSize;
+    if (room && stream->Seek(size - tga::kFooterSize, 0) && stream->ReadExact(foot, sizeof foot) &&
+        std::memcmp(foot + 8, tga::kSignature, 16) == 0) {
         const int64_t at = start + int64_t{Le32(foot)};
         uint8_t head[2], type = 0;
         if (at >= start + 18 && at + tga::kExtensionSize <= size - tga::kFooterSize && stream->Seek(at, 0) &&

@@ -17,6 +17,7 @@ round). Gamma is not applied by anyone (ImageMagick is told the samples are sRGB
 """
 import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -226,6 +227,45 @@ def check_animations(exe, corpus, listing, tmp):
     return len(sources), failures, notes
 
 
+def targa(bits, descriptor, pixels, image_type=2, attributes_type=None):
+    """A 4 x 2 Targa file; with an attributes type, a version 2 extension area and footer."""
+    data = struct.pack("<BBBHHBHHHHBB", 0, 0, image_type, 0, 0, 0, 0, 0, 4, 2, bits, descriptor) + pixels
+    if attributes_type is not None:
+        at = len(data)
+        data += struct.pack("<H", 495) + bytes(492) + bytes([attributes_type])
+        data += struct.pack("<II", at, 0) + b"TRUEVISION-XFILE.\0"
+    return data
+
+
+def check_targa_layouts(exe, tmp):
+    """Layouts Pillow cannot write: each must read as Pillow or ImageMagick reads it."""
+    five = [0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x0421, 0x3DEF, 0x4210, 0x0000]
+    words = lambda vs: b"".join(struct.pack("<H", v) for v in vs)  # noqa: E731
+    quads = bytes([10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255, 1, 2, 3, 64] * 2)
+    cases = {
+        "15-bit": targa(15, 0x00, words(five)),
+        "16-bit, attribute bits not counted": targa(16, 0x00, words(v | 0x8000 for v in five)),
+        "16-bit, attribute bits counted": targa(16, 0x01, words(v | (i % 2) << 15 for i, v in enumerate(five))),
+        "16-bit, attribute bits counted, all clear": targa(16, 0x01, words(five)),
+        "32-bit, alpha stated": targa(32, 0x08, quads, attributes_type=3),
+        "32-bit run-length": targa(32, 0x28, bytes([0x83, 9, 8, 7, 200, 0x03]) + quads[:16], image_type=10),
+    }
+    failures = []
+    src, out = os.path.join(tmp, "layout.tga"), os.path.join(tmp, "layout.png")
+    for name, data in cases.items():
+        with open(src, "wb") as f:
+            f.write(data)
+        run = tool(exe, "convert", src, out)
+        if run.returncode != 0:
+            failures.append(f"Targa {name}: we cannot read it: {run.stderr.strip()}")
+            continue
+        have, size = pillow_rgba(out)
+        refs = [r for r in (pillow_rgba(src), (magick_rgba(src, size), size)) if r and r[0]]
+        if not any(close(r[0], have) for r in refs):
+            failures.append(f"Targa {name}: no peer reads it as we do")
+    return len(cases), failures
+
+
 def main():
     exe, corpus, fmt, listing = sys.argv[1:5]
     corpus = sample_files.folder(corpus)
@@ -319,6 +359,11 @@ def main():
                             notes.append(f"{mode}: {name} reads our {fmt} differently: {limit}")
                         else:
                             failures.append(f"{mode}: {name} reads our {fmt} differently")
+        if fmt == "tga":
+            layouts, layout_failures = check_targa_layouts(exe, tmp)
+            failures += layout_failures
+            print(f"tga: {layouts} hand-made layouts (15/16-bit, attribute bits, run-length, extension area) "
+                  "read as a peer reads them")
         animations = 0
         if fmt == "gif":
             animations, anim_failures, anim_notes = check_animations(exe, corpus, listing, tmp)
