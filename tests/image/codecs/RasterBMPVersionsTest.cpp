@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,38 @@ TEST(BmpVersions, Refusals)
         body.zeros(8);
         Raster img;
         EXPECT_FALSE(Decode(File(body, false, 0), img)) << c.what;
+        EXPECT_STREQ(img.GetLastError(), c.want) << c.what;
+    }
+}
+
+// Hostile headers: each is refused with a clear message or read within its
+// bounds, never trusted for sizes.
+TEST(BmpVersions, HostileHeaders)
+{
+    struct Case {
+        const char* what;
+        Layout layout;
+        size_t pixelBytes;
+        const char* want; // nullptr: reads
+    } cases[] = {
+        // Every mask all ones: odd, but each field is a run of bits.
+        {"overlapping masks", {124, 2, 1, 32, 3, {~0u, ~0u, ~0u, ~0u}}, 8, nullptr},
+        // Masks above a 16-bit pixel describe nothing of it.
+        {"masks above 16 bits", {124, 2, 1, 16, 3, {0xF0000, 0xF00000, 0xF000000, 0xF0000000}}, 4, nullptr},
+        {"the lowest height", {124, 2, INT32_MIN, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0}}, 8, "Error reading BMP info"},
+        {"a palette length beyond the file", {40, 1, 1, 24, 0, {}, 0xFFFFFFFF}, 4, "BMP file is truncated"},
+        {"pixels cut short", {108, 40, 40, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, 100, "BMP file is truncated"},
+    };
+    for (const auto& c : cases) {
+        Bytes body = Header(c.layout);
+        body.zeros(c.pixelBytes);
+        Raster img;
+        const bool ok = Decode(File(body, false, 0), img);
+        if (!c.want) {
+            EXPECT_TRUE(ok) << c.what << ": " << img.GetLastError();
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.what;
         EXPECT_STREQ(img.GetLastError(), c.want) << c.what;
     }
 }
