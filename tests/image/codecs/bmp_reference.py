@@ -20,6 +20,10 @@ transparent. Two known differences of a peer are accepted and counted:
 Malformed files (bad, fail, fuzz sets), where every reader recovers in its own
 way, are reported but not judged.
 
+Every file the list says we refuse must be refused by a peer as well: one that
+both peers read is a failure; one that a single peer reads is refused on
+purpose, for the reason given in REFUSED_ON_PURPOSE.
+
 usage: bmp_reference.py VEXMIRA_TOOL CORPUS_DIR BMP_CORPUS_TSV
 """
 import html.parser
@@ -39,6 +43,17 @@ import sample_files  # noqa: E402
 MALFORMED = ("/b/", "/bad/", "/fail/", "randomly-modified", "fuzz", "/x/", "lenient", "mmap_error")
 
 
+# Files that one peer reads and we refuse, with the reason.
+REFUSED_ON_PURPOSE = {
+    "bmp/bmpsuite-2.8/b/badheadersize.bmp":
+        "a 66-byte header of no version with a palette: where the palette starts is a guess",
+    "bmp/bmpsuite-2.8/x/ba-bm.bmp":
+        "an OS/2 bitmap array ('BA'), not a bitmap file",
+    "bmp/openjpeg-data/issue982.bmp":
+        "bit fields with gaps inside them",
+}
+
+
 def pillow_rgba(path):
     try:
         with Image.open(path) as im:
@@ -46,6 +61,12 @@ def pillow_rgba(path):
             return im.convert("RGBA").tobytes(), im.size
     except Exception:
         return None
+
+
+def magick_reads(path):
+    # A read that warns still counts: ImageMagick hands out the pixels.
+    run = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "rgba:-"], capture_output=True)
+    return len(run.stdout) > 0
 
 
 def magick_rgba(path, size):
@@ -161,14 +182,24 @@ def main():
     corpus = sample_files.folder(corpus)
     sample_files.require(corpus)
     suite = suite_references(corpus)
-    checked = skipped = 0
+    checked = skipped = refused = 0
     failures, notes, allowed = [], [], []
     with open(listing) as f, tempfile.TemporaryDirectory() as tmp:
         for line in f:
             rel, outcome = line.rstrip("\n").split("\t")[:2]
-            if outcome != "ok":
-                continue
             src = os.path.join(corpus, rel)
+            if outcome != "ok":
+                readers = [name for name, reads in (("Pillow", pillow_rgba(src) is not None),
+                                                    ("ImageMagick", magick_reads(src))) if reads]
+                if len(readers) == 2:
+                    failures.append(f"{rel}: refused here, read by Pillow and ImageMagick")
+                elif readers and rel not in REFUSED_ON_PURPOSE:
+                    failures.append(f"{rel}: refused here, read by {readers[0]}, no reason given")
+                else:
+                    refused += 1
+                    if readers:
+                        notes.append(f"{rel}: refused on purpose, read by {readers[0]}: {REFUSED_ON_PURPOSE[rel]}")
+                continue
             out_png, out_bmp = os.path.join(tmp, "out.png"), os.path.join(tmp, "out.bmp")
             malformed = any(m in "/" + rel for m in MALFORMED)
             sink = notes if malformed else failures
@@ -218,7 +249,8 @@ def main():
     for f in failures:
         print("FAIL", f)
     print(f"compared {checked} files with a reference decoder, {skipped} skipped (no reference reads them), "
-          f"{len(allowed)} through a known difference, {len(failures)} differ")
+          f"{len(allowed)} through a known difference; {refused} refused as a peer refuses them or on purpose; "
+          f"{len(failures)} failures")
     return 1 if failures else 0
 
 

@@ -14,6 +14,10 @@ usage: format_reference.py VEXMIRA_TOOL CORPUS_DIR FORMAT CORPUS_TSV
 Pixels are compared as RGBA; a fully transparent pixel counts as (0,0,0,0).
 Channels may differ by 1 (16-bit samples: we keep the high byte, the peers
 round). Gamma is not applied by anyone (ImageMagick is told the samples are sRGB). Malformed samples are reported but not judged.
+
+For Targa and PCX, every sample the list says we refuse must be refused by a
+peer too; one that a single peer reads is refused for the reason given in
+REFUSED_ON_PURPOSE.
 """
 import json
 import os
@@ -30,6 +34,11 @@ import sample_files  # noqa: E402
 MALFORMED = ("/b/", "/bad", "/fail/", "crash", "randomly-modified", "fuzz", "/x", "truncated", "corrupt",
              "imagetestsuite", "invalid")
 TOLERANCE = 1
+REFUSAL_CHECKED = ("tga", "pcx")
+# Samples that one peer reads and we refuse, with the reason.
+REFUSED_ON_PURPOSE = {
+    "pcx/pillow/01r_00.pcx": "a line length shorter than the picture's width (ImageMagick reads past the end)",
+}
 
 
 def normalise(im):
@@ -63,6 +72,19 @@ def magick_rgba(path, size, last=False):
     if len(run.stdout) != size[0] * size[1] * 4:
         return None
     return normalise(Image.frombytes("RGBA", size, run.stdout))[0]
+
+
+def refusal_verdict(rel, src):
+    """None when a peer refuses the file as well, or we refuse it on purpose; else why that is wrong."""
+    readers = [name for name, reads in (("Pillow", pillow_rgba(src) is not None),
+                                        ("ImageMagick", subprocess.run(["/usr/bin/convert", src + "[0]", "-depth", "8",
+                                                                        "rgba:-"], capture_output=True).stdout))
+               if reads]
+    if len(readers) == 2:
+        return "refused here, read by Pillow and ImageMagick"
+    if readers and rel not in REFUSED_ON_PURPOSE:
+        return f"refused here, read by {readers[0]}, no reason given"
+    return None
 
 
 def close(a, b, fmt=""):
@@ -274,7 +296,7 @@ def main():
         sample_files.say_skipped(corpus, "the sample files' part")
         listing = os.devnull
     failures, notes = [], []
-    checked = skipped = 0
+    checked = skipped = refused = 0
     with tempfile.TemporaryDirectory() as tmp:
         out_png = os.path.join(tmp, "out.png")
         out_own = os.path.join(tmp, "out." + fmt)
@@ -282,9 +304,12 @@ def main():
         with open(listing) as f:
             for line in f:
                 rel, outcome = line.rstrip("\n").split("\t")[:2]
-                if outcome != "ok":
-                    continue
                 src = os.path.join(corpus, rel)
+                if outcome != "ok":
+                    why = refusal_verdict(rel, src) if fmt in REFUSAL_CHECKED else None
+                    (failures.append(f"{rel}: {why}") if why else None)
+                    refused += fmt in REFUSAL_CHECKED and not why
+                    continue
                 malformed = any(m in "/" + rel for m in MALFORMED)
                 sink = notes if malformed else failures
                 run = tool(exe, "convert", src, out_png)
@@ -376,7 +401,8 @@ def main():
         print("FAIL", f)
     print(f"{fmt}: compared {checked} corpus files with a reference decoder ({skipped} no reference reads), "
           f"{peer_checked} peer-written images read, {our_checked} of our files read by both peers; "
-          f"{len(failures)} differ")
+          + (f"{refused} refused as a peer refuses them or on purpose; " if fmt in REFUSAL_CHECKED else "")
+          + f"{len(failures)} differ")
     return 1 if failures else 0
 
 

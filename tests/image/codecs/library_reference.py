@@ -6,7 +6,9 @@ to a plain bitmap; Pillow reads that bitmap and the original, and where Pillow
 disagrees or cannot read the original, ImageMagick reads the original. Our
 pixels must match one of them within the stated tolerance (lossy formats are
 decoded by different inverse transforms). Files of the malformed sets are
-reported, not judged.
+reported, not judged. A JPEG 2000 sample the list says we refuse must be
+refused by a peer too (one that a single peer reads is refused for the reason
+in REFUSED_ON_PURPOSE).
 
 usage: library_reference.py TOOL CORPUS_DIR LIST_TSV TOLERANCE
 """
@@ -22,6 +24,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import sample_files  # noqa: E402
 
 MALFORMED = ("fuzz", "regression", "bad", "broken", "corrupt", "invalid", "truncated", "crash", "imagetestsuite")
+# JPEG 2000 samples that one peer reads and we refuse, with the reason.
+REFUSED_ON_PURPOSE = {
+    "jp2/openjpeg-data/nonregression/4149.pdf.SIGSEGV.cf7.3501.jp2":
+        "channel definitions naming component 32769 of 4 (OpenJPEG refuses them; Pillow reads past them)",
+}
 
 
 def pillow_rgb(path, first_band=False):
@@ -50,6 +57,21 @@ def magick_rgb(path, size):
     if len(run.stdout) != size[0] * size[1] * 3:
         return None
     return run.stdout
+
+
+def refusal_verdict(rel, src):
+    """None when a peer refuses the file as well, or we refuse it on purpose; else why that is wrong."""
+    try:
+        magick = subprocess.run(["/usr/bin/convert", src + "[0]", "-depth", "8", "rgb:-"], capture_output=True,
+                                timeout=120).stdout
+    except subprocess.TimeoutExpired:
+        magick = b""
+    readers = [name for name, reads in (("Pillow", pillow_rgb(src) is not None), ("ImageMagick", magick)) if reads]
+    if len(readers) == 2:
+        return "refused here, read by Pillow and ImageMagick"
+    if readers and rel not in REFUSED_ON_PURPOSE:
+        return f"refused here, read by {readers[0]}, no reason given"
+    return None
 
 
 def masked(rgb, hidden):
@@ -153,15 +175,19 @@ def main():
     tool, corpus, listing, tolerance = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
     corpus = sample_files.folder(corpus)
     sample_files.require(corpus)
-    checked = unjudged = alpha_checked = 0
+    checked = unjudged = alpha_checked = refused = 0
     failures, notes = [], []
     with open(listing) as f, tempfile.TemporaryDirectory() as tmp:
         for line in f:
             fields = line.rstrip("\n").split("\t")
             rel, outcome = fields[:2]
-            if outcome != "ok":
-                continue
             src = os.path.join(corpus, rel)
+            if outcome != "ok":
+                if os.path.splitext(rel)[1].lower() in JP2_FAMILY:
+                    why = refusal_verdict(rel, src)
+                    (failures.append(f"{rel}: {why}") if why else None)
+                    refused += not why
+                continue
             out = os.path.join(tmp, "out.bmp")
             run = subprocess.run([tool, "convert", src, out], capture_output=True, text=True)
             if run.returncode != 0:
@@ -205,7 +231,8 @@ def main():
             else:
                 failures.append(f"{rel}: differs from {', '.join(r[0] for r in refs)} by up to {best}")
     print(f"{checked} samples match a reference decoder; {unjudged} not judged"
-          + (f"; {alpha_checked} read with alpha match in colour and opacity" if alpha_checked else ""))
+          + (f"; {alpha_checked} read with alpha match in colour and opacity" if alpha_checked else "")
+          + (f"; {refused} refused as a peer refuses them or on purpose" if refused else ""))
     for n in notes:
         print("note", n)
     for f in failures:
