@@ -74,7 +74,7 @@ void GifComposer::Skip(const GifControl& control)
     savedValid_ = false;
 }
 
-const char* GifComposer::Add(GifFrame& frame)
+const char* GifComposer::Add(const GifFrame& frame)
 {
     if (flatten_) return Paint(frame);
     const bool first = !started_;

@@ -63,7 +63,6 @@ struct GifFrame {
     uint16_t delay = 0;
     uint8_t disposal = 0;
 
-    uint32_t Depth() const { return palette.size() <= 2 ? 1 : palette.size() <= 16 ? 4 : 8; }
     bool Hidden(uint8_t index) const { return transIndex >= 0 && index == transIndex; }
 };
 
@@ -82,8 +81,8 @@ public:
 
     // A frame that is skipped still ends with its disposal.
     void Skip(const GifControl& control);
-    // Adds the next frame; its pixels may be consumed.
-    const char* Add(GifFrame& frame);
+    // Lays the next frame on the screen.
+    const char* Add(const GifFrame& frame);
     // The screen as composed so far, as a picture of its own: with the
     // first frame's palette while every visible pixel has a colour of it and
     // an entry is free for the hidden ones, otherwise in true colour with an
