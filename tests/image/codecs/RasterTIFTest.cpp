@@ -5,6 +5,7 @@
 #include "image/TestHelpers.h"
 #include "image/codecs/RasterTIF.h"
 #include "image/codecs/TiffClient.h"
+#include "tests/image/codecs/TiffFixtures.h"
 
 namespace vex {
 namespace {
@@ -23,18 +24,7 @@ bool DecodeBytes(const std::vector<uint8_t>& bytes, Raster& out, int frame = 0)
     return out.Decode(&s, TypeTif);
 }
 
-// A TIFF made by libtiff itself from a recipe: the tags, then the rows.
-std::vector<uint8_t> MakeTiff(const std::function<void(TIFF*)>& recipe)
-{
-    MemoryStream s;
-    TiffClient client;
-    client.stream = &s;
-    TIFF* tif = OpenTiffClient(client, "w");
-    if (!tif) return {};
-    recipe(tif);
-    TIFFClose(tif);
-    return std::vector<uint8_t>(s.GetBuffer(), s.GetBuffer() + s.Size());
-}
+using test::MakeTiff;
 
 void GreyTags(TIFF* tif, uint32_t w, uint32_t h, uint16_t bits, uint16_t photometric = PHOTOMETRIC_MINISBLACK)
 {

@@ -11,6 +11,7 @@ reported, not judged.
 usage: library_reference.py TOOL CORPUS_DIR LIST_TSV TOLERANCE
 """
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -49,6 +50,40 @@ def magick_rgb(path, size):
     if len(run.stdout) != size[0] * size[1] * 3:
         return None
     return run.stdout
+
+
+def tiff_tags(path, wanted):
+    """The first value of each wanted tag of a TIFF's first directory (classic
+    TIFF only; nothing for anything else)."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(8)
+            order = {b"II": "<", b"MM": ">"}.get(head[:2])
+            if not order or struct.unpack(order + "H", head[2:4])[0] != 42:
+                return {}
+            f.seek(struct.unpack(order + "I", head[4:8])[0])
+            count = struct.unpack(order + "H", f.read(2))[0]
+            found = {}
+            for _ in range(min(count, 4096)):
+                tag, kind, _n, value = struct.unpack(order + "HHI4s", f.read(12))
+                if tag in wanted and kind in (1, 3, 4):
+                    fmt = {1: "B", 3: "H", 4: "I"}[kind]
+                    found[tag] = struct.unpack(order + fmt, value[:struct.calcsize(fmt)])[0]
+            return found
+    except (OSError, struct.error):
+        return {}
+
+
+def magick_signed_bytes(path, rgb):
+    """ImageMagick shows 8-bit signed TIFF samples as if they were unsigned;
+    we show every signed sample from its lowest value up, so the reference is
+    its reading with the sign bit turned over."""
+    if os.path.splitext(path)[1].lower() not in (".tif", ".tiff"):
+        return rgb
+    tags = tiff_tags(path, (258, 339))
+    if tags.get(339) != 2 or tags.get(258) != 8:
+        return rgb
+    return bytes(v ^ 0x80 for v in rgb)
 
 
 def masked(rgb, hidden):
@@ -97,7 +132,7 @@ def main():
             if not component_frames and (not refs or worst(refs[0][1], have) > tolerance):
                 im = magick_rgb(src, size)
                 if im:
-                    refs.append(("ImageMagick", im))
+                    refs.append(("ImageMagick", magick_signed_bytes(src, im)))
             if not refs:
                 unjudged += 1
                 notes.append(f"{rel}: no reference decoder reads it")
