@@ -42,13 +42,17 @@ struct Layout {
     const char* peers;
 };
 
+// Peers: ImageMagick shows white-is-zero grey of more than one bit as if it
+// were black-is-zero, shows 24-bit and 8- or 32-bit signed samples wrongly,
+// and cannot read floats or single bits in separate planes beside alpha;
+// Pillow reads few layouts past 8 bits.
 // clang-format off
 const Layout kLayouts[] = {
     // name                    bits fmt photometric planar extra                 compr pred orient big   tiled  peers
     {"grey2",                     2, U, Black, Contig, Extra::None,              Raw,  1,   1, false, false, "pillow magick"},
-    {"grey2-white-turned",        2, U, White, Contig, Extra::None,              Raw,  1,   6, false, false, "magick"},
+    {"grey2-white-turned",        2, U, White, Contig, Extra::None,              Raw,  1,   6, false, false, "pillow"},
     {"grey4-alpha",               4, U, Black, Contig, Extra::Straight,          Raw,  1,   1, false, false, "magick"},
-    {"grey1-alpha-planes",        1, U, Black, Planes, Extra::Straight,          Raw,  1,   1, false, false, "magick"},
+    {"grey1-alpha-planes",        1, U, Black, Planes, Extra::Straight,          Raw,  1,   1, false, false, ""},
     {"grey10",                   10, U, Black, Contig, Extra::None,              Raw,  1,   1, false, false, "magick"},
     {"grey12-big",               12, U, Black, Contig, Extra::None,              Lzw,  1,   2, true,  false, "magick"},
     {"grey14-tiled",             14, U, Black, Contig, Extra::None,              Raw,  1,   1, false, true,  "magick"},
@@ -56,18 +60,19 @@ const Layout kLayouts[] = {
     {"grey16-premultiplied",     16, U, Black, Contig, Extra::Premultiplied,     Raw,  1,   1, false, false, "magick"},
     {"grey24",                   24, U, Black, Contig, Extra::None,              Raw,  1,   1, false, false, ""},
     {"grey24-big-flipped",       24, U, Black, Contig, Extra::None,              Raw,  1,   4, true,  false, ""},
-    {"grey32-white",             32, U, White, Contig, Extra::None,              Lzw,  2,   1, false, false, "magick"},
+    {"grey32-white",             32, U, White, Contig, Extra::None,              Lzw,  2,   1, false, false, ""},
     {"grey8-signed",              8, S, Black, Contig, Extra::None,              Raw,  1,   1, false, false, ""},
     {"grey16-signed-big",        16, S, Black, Contig, Extra::None,              Raw,  1,   1, true,  false, "magick"},
     {"grey32-signed",            32, S, Black, Contig, Extra::None,              Raw,  1,   1, false, false, ""},
     {"grey8-premultiplied",       8, U, Black, Contig, Extra::Premultiplied,     Raw,  1,   1, false, false, "magick"},
-    {"grey8-unspecified",         8, U, Black, Contig, Extra::Unspecified,       Raw,  1,   1, false, false, "pillow"},
+    {"grey8-unspecified",         8, U, Black, Contig, Extra::Unspecified,       Raw,  1,   1, false, false, "magick"},
     {"half",                     16, F, Black, Contig, Extra::None,              Raw,  1,   1, false, false, "magick"},
-    {"half-predicted",           16, F, Black, Contig, Extra::None,              Zip,  3,   1, false, false, ""},
-    {"half-alpha-planes-big",    16, F, Black, Planes, Extra::Straight,          Raw,  1,   7, true,  false, "magick"},
+    {"half-big",                 16, F, Black, Contig, Extra::None,              Raw,  1,   1, true,  false, "magick"},
+    {"half-predicted",           16, F, Black, Contig, Extra::None,              Zip,  3,   1, false, false, "magick"},
+    {"half-alpha-planes-big",    16, F, Black, Planes, Extra::Straight,          Raw,  1,   7, true,  false, ""},
     {"float",                    32, F, Black, Contig, Extra::None,              Raw,  1,   1, false, false, "magick"},
     {"float-predicted",          32, F, Black, Contig, Extra::None,              Zip,  3,   1, false, false, "magick"},
-    {"float-white",              32, F, White, Contig, Extra::None,              Raw,  1,   1, false, false, "magick"},
+    {"float-white",              32, F, White, Contig, Extra::None,              Raw,  1,   1, false, false, ""},
     {"double",                   64, F, Black, Contig, Extra::None,              Raw,  1,   1, false, false, "magick"},
     {"double-predicted-tiled",   64, F, Black, Contig, Extra::None,              Zip,  3,   5, false, true,  "magick"},
     {"rgb2",                      2, U, Rgb,   Contig, Extra::None,              Raw,  1,   1, false, false, "magick"},
@@ -80,9 +85,9 @@ const Layout kLayouts[] = {
     {"rgb24-big",                24, U, Rgb,   Contig, Extra::None,              Raw,  1,   1, true,  false, ""},
     {"rgb32-alpha-predicted",    32, U, Rgb,   Contig, Extra::Straight,          Lzw,  2,   1, false, false, "magick"},
     {"rgb32-signed",             32, S, Rgb,   Contig, Extra::None,              Raw,  1,   1, false, false, ""},
-    {"rgb8-premultiplied-turned", 8, U, Rgb,   Contig, Extra::Premultiplied,     Raw,  1,   8, false, false, "magick"},
+    {"rgb8-premultiplied-turned", 8, U, Rgb,   Contig, Extra::Premultiplied,     Raw,  1,   8, false, false, "pillow magick"},
     {"rgb8-unspecified-alpha",    8, U, Rgb,   Contig, Extra::UnspecifiedThenStraight, Raw, 1, 1, false, false, ""},
-    {"rgb-half-alpha-predicted", 16, F, Rgb,   Contig, Extra::Straight,          Zip,  3,   1, false, false, ""},
+    {"rgb-half-alpha-predicted", 16, F, Rgb,   Contig, Extra::Straight,          Zip,  3,   1, false, false, "magick"},
     {"rgb-float-planes-tiled",   32, F, Rgb,   Planes, Extra::None,              Raw,  1,   1, false, true,  "magick"},
     {"rgb-float-premultiplied",  32, F, Rgb,   Contig, Extra::Premultiplied,     Raw,  1,   1, false, false, "magick"},
     {"rgb-double-big",           64, F, Rgb,   Contig, Extra::None,              Raw,  1,   1, true,  false, "magick"},
