@@ -360,38 +360,45 @@ void Export(const Layout& l, const std::vector<uint8_t>& file, const std::vector
         << l.name << '\t' << w << '\t' << h << '\t' << HasAlpha(l) << '\t' << l.peers << '\n';
 }
 
-TEST(TiffLayouts, EveryLayoutShowsTheIntendedPicture)
-{
-    for (const Layout& l : kLayouts) {
-        SCOPED_TRACE(l.name);
-        const auto file = Write(l);
-        ASSERT_FALSE(file.empty());
-        uint32_t w = 0, h = 0;
-        const auto want = Expected(l, w, h);
-        Export(l, file, want, w, h);
+class TiffLayout : public ::testing::TestWithParam<Layout> {};
 
-        Raster back;
-        MemoryStream s(const_cast<uint8_t*>(file.data()), file.size());
-        ASSERT_TRUE(back.Decode(&s, TypeTif)) << "have error " << back.GetLastError();
-        ASSERT_EQ(back.GetWidth(), w);
-        ASSERT_EQ(back.GetHeight(), h);
-        EXPECT_EQ(back.AlphaIsValid(), HasAlpha(l)) << "have alpha " << back.AlphaIsValid();
-        int wrong = 0;
-        for (uint32_t y = 0; y < h && wrong < 3; ++y)
-            for (uint32_t x = 0; x < w && wrong < 3; ++x) {
-                const uint8_t* e = want.data() + (uint64_t{y} * w + x) * 4;
-                const RgbQuad c = back.GetPixelColor(x, h - 1 - y);
-                const uint8_t a = back.AlphaIsValid() ? back.AlphaGet(x, h - 1 - y) : 255;
-                const bool colourMatters = e[3] != 0;
-                if ((colourMatters && (c.red != e[0] || c.green != e[1] || c.blue != e[2])) || a != e[3]) {
-                    ++wrong;
-                    ADD_FAILURE() << "at " << x << "," << y << " have " << int(c.red) << "," << int(c.green) << ","
-                                  << int(c.blue) << " alpha " << int(a) << " want " << int(e[0]) << "," << int(e[1])
-                                  << "," << int(e[2]) << " alpha " << int(e[3]);
-                }
+TEST_P(TiffLayout, ShowsTheIntendedPicture)
+{
+    const Layout& l = GetParam();
+    const auto file = Write(l);
+    ASSERT_FALSE(file.empty());
+    uint32_t w = 0, h = 0;
+    const auto want = Expected(l, w, h);
+    Export(l, file, want, w, h);
+
+    Raster back;
+    MemoryStream s(const_cast<uint8_t*>(file.data()), file.size());
+    ASSERT_TRUE(back.Decode(&s, TypeTif)) << "have error " << back.GetLastError();
+    ASSERT_EQ(back.GetWidth(), w);
+    ASSERT_EQ(back.GetHeight(), h);
+    EXPECT_EQ(back.AlphaIsValid(), HasAlpha(l)) << "have alpha " << back.AlphaIsValid();
+    int wrong = 0;
+    for (uint32_t y = 0; y < h && wrong < 3; ++y)
+        for (uint32_t x = 0; x < w && wrong < 3; ++x) {
+            const uint8_t* e = want.data() + (uint64_t{y} * w + x) * 4;
+            const RgbQuad c = back.GetPixelColor(x, h - 1 - y);
+            const uint8_t a = back.AlphaIsValid() ? back.AlphaGet(x, h - 1 - y) : 255;
+            const bool colourMatters = e[3] != 0;
+            if ((colourMatters && (c.red != e[0] || c.green != e[1] || c.blue != e[2])) || a != e[3]) {
+                ++wrong;
+                ADD_FAILURE() << "at " << x << "," << y << " have " << int(c.red) << "," << int(c.green) << ","
+                              << int(c.blue) << " alpha " << int(a) << " want " << int(e[0]) << "," << int(e[1])
+                              << "," << int(e[2]) << " alpha " << int(e[3]);
             }
-    }
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TiffLayout, ::testing::ValuesIn(kLayouts), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (ch == '-') ch = '_';
+    return name;
+});
 
 // The floating-point predictor keeps each value's bytes most significant
 // first whatever the file's byte order. The library's writer gets that wrong
@@ -437,7 +444,7 @@ std::vector<uint8_t> FloatPredictedFile(bool bigEndian, uint16_t bits, const std
     return out;
 }
 
-TEST(TiffLayouts, FloatPredictorReadsInEitherByteOrder)
+TEST(TiffFloatPredictor, ReadsInEitherByteOrder)
 {
     const uint8_t shades[] = {5, 128, 200, 255};
     std::vector<double> values;

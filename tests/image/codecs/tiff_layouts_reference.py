@@ -59,7 +59,7 @@ def main():
     failures, notes, checked = [], [], 0
     with tempfile.TemporaryDirectory() as tmp:
         env = dict(os.environ, VEXMIRA_TIFF_LAYOUTS_OUT=tmp)
-        run = subprocess.run([binary, "--gtest_filter=TiffLayouts.EveryLayoutShowsTheIntendedPicture"],
+        run = subprocess.run([binary, "--gtest_filter=Table/TiffLayout.*"],
                              capture_output=True, text=True, env=env)
         if run.returncode != 0:
             print(run.stdout[-2000:])
