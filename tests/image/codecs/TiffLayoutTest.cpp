@@ -100,6 +100,8 @@ const Layout kLayouts[] = {
 };
 // clang-format on
 
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
 constexpr uint32_t W = 21, H = 5; // two tiles across, a short last strip
 
 uint64_t Replicate(uint64_t v, unsigned from, unsigned to)
