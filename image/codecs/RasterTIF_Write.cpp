@@ -2,6 +2,7 @@
 // saved is never changed: the black-and-white swap and the palette are done
 // on private copies. Pages are lossless unless a JPEG quality was asked for.
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -41,6 +42,14 @@ uint16_t DefaultCompression(uint32_t bpp, bool alpha, bool twoColours, bool qual
     case 8: return COMPRESSION_PACKBITS;
     default: return qualityChosen && !alpha ? COMPRESSION_JPEG : kLossless;
     }
+}
+
+// Strips of about 64 KiB: each strip starts its compressor afresh, and the
+// library's 8 KiB default costs Deflate some 4% on a photograph.
+uint32_t RowsPerStrip(TIFF* tif)
+{
+    const uint64_t row = std::max<uint64_t>(1, static_cast<uint64_t>(TIFFScanlineSize64(tif)));
+    return TIFFDefaultStripSize(tif, static_cast<uint32_t>(std::max<uint64_t>(1, 65536 / row)));
 }
 
 bool IsBlackAndWhite(RgbQuad a, RgbQuad b)
@@ -108,7 +117,7 @@ bool RasterTIF::WritePage(TIFF* tif, Raster& page, int index, int count, bool mu
     const bool levels = photometric != PHOTOMETRIC_PALETTE;
     if (ok && bits == 8 && (compression == COMPRESSION_LZW || (compression == kLossless && levels)))
         ok = TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    uint32_t rowsPerStrip = TIFFDefaultStripSize(tif, 0);
+    uint32_t rowsPerStrip = RowsPerStrip(tif);
     if (ok && compression == COMPRESSION_JPEG) {
         ok = TIFFSetField(tif, TIFFTAG_JPEGQUALITY, static_cast<int>(page.GetJpegQuality()));
         rowsPerStrip = (rowsPerStrip + 7) / 8 * 8;

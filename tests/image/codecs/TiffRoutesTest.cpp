@@ -174,6 +174,12 @@ TEST(TiffRoutes, HostilePagesFailCleanly)
              TIFFWriteEncodedStrip(tif, 1, plane.data(), 10);
          },
          "Corrupted TIFF file!"},
+        {"integer samples of 48 bits",
+         [&](TIFF* tif) {
+             Tags(tif, 4, 4, 48, 3, PHOTOMETRIC_RGB);
+             pixels(tif, 4, 4 * 18);
+         },
+         nullptr},
         {"tiles too small for their samples",
          [&](TIFF* tif) {
              Tags(tif, 40, 40, 12, 3, PHOTOMETRIC_RGB);
@@ -191,6 +197,30 @@ TEST(TiffRoutes, HostilePagesFailCleanly)
         if (c.want) EXPECT_STREQ(target.GetLastError(), c.want) << c.what;
         else EXPECT_STRNE(target.GetLastError(), "") << c.what;
         EXPECT_EQ(target.GetWidth(), 2u) << c.what;
+    }
+}
+
+// Floats are levels from 0.0 (black) to 1.0 (white) whatever range the page
+// declares for its samples: ImageMagick reads them so too.
+TEST(TiffRoutes, FloatSamplesIgnoreTheDeclaredSampleRange)
+{
+    const float levels[4] = {0.25f, 0.5f, 1.0f, 2.0f};
+    const uint8_t want[4] = {64, 128, 255, 255};
+    for (const bool declared : {false, true}) {
+        const auto file = MakeTiff([&](TIFF* tif) {
+            Tags(tif, 4, 1, 32, 1, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+            if (declared) {
+                TIFFSetField(tif, TIFFTAG_SMINSAMPLEVALUE, 0.0);
+                TIFFSetField(tif, TIFFTAG_SMAXSAMPLEVALUE, 2.0);
+            }
+            TIFFWriteScanline(tif, const_cast<float*>(levels), 0, 0);
+        });
+        Raster back;
+        ASSERT_TRUE(Decode(file, back)) << back.GetLastError();
+        for (uint32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(back.GetPixelColor(x, 0).green, want[x])
+                << "have level at " << x << (declared ? " with" : " without") << " a declared range";
     }
 }
 
