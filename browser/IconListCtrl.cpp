@@ -285,11 +285,11 @@ void CIconListCtrl::mouseReleaseEvent(QMouseEvent* e)
     if (!SelectedTile()) emit showNothingRequested();
 }
 
-void CIconListCtrl::UpdateFileTile(const QString& path)
+bool CIconListCtrl::UpdateFileTile(const QString& path)
 {
     const std::string p = path.toStdString();
     const QString shown = folder_.endsWith('/') ? folder_ : folder_ + '/';
-    if (folder_.isEmpty() || QString::fromStdString(CFileFinder::FolderPart(p)) != shown) return;
+    if (folder_.isEmpty() || QString::fromStdString(CFileFinder::FolderPart(p)) != shown) return false;
     const QString name = QString::fromStdString(CFileFinder::FileNamePart(p));
     pendingName_.clear();
     pendingIndex_ = -1;
@@ -302,9 +302,10 @@ void CIconListCtrl::UpdateFileTile(const QString& path)
     auto tiles = MakeFileTiles(p, name.toStdString());
     if (tiles.empty()) {
         RemoveFileTiles(path);
-        return;
+        return true;
     }
     AddFileTiles(name, tiles, true);
+    return true;
 }
 
 void CIconListCtrl::DeleteSelectedFiles()

@@ -46,8 +46,9 @@ public:
 
     // After the editor saved path: its tiles are made again or added when it
     // lies in the shown folder; a tile of another file selected makes it the
-    // file to select (without opening it again: the editor has it).
-    void UpdateFileTile(const QString& path);
+    // file to select (without opening it again: the editor has it). False
+    // when the path lies elsewhere.
+    bool UpdateFileTile(const QString& path);
     void RemoveFileTiles(const QString& path);
     int FindFileTiles(const QString& path, int* count = nullptr) const;
     const FileTile* SelectedTile() const;

@@ -8,6 +8,7 @@
 #include "browser/BrowserEvents.h"
 #include "browser/TileFactory.h"
 #include "editing/EditableImage.h"
+#include "image/ShownDepth.h"
 
 namespace vex {
 
@@ -15,7 +16,7 @@ QString FrameCaption(const Raster& frame, int index, int count)
 {
     return QString::asprintf("Frame %d of %d\nDelay - %d\n%dx%d\nBpp - %d", index + 1, count,
                              static_cast<int>(frame.GetFrameDelay()), static_cast<int>(frame.GetWidth()),
-                             static_cast<int>(frame.GetHeight()), static_cast<int>(frame.GetBpp() & 0xFFFF));
+                             static_cast<int>(frame.GetHeight()), static_cast<int>(ShownBpp(frame)));
 }
 
 CImageListBox::CImageListBox(QWidget* parent) : QListWidget(parent)

@@ -47,9 +47,9 @@ void CMyShellIconListView::ShowFolder(const QString& folder, const QString& file
     list_->LoadFolder(folder, fileToSelect, 0);
 }
 
-void CMyShellIconListView::UpdateFileTile(const QString& path)
+bool CMyShellIconListView::UpdateFileTile(const QString& path)
 {
-    if (list_) list_->UpdateFileTile(path);
+    return list_ && list_->UpdateFileTile(path);
 }
 
 void CMyShellIconListView::RemoveFileTiles(const QString& path)

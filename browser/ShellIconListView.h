@@ -24,7 +24,8 @@ public:
     // Shows folder and selects fileToSelect (empty: the first tile), which
     // opens it in the editor.
     void ShowFolder(const QString& folder, const QString& fileToSelect);
-    void UpdateFileTile(const QString& path);
+    // False when the list does not show the path's folder.
+    bool UpdateFileTile(const QString& path);
     void RemoveFileTiles(const QString& path);
     void DeleteSelectedFiles();
     void SelectEditorFile(const QString& path);

@@ -1,6 +1,7 @@
 #include "editor/ChildFrame.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -11,6 +12,7 @@
 #include "editor/BrowserPanes.h"
 #include "editor/IconView.h"
 #include "editor/RulerSplitter.h"
+#include "editor/ToolBarSheet.h"
 #include "platform/Settings.h"
 
 namespace vex {
@@ -74,6 +76,7 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     // The tree and the editor column start at half the width each.
     outer_->setSizes({1, 1});
     editor_ = rulers_->Editor();
+    editor_->SetPasteFolderSource([this] { return CurrentFolder(); });
     rulers_->ShowRulers(false, true);
     editor_->setFocus(Qt::OtherFocusReason);
     connect(editor_, &CIconView::TitleChanged, this, [this](const QString& title) {
@@ -83,6 +86,14 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     editor_->UpdateTitle();
     doc_.SetTitle(editor_->GetTitle());
     setWindowTitle(editor_->GetTitle());
+    // The save-changes question saves an image without a file of its own
+    // through Save As, and lets it go only once it is written.
+    editor_->SetSaveHandlers(nullptr, [this] {
+        int code = -1;
+        SaveAs(&code);
+        return code == kSaved;
+    });
+    connect(editor_, &CIconView::FileSaved, this, &CChildFrame::OnFileSaved);
     WireBrowser();
 }
 
@@ -128,11 +139,13 @@ void CChildFrame::SaveSplitterSizes()
     SetSettingInt(kSectionSplitters, "basicTB.1.cy", uint32_t(s.basicTB1));
 }
 
-void CChildFrame::NavigateTo(const QString& folder, const QString& fileName)
+void CChildFrame::NavigateTo(const QString& folder, const QString& fileName, bool loadFile)
 {
     folder_ = folder;
     // A named file opens at once; the list selects its tile when it is made.
-    if (!fileName.isEmpty()) OpenImage(folder + QLatin1Char('/') + fileName, 0);
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + fileName);
+    const bool held = editor_->GetPathName() && QDir::cleanPath(*editor_->GetPathName()) == path;
+    if (!fileName.isEmpty() && (loadFile || !held)) OpenImage(path, 0);
     ShowInBrowser(folder, fileName);
 }
 
@@ -153,8 +166,16 @@ QString CChildFrame::CurrentFileName() const
 
 bool CChildFrame::OpenImage(const QString& path, int index)
 {
-    return editor_->SetImage(path, nullptr, index);
+    const bool loaded = editor_->SetImage(path, nullptr, index);
+    // The sheet describes the active window's image; a window in the
+    // background leaves it alone.
+    if (infoBar_ && infoBar_->ActiveChild() == this) infoBar_->Rebuild(editor_->GetPathName(), index);
+    return loaded;
 }
+
+void CChildFrame::SetInfoBar(CGeneralInfoBar* bar) { infoBar_ = bar; }
+
+CGeneralInfoBar* CChildFrame::InfoBar() const { return infoBar_; }
 
 CIconView* CChildFrame::GetEditor() { return editor_; }
 

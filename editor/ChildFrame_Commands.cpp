@@ -4,12 +4,13 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 #include "browser/ShellIconListView.h"
 #include "editor/ChildCommands.h"
 #include "editor/ChildFrame.h"
+#include "editor/ClipboardFormats.h"
 #include "editor/IconView.h"
+#include "editor/ToolBarSheet.h"
 #include "resources/Commands.h"
 
 namespace vex {
@@ -34,14 +35,31 @@ bool HasSelectionRect(Context& c, int) { return c.editor.GetImage().HasSelection
 bool Modified(Context& c, int) { return c.editor.IsModified(); }
 bool HasPath(Context& c, int) { return c.editor.GetPathName().has_value(); }
 bool Never(Context&, int) { return false; }
-// A bitmap or a list of files.
-bool ClipboardHoldsPicture(Context&, int)
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && (data->hasImage() || data->hasUrls() || data->hasFormat(QStringLiteral("image/bmp")));
-}
+// A picture or a list of files.
+bool PasteRule(Context&, int) { return ClipboardHoldsPicture(QGuiApplication::clipboard()->mimeData()); }
 
 bool GridShown(Context& c, int) { return (c.editor.GetDrawStyle() & StyleGrid) != 0; }
+
+// Before the tool sheet exists the command builds it; afterwards it needs frames.
+bool InfoBarRule(Context& c, int)
+{
+    const CGeneralInfoBar* bar = c.frame.InfoBar();
+    return bar && (!bar->IsBuilt() || c.editor.HasFrames());
+}
+bool InfoBarShown(Context& c, int)
+{
+    const CGeneralInfoBar* bar = c.frame.InfoBar();
+    return bar && bar->IsSheetVisible();
+}
+void ToggleInfoBar(Context& c, int)
+{
+    CGeneralInfoBar* bar = c.frame.InfoBar();
+    if (!bar) return;
+    if (!bar->IsBuilt())
+        bar->Update(c.editor.GetPathName(), c.editor.GetCurrentFrame(), CGeneralInfoBar::StoredPageIndex());
+    // Showing it records the bar as shown by default; hiding it clears that.
+    bar->ShowBar(!bar->IsSheetVisible());
+}
 
 void ZoomIn(Context& c, int) { c.editor.ZoomIn(); }
 void ZoomOut(Context& c, int) { c.editor.ZoomOut(); }
@@ -59,6 +77,11 @@ void DeleteFiles(Context& c, int)
     if (CMyShellIconListView* list = c.frame.FileList()) list->DeleteSelectedFiles();
 }
 void RefreshFolder(Context& c, int) { c.frame.RefreshFolder(); }
+void Save(Context& c, int) { c.frame.Save(); }
+void SaveAs(Context& c, int) { c.frame.SaveAs(); }
+void Copy(Context& c, int) { c.editor.CopyToClipboard(); }
+void Cut(Context& c, int) { c.editor.CutSelection(); }
+void Paste(Context& c, int) { c.editor.PasteFromClipboard(); }
 
 bool ToolChosen(Context& c, int id)
 {
@@ -90,19 +113,18 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdTemplateArrow, &TemplateSelected, nullptr, nullptr, "image commands"},
     {kCmdArrowProperties, &TemplateSelected, nullptr, nullptr, "template pop-ups"},
     {kCmdClearSelection, &ClearSelectionRule, nullptr, nullptr, "image commands"},
-    {kCmdEditCut, &HasSelectionRect, nullptr, nullptr, "image commands"},
+    {kCmdEditCut, &HasSelectionRect, nullptr, &Cut},
     {kCmdCrop, &HasSelectionRect, nullptr, nullptr, "image commands"},
-    {kCmdSaveAs, &HasFrames, nullptr, nullptr, "saving"},
-    {kCmdSave, &Modified, nullptr, nullptr, "saving"},
-    {kCmdEditCopy, &HasFrames, nullptr, nullptr, "clipboard"},
-    {kCmdEditPaste, &ClipboardHoldsPicture, nullptr, nullptr, "clipboard"},
+    {kCmdSaveAs, &HasFrames, nullptr, &SaveAs},
+    {kCmdSave, &Modified, nullptr, &Save},
+    {kCmdEditCopy, &HasFrames, nullptr, &Copy},
+    {kCmdEditPaste, &PasteRule, nullptr, &Paste},
     {kCmdDelete, &HasPath, nullptr, &DeleteFiles},
     {kCmdRefresh, nullptr, nullptr, &RefreshFolder},
     {kCmdFilePrint, &HasFrames, nullptr, nullptr, "printing"},
     {kCmdFilePrintPreview, &HasFrames, nullptr, nullptr, "printing"},
-    // Unchecked while the tool sheet does not exist.
-    {kCmdViewInfoBar, nullptr, nullptr, nullptr, "tool sheet"},
-    {kCmdEditPalette, &HasFrames, nullptr, nullptr, "tool sheet"},
+    {kCmdViewInfoBar, &InfoBarRule, &InfoBarShown, &ToggleInfoBar},
+    {kCmdEditPalette, &HasFrames, nullptr, nullptr, "palette page"},
 };
 
 } // namespace

@@ -53,6 +53,9 @@ CIconView::CIconView(QWidget* parent) : QAbstractScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Files dropped on the canvas go through the Paste dialog.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     RebuildEraserCursor();
     UpdateScrollSizes();
     UpdateTitle();
@@ -187,9 +190,20 @@ void CIconView::CommitFloatingSelection()
         return;
     }
     const Raster* floating = lifted;
-    CFrameImage* frame = image_.GetFrame(currentFrame_);
     // The lifted pixels land where the selection rectangle now is.
     const RasterRect sel = image_.GetSelectionRect(true);
+    const RasterRect place = target->GetPlacement();
+    if (sel.right > place.right || sel.bottom > place.bottom) {
+        // A selection reaching past the frame's right or bottom edge grows
+        // the frame (its origin kept) so none of it is cut off.
+        const RasterRect grown{place.left, place.top, std::max(place.right, sel.right), std::max(place.bottom, sel.bottom)};
+        if (executor_.BeginEdit("Move Selection, (resize)", true) && image_.Enlarge(currentFrame_, grown)) {
+            image_.GetFrame(currentFrame_)->UpdatePlacement(place.left, place.top);
+            executor_.EditChanged();
+            executor_.EndEdit(currentFrame_);
+        }
+    }
+    CFrameImage* frame = image_.GetFrame(currentFrame_);
     const int64_t fh = frame->GetHeight();
     for (uint32_t y = 0; y < floating->GetHeight(); ++y) {
         for (uint32_t x = 0; x < floating->GetWidth(); ++x) {

@@ -19,19 +19,29 @@
 #include <QRect>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include "editing/EditableImage.h"
 #include "editing/ProgressEvent.h"
 #include "editing/UndoHistory.h"
 #include "editor/EditExecutor.h"
+#include "editor/PasteDialog.h"
 #include "editor/tools/ToolTable.h"
 #include "platform/Prompt.h"
+
+class QMimeData;
 
 namespace vex {
 
 class CRulerTarget;
 class CProgressDialog;
 class Tool;
+struct FrameList;
+
+// Reads every frame of `path` as the editor loads it: by the type its name
+// gives, or, for a program or library, the images of icon group
+// `frameIndex`. Returns the type of the name.
+uint32_t ReadEditorFrames(const QString& path, int frameIndex, FrameList& frames);
 
 // A stored draw style that does not hold exactly one tool bit falls back to
 // the move tool; the grid bit and the bits above the tools are kept.
@@ -49,6 +59,14 @@ float ZoomInStep(float zoom);
 float ZoomOutStep(float zoom);
 // Milliseconds between frames for a frame delay in hundredths of a second.
 int PlaybackInterval(uint32_t frameDelay);
+
+// Converts the frame and each of its template pictures to `bits` (1, 4, 8 or
+// 24); a decrease without error diffusion. False when a picture could not be
+// converted; the frame may then be half converted, so callers work on a copy.
+bool ChangeFrameDepth(CFrameImage& frame, uint32_t bits);
+// The longest start of `text` that fits in `maxBytes` without splitting a
+// UTF-8 character.
+std::string CutAtCharacter(const std::string& text, size_t maxBytes);
 
 // Codes of SaveImageAs and ValidateForFormat.
 enum SaveCode : int {
@@ -89,6 +107,9 @@ public:
     // groups opens group 0). False when the user kept the old image or
     // nothing was loaded.
     bool SetImage(const QString& path, const Raster* extraFrame = nullptr, int frameIndex = 0);
+    // The pictures become the frames of an image without a path (after the
+    // save-changes question, as SetImage); frame 0 is shown.
+    bool SetUntitledImage(std::vector<Raster> pictures);
     bool ConfirmSaveChanges();
     void SetSavePrompt(SavePrompt prompt) { savePrompt_ = std::move(prompt); }
     void SetSaveHandlers(SaveImageFn saveImage, SaveAsFn saveAs);
@@ -137,6 +158,15 @@ public:
     void CommitFloatingSelection() override;
     uint32_t RefreshFrameInfo(bool recompute, bool refreshBar);
     const std::array<std::array<int32_t, 256>, 4>& Histograms() const { return histogram_; }
+    // ---- frame commands (editor/IconView_Frame.cpp) ----
+    // The current frame (with its templates) converted to `bits` as one
+    // edit; false when there is no frame, the depth is already `bits` or the
+    // conversion failed, and then nothing changed.
+    bool ChangeBitDepth(uint32_t bits);
+    // Stops the animation and stores the text as frame 0's comment, cut to
+    // 255 bytes on a character boundary, as one edit. False without frames;
+    // `truncated` tells whether the text was longer.
+    bool SetImageComment(const QString& text, bool* truncated = nullptr);
 
     // ---- edits and history ----
     // Every change of the image goes through the executor.
@@ -150,6 +180,42 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
     void SetHistoryLimit(uint32_t limit);
+
+    // ---- clipboard, paste and dropped files (editor/IconView_Clipboard.cpp, editor/IconView_Paste.cpp) ----
+    // Places a clipboard's data; true when the clipboard took it. Tests put
+    // their own in place of the system clipboard.
+    using ClipboardWriter = std::function<bool(std::unique_ptr<QMimeData> data)>;
+    // Shows the Paste dialog (set up, not yet shown); true for OK. Tests
+    // choose in it without showing it.
+    using PasteChooser = std::function<bool(CPasteDialog& dialog)>;
+    void SetClipboardWriter(ClipboardWriter writer) { clipboardWriter_ = std::move(writer); }
+    void SetPasteChooser(PasteChooser chooser) { pasteChooser_ = std::move(chooser); }
+    // The folder the file list shows, where "Paste and Open File" writes.
+    void SetPasteFolderSource(std::function<QString()> source) { pasteFolder_ = std::move(source); }
+    // The colour cleared areas take (the colour page's background colour),
+    // 0x00BBGGRR; white until that page exists.
+    uint32_t BackgroundColour() const { return 0x00FFFFFF; }
+    // The selection rectangle's pixels of the current frame become the
+    // floating selection and the rectangle is cleared in the background
+    // colour (no undo entry). The rectangle is first limited to the frame;
+    // false when nothing of it lies on the frame.
+    bool LiftSelection();
+    // Copy: the lifted selection, or the current frame without its templates.
+    void CopyToClipboard();
+    // Cut: the selection goes to the clipboard, then the rectangle is cleared
+    // as one undo step. Nothing is cleared when the copy failed.
+    void CutSelection();
+    // Paste: a picture on the clipboard, else the first local file of a list.
+    void PasteFromClipboard();
+    // The first local regular file of the list through OpenDroppedFile; 0
+    // when there is none.
+    int DropUrls(const QList<QUrl>& urls);
+    // Every frame of a regular file, read as loading does, through the Paste
+    // dialog; 0 when the file gave no frames or nothing was pasted.
+    int OpenDroppedFile(const QString& path);
+    // The Paste dialog on the pictures and the chosen way of using them; 1
+    // when something was pasted.
+    int PasteFrames(PasteSource source);
 
     // ---- tools and zoom ----
     uint32_t GetDrawStyle() const { return drawStyle_; }
@@ -233,6 +299,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class CanvasToolContext;
@@ -251,6 +320,18 @@ private:
     EditAnswer Ask(const QString& text, const QString& caption) override;
 
     void ResetForLoad();
+    // Ends what runs on the old image and empties the editor for a load.
+    void BeginLoad();
+    // The frames read become the image.
+    bool ShowLoadedFrames(FrameList& frames);
+    // Puts one picture on the clipboard; shows the message when it could not.
+    bool PlaceOnClipboard(const Raster& picture);
+    // The ways of PasteFrames (editor/IconView_Paste.cpp); true when pasted.
+    bool PasteAsTemplates(const std::vector<Raster>& pictures);
+    bool PasteAsNewImage(std::vector<Raster> pictures);
+    bool PasteAsNewFrames(std::vector<Raster> pictures);
+    bool PasteAndOpenFile(std::vector<Raster> pictures, const QString& sourcePath);
+    bool PasteOverCurrent(const Raster& picture);
     void AfterHistoryMove();
     void ShowRulers(bool show);
     void NotifyRulers(int kind, QPoint pointer, bool repaint);
@@ -306,6 +387,9 @@ private:
     SaveImageFn saveImage_;
     SaveAsFn saveAs_;
     PromptFunction prompt_;
+    ClipboardWriter clipboardWriter_;
+    PasteChooser pasteChooser_;
+    std::function<QString()> pasteFolder_;
     CEditExecutor executor_{*this};
 };
 

@@ -28,32 +28,64 @@ void CIconView::ResetForLoad()
     framedRect_ = QRect();
 }
 
-bool CIconView::SetImage(const QString& path, const Raster* extraFrame, int frameIndex)
+namespace {
+
+// A name without an image type's extension is read as a program or library.
+bool IsProgramType(uint32_t type) { return type == TypeUnknown || type > kLastImageType; }
+
+} // namespace
+
+uint32_t ReadEditorFrames(const QString& path, int frameIndex, FrameList& frames)
 {
-    if (!ConfirmSaveChanges()) return false;
+    const std::string file = path.toStdString();
+    const uint32_t type = TypeFromName(QFileInfo(path).fileName().toStdString());
+    // In a program or library the index names an icon group, shown with all
+    // of its images.
+    if (IsProgramType(type)) ReadProgramFrames(file, frameIndex, frames);
+    else ReadFrames(file, type, frames);
+    return type;
+}
+
+void CIconView::BeginLoad()
+{
     CancelDrag();
     StopWorkers();
     timer_.stop();
     ResetForLoad();
+}
+
+bool CIconView::SetImage(const QString& path, const Raster* extraFrame, int frameIndex)
+{
+    if (!ConfirmSaveChanges()) return false;
+    BeginLoad();
     FrameList frames;
     currentFrame_ = frameIndex;
     if (!path.isEmpty()) {
-        const std::string file = path.toStdString();
-        const uint32_t type = TypeFromName(QFileInfo(path).fileName().toStdString());
-        if (type == TypeUnknown || type > kLastImageType) {
-            // In a program or library the index names an icon group, shown
-            // with all of its images.
-            ReadProgramFrames(file, frameIndex, frames);
-            currentFrame_ = 0;
-        } else {
-            ReadFrames(file, type, frames);
-        }
+        const uint32_t type = ReadEditorFrames(path, frameIndex, frames);
+        if (IsProgramType(type)) currentFrame_ = 0;
         SetPathName(path, true);
         fileType_ = type;
     }
     std::string error;
     if (extraFrame && extraFrame->IsValid() && AppendFrame(frames, Raster(*extraFrame), error))
         fileType_ = extraFrame->GetType();
+    return ShowLoadedFrames(frames);
+}
+
+bool CIconView::SetUntitledImage(std::vector<Raster> pictures)
+{
+    if (!ConfirmSaveChanges()) return false;
+    BeginLoad();
+    FrameList frames;
+    std::string error;
+    for (Raster& picture : pictures)
+        if (!AppendFrame(frames, std::move(picture), error)) break;
+    if (!frames.frames.empty()) fileType_ = frames.frames.front().GetType();
+    return ShowLoadedFrames(frames);
+}
+
+bool CIconView::ShowLoadedFrames(FrameList& frames)
+{
     for (Raster& frame : frames.frames) {
         image_.Append(frame);
         frame.Destroy();

@@ -23,7 +23,7 @@ public:
     // The colour and style pages come with the drawing tools; until then
     // their defaults apply.
     uint32_t ForegroundColour() const override { return 0x00C88032; } // RGB(50, 128, 200)
-    uint32_t BackgroundColour() const override { return 0x00FFFFFF; }
+    uint32_t BackgroundColour() const override { return v_.BackgroundColour(); }
     int32_t PenWidth() const override { return 1; }
     int32_t FillMode() const override { return 0; }
     int32_t EraserSize() const override { return v_.eraserSetting_; }

@@ -4,7 +4,7 @@
 // leaves the file on disk, the modified mark, the path and the type as they
 // were.
 
-#include <QFileInfo>
+#include <QFile>
 
 #include "editor/IconView.h"
 #include "image/FrameWriter.h"
@@ -82,6 +82,10 @@ int CIconView::CheckFrame(uint32_t type, int32_t index) const
     if (type == TypeWbmp && bpp != 1) return kSaveBadDepth;
     if (NeedsGreyOrRgb(type) && frame->GetNumColors() != 0 && !frame->IsGrayScale()) return kSaveNeedsGreyOrRgb;
     if (type == TypeTga && bpp < 8) return kSaveBadDepth;
+    // PGX holds one grey channel; its writer takes paletted grey pictures only.
+    if (type == TypePgx && bpp >= 24) return kSaveBadDepth;
+    // Targa and PCX store their sides in 16 bits.
+    if ((type == TypeTga || type == TypePcx) && (w > 65535 || h > 65535)) return kSaveTooLarge;
     return kSaved;
 }
 
@@ -112,6 +116,11 @@ int CIconView::ValidateAllFrames(uint32_t type, bool showMessages)
 int CIconView::SaveImageAs(const QString& path, uint32_t type, bool showMessages, bool allFramesWithoutAsking)
 {
     CommitFloatingSelection();
+    // Nothing to write is a failed save, not a saved one.
+    if (!HasFrames()) {
+        if (showMessages) ShowWriteError();
+        return kSaveWriteFailed;
+    }
     bool allFrames = false;
     if (FrameCount() >= 2) {
         allFrames = allFramesWithoutAsking ||
@@ -158,15 +167,16 @@ int CIconView::SaveImageAs(const QString& path, uint32_t type, bool showMessages
     }
     std::string error;
     SafeWriteResult outcome = SafeWriteResult::WriterFailed;
-    if (!WriteFrames(path.toStdString(), type, frames, WriteOptions{}, error, &outcome)) {
+    if (!WriteFrames(QFile::encodeName(path).toStdString(), type, frames, WriteOptions{}, error, &outcome)) {
         if (showMessages) ShowWriteError();
         return allFrames && outcome == SafeWriteResult::CannotOpen ? kSaveCannotCreate : kSaveWriteFailed;
     }
     SetModified(false);
     SetPathName(path, true);
     fileType_ = type;
-    emit FileSaved(path);
     MarkSavePoint(history_.GetPosition(), &image_);
+    // Last, so whoever shows the file sees the editor in its saved state.
+    emit FileSaved(path);
     return kSaved;
 }
 

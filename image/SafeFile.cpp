@@ -1,19 +1,26 @@
 #include "image/SafeFile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#define VEX_POSIX_FILES 1
 #endif
 
 namespace vex {
 namespace fs = std::filesystem;
 
 namespace {
+
+// As many links as the system itself follows before it calls it a loop.
+constexpr int kMaxLinkHops = 40;
 
 std::string TempNameBeside(const fs::path& target)
 {
@@ -22,15 +29,99 @@ std::string TempNameBeside(const fs::path& target)
     const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".%llx%x%x.tmp", stamp, rd(), counter.fetch_add(1));
-    fs::path dir = target.parent_path();
-    return (dir / ("." + target.filename().string() + suffix)).string();
+    // A hidden name, so neither the file list nor a person takes it for the
+    // picture if the process dies before the rename.
+    return (target.parent_path() / ("." + target.filename().string() + suffix)).string();
+}
+
+// What the file being replaced was, read before anything is written.
+struct OldFile {
+    bool exists = false;
+#if VEX_POSIX_FILES
+    struct stat info {};
+#else
+    fs::perms perms = fs::perms::none;
+#endif
+};
+
+// False when the target must not be replaced: it is not a regular file, or
+// it is read-only. Root may write anything, so a file without any write
+// permission counts as read-only for everybody, as a read-only attribute
+// would.
+bool InspectTarget(const fs::path& target, OldFile& old)
+{
+#if VEX_POSIX_FILES
+    if (::stat(target.c_str(), &old.info) != 0) return errno == ENOENT;
+    old.exists = true;
+    if (!S_ISREG(old.info.st_mode)) return false;
+    if ((old.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::access(target.c_str(), W_OK) == 0;
+#else
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    if (ec || !fs::exists(status)) return !fs::exists(status);
+    old.exists = true;
+    old.perms = status.permissions();
+    if (!fs::is_regular_file(status)) return false;
+    return (old.perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
+#endif
+}
+
+// The new file takes the old one's owner where allowed, then its mode (a
+// change of owner clears the set-id bits, so the mode comes second).
+void KeepOwnerAndMode(std::FILE* file, const std::string& temp, const OldFile& old)
+{
+    if (!old.exists) return;
+#if VEX_POSIX_FILES
+    const int fd = fileno(file);
+    if (::fchown(fd, old.info.st_uid, old.info.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), old.info.st_gid);
+    (void)!::fchmod(fd, old.info.st_mode & 07777);
+    (void)temp;
+#else
+    (void)file;
+    std::error_code ec;
+    fs::permissions(temp, old.perms, ec);
+#endif
+}
+
+// The rename reaches the disk with the folder's entry.
+void SyncFolder([[maybe_unused]] const fs::path& folder)
+{
+#if VEX_POSIX_FILES
+    const std::string name = folder.empty() ? std::string(".") : folder.string();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    (void)!::fsync(fd);
+    ::close(fd);
+#endif
 }
 
 } // namespace
 
+bool ResolveSaveTarget(const std::string& path, std::string& resolved)
+{
+    fs::path p(path);
+    std::error_code ec;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+            resolved = p.string();
+            return true;
+        }
+        const fs::path link = fs::read_symlink(p, ec);
+        if (ec) return false;
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    return false;
+}
+
 SafeWriteResult WriteFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& writer)
 {
-    const fs::path target(path);
+    std::string resolved;
+    if (path.empty() || !ResolveSaveTarget(path, resolved)) return SafeWriteResult::CannotOpen;
+    const fs::path target(resolved);
+    OldFile old;
+    if (!InspectTarget(target, old)) return SafeWriteResult::CannotOpen;
+
     std::string temp;
     std::FILE* file = nullptr;
     for (int attempt = 0; attempt < 8 && !file; ++attempt) {
@@ -41,23 +132,22 @@ SafeWriteResult WriteFileSafely(const std::string& path, const std::function<boo
 
     bool ok = writer(file);
     ok = ok && std::fflush(file) == 0 && std::ferror(file) == 0;
-#if defined(__unix__) || defined(__APPLE__)
+#if VEX_POSIX_FILES
     ok = ok && ::fsync(fileno(file)) == 0;
 #endif
+    if (ok) KeepOwnerAndMode(file, temp, old);
     ok = (std::fclose(file) == 0) && ok;
     std::error_code ec;
     if (!ok) {
         fs::remove(temp, ec);
         return SafeWriteResult::WriterFailed;
     }
-    // Keep the permissions of the file being replaced.
-    auto status = fs::status(target, ec);
-    if (!ec && fs::exists(status)) fs::permissions(temp, status.permissions(), ec);
     fs::rename(temp, target, ec);
     if (ec) {
         fs::remove(temp, ec);
         return SafeWriteResult::CannotCommit;
     }
+    SyncFolder(target.parent_path());
     return SafeWriteResult::Written;
 }
 

@@ -2,6 +2,12 @@
 // Writing a file so that a failure never damages what was there before: the
 // data goes to a temporary file beside the target, which replaces the target
 // only when every write and the close succeeded.
+//
+// The target is the file a symbolic link points to (the link itself stays a
+// link), and the new file takes the old one's permissions and, where the
+// system allows it, its owner. A target that is read-only, or that is not a
+// regular file (a folder, a device, a pipe), is refused before anything is
+// written: the save never changes permissions to get through.
 
 #include <cstdio>
 #include <functional>
@@ -12,5 +18,9 @@ namespace vex {
 enum class SafeWriteResult { Written, CannotOpen, WriterFailed, CannotCommit };
 
 SafeWriteResult WriteFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& writer);
+
+// The file a save of `path` replaces: `path` with every symbolic link along
+// the final name followed. False for a loop of links.
+bool ResolveSaveTarget(const std::string& path, std::string& resolved);
 
 } // namespace vex

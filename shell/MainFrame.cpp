@@ -16,6 +16,8 @@
 #include <QToolButton>
 
 #include "editor/ChildFrame.h"
+#include "editor/EditorStatus.h"
+#include "editor/ToolBarSheet.h"
 #include "resources/Commands.h"
 #include "shell/Artwork.h"
 
@@ -64,6 +66,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), router_(this)
         if (!sub) return;
         lastActive_ = sub;
         if (auto* child = qobject_cast<CChildFrame*>(sub->widget())) child->OnActivate();
+        ChildActivated();
     });
 
     askSave_ = [](CChildFrame* child) { return child->ConfirmSaveChanges(); };
@@ -89,6 +92,8 @@ CMainFrame::~CMainFrame()
     // The child windows go after this object's members; nothing may call
     // back into the frame while they do.
     disconnect(mdi_, nullptr, this, nullptr);
+    infoSheet_->SetActiveChild(nullptr);
+    editorStatus_->Watch(nullptr);
     router_.SetActiveChild(nullptr);
     router_.SetMainTarget(nullptr);
 }
@@ -165,6 +170,19 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(BarName(kBarStatus));
+    // The editor's panes, each wide enough for its longest usual text so
+    // the row does not jump while the pointer moves.
+    const char* names[] = {"zoom", "position", "colour", "frame"};
+    const char* widest[] = {"Zoom 1600%", "00000, 00000", "RGBA(255, 255, 255, 255) index 255", "00000 x 00000, 32 bpp"};
+    for (size_t i = 0; i < statusPanes_.size(); ++i) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QLatin1String(names[i]));
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QLatin1String(widest[i])) + 8);
+        bar->addPermanentWidget(pane);
+        statusPanes_[i] = pane;
+    }
+    editorStatus_ = new CEditorStatus(this);
+    connect(editorStatus_, &CEditorStatus::Changed, this, &CMainFrame::ShowEditorStatus);
     // The keyboard indicators; lock states are not readable portably, so
     // they stay greyed as when the locks are off.
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
@@ -176,23 +194,42 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::CreateFloatingBars()
 {
-    auto make = [this](int id, const char* title, QSize size) {
+    auto make = [this](int id, const char* title, QWidget* content) {
         auto* dock = new QDockWidget(QString::fromUtf8(title), this);
         dock->setObjectName(BarName(id));
         dock->setAllowedAreas(Qt::NoDockWidgetArea);
         dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                           QDockWidget::DockWidgetFloatable);
-        dock->setWidget(Placeholder(size));
+        dock->setWidget(content);
         addDockWidget(Qt::RightDockWidgetArea, dock);
         dock->setFloating(true);
         dock->hide();
         return dock;
     };
-    histogram_ = make(kBarHistogram, "Histogram", QSize(200, 140));
-    infoBar_ = make(kBarInfo, "General Info Bar", QSize(240, 320));
+    histogram_ = make(kBarHistogram, "Histogram", Placeholder(QSize(200, 140)));
+    infoSheet_ = new CGeneralInfoBar;
+    infoSheet_->setMinimumSize(260, 320);
+    infoSheet_->SetIconSource(&CommandIcon);
+    infoBar_ = make(kBarInfo, "General Info Bar", infoSheet_);
+    infoSheet_->SetBarWindow(infoBar_);
+    infoSheet_->SetActiveChild([this] { return ActiveChild(); });
     const QRect frame = frameGeometry();
     histogram_->move(frame.right() - 220, frame.top() + 40);
     infoBar_->move(frame.right() - 150, frame.top() + 170);
+}
+
+void CMainFrame::ShowEditorStatus()
+{
+    const QString texts[] = {editorStatus_->ZoomText(), editorStatus_->PositionText(), editorStatus_->ColourText(),
+                             editorStatus_->FrameText()};
+    for (size_t i = 0; i < statusPanes_.size(); ++i) statusPanes_[i]->setText(texts[i]);
+}
+
+void CMainFrame::ChildActivated()
+{
+    CChildFrame* child = ActiveChild();
+    infoSheet_->ActiveChildChanged();
+    editorStatus_->Watch(child ? child->GetEditor() : nullptr);
 }
 
 QToolBar* CMainFrame::ToolBar(int barId) const

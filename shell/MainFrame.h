@@ -3,6 +3,7 @@
 // and the General Info Bar, the child windows in an MDI area, the frame-level
 // commands, the bar layout and the close sequence.
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -23,6 +24,8 @@ class QToolBar;
 namespace vex {
 
 class CChildFrame;
+class CEditorStatus;
+class CGeneralInfoBar;
 
 class CMainFrame : public QMainWindow, public CommandTarget {
     Q_OBJECT
@@ -37,8 +40,10 @@ public:
     void ApplyDefaultBarLayout();
 
     // 1 when `path` exists and is shown (a folder, or a file's folder with
-    // the file selected), 2 when it does not exist.
-    int OpenPath(const QString& path);
+    // the file selected), 2 when it does not exist. It is shown in the active
+    // child window, or in `in`, whose editor then keeps a file it already
+    // holds (a file it has just saved) instead of loading it again.
+    int OpenPath(const QString& path, CChildFrame* in = nullptr);
     // A new browser window on the saved folder and file; returns it.
     CChildFrame* NewWindow(bool toSavedPlace = true);
 
@@ -55,6 +60,10 @@ public:
     CommandRouter& Router() { return router_; }
     QToolBar* ToolBar(int barId) const;
     QDockWidget* Dock(int barId) const;
+    // The General Info Bar's contents (the tool sheet and its state).
+    CGeneralInfoBar* InfoBar() const { return infoSheet_; }
+    // What the status bar says about the active editor.
+    CEditorStatus* EditorStatus() const { return editorStatus_; }
     QMdiArea* MdiArea() const { return mdi_; }
 
     // Every command the main frame handles, one row each.
@@ -76,6 +85,8 @@ private:
     void CreateToolBars();
     void CreateStatusBar();
     void CreateFloatingBars();
+    void ShowEditorStatus();
+    void ChildActivated();
     void FloatDock(QDockWidget* dock, int right, int top);
 
     CommandRouter router_;
@@ -83,6 +94,10 @@ private:
     std::map<int, QToolBar*> toolBars_;
     QDockWidget* histogram_ = nullptr;
     QDockWidget* infoBar_ = nullptr;
+    CGeneralInfoBar* infoSheet_ = nullptr;
+    CEditorStatus* editorStatus_ = nullptr;
+    // Zoom, pointer position, colour under the pointer, frame size and depth.
+    std::array<QLabel*, 4> statusPanes_{};
     std::function<bool(CChildFrame*)> askSave_;
     QPointer<QMdiSubWindow> lastActive_;
 };

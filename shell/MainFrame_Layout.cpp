@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "editor/ChildFrame.h"
+#include "editor/ToolBarSheet.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
@@ -36,7 +37,9 @@ QString DefaultBrowsePath()
 CChildFrame* CMainFrame::NewWindow(bool toSavedPlace)
 {
     auto* child = new CChildFrame;
+    child->SetInfoBar(infoSheet_);
     connect(child, &CChildFrame::pathDropped, this, [this](const QString& path) { OpenPath(path); });
+    connect(child, &CChildFrame::showSavedFileRequested, this, [this, child](const QString& path) { OpenPath(path, child); });
     QMdiSubWindow* sub = mdi_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
@@ -68,18 +71,18 @@ void SplitOpenPath(const QString& path, bool isFolder, QString& folder, QString&
     fileName = path.mid(slash + 1);
 }
 
-int CMainFrame::OpenPath(const QString& path)
+int CMainFrame::OpenPath(const QString& path, CChildFrame* in)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) return 2;
     QString folder;
     QString fileName;
     SplitOpenPath(path, info.isDir(), folder, fileName);
-    CChildFrame* child = ActiveChild();
+    CChildFrame* child = in ? in : ActiveChild();
     // The requested place replaces the saved one at once, so the new
     // window does not load the saved file first.
     if (!child) child = NewWindow(false);
-    child->NavigateTo(folder, fileName);
+    child->NavigateTo(folder, fileName, in == nullptr);
     return 1;
 }
 
@@ -89,9 +92,7 @@ bool CMainFrame::SaveStateForClose()
     for (CChildFrame* child : Children()) {
         if (!askSave_(child)) return false;
     }
-    const QPoint infoBarAt = infoBar_->pos();
-    SetSettingInt(kSectionDisplay, "toolbar.l", uint32_t(infoBarAt.x()));
-    SetSettingInt(kSectionDisplay, "toolbar.t", uint32_t(infoBarAt.y()));
+    infoSheet_->SaveState();
     CChildFrame* active = ActiveChild();
     if (active) active->SaveSplitterSizes();
     SaveBarLayout();

@@ -4,6 +4,7 @@
 #include "image/FrameReader.h"
 #include "image/ImageType.h"
 #include "image/ProgramIcons.h"
+#include "image/ShownDepth.h"
 #include "tools/Tool.h"
 
 namespace vex::tool {
@@ -60,11 +61,12 @@ void PrintJson(const std::string& path, const std::vector<Raster>& frames)
         const Raster& f = frames[i];
         const RgbQuad tc = f.GetTransColor();
         const RasterRect r = f.GetFrameRect();
-        std::printf("%s{\"index\": %zu, \"width\": %u, \"height\": %u, \"bpp\": %u, \"colors_used\": %u, "
+        // "bpp" is the stored depth; "shown_bpp" what people are shown (32 for 24 bits with alpha).
+        std::printf("%s{\"index\": %zu, \"width\": %u, \"height\": %u, \"bpp\": %u, \"shown_bpp\": %u, \"colors_used\": %u, "
                     "\"transparent_index\": %d, \"transparent_color\": [%u, %u, %u, %u], \"has_alpha\": %s, "
                     "\"hotspot\": [%u, %u], \"delay\": %u, \"dpi\": [%d, %d], \"offset\": [%d, %d], "
                     "\"frame_rect\": [%d, %d, %d, %d], \"comment\": %s}",
-                    i ? ", " : "", i, f.GetWidth(), f.GetHeight(), unsigned{f.GetBpp()}, f.GetNumColors(),
+                    i ? ", " : "", i, f.GetWidth(), f.GetHeight(), unsigned{f.GetBpp()}, ShownBpp(f), f.GetNumColors(),
                     f.GetTransIndex(), tc.red, tc.green, tc.blue, tc.reserved, f.AlphaIsValid() ? "true" : "false",
                     f.GetHotspotX(), f.GetHotspotY(), f.GetFrameDelay(), f.GetXDPI(), f.GetYDPI(), f.GetXOffset(),
                     f.GetYOffset(), r.left, r.top, r.right, r.bottom, JsonString(f.GetComment()).c_str());
@@ -81,8 +83,8 @@ void PrintText(const std::string& path, const std::vector<Raster>& frames)
         const Raster& f = frames[i];
         const RgbQuad tc = f.GetTransColor();
         const RasterRect r = f.GetFrameRect();
-        std::printf("  frame %zu: %u x %u, %u bpp, %u colours used\n", i, f.GetWidth(), f.GetHeight(),
-                    unsigned{f.GetBpp()}, f.GetNumColors());
+        std::printf("  frame %zu: %u x %u, %u bpp, %u colours used\n", i, f.GetWidth(), f.GetHeight(), ShownBpp(f),
+                    f.GetNumColors());
         std::printf("    transparent index %d, transparent colour #%02X%02X%02X%02X, alpha plane %s\n",
                     f.GetTransIndex(), tc.red, tc.green, tc.blue, tc.reserved, f.AlphaIsValid() ? "yes" : "no");
         std::printf("    hotspot (%u, %u), delay %u, dpi %d x %d, offset (%d, %d), frame rect (%d, %d, %d, %d)\n",
@@ -122,8 +124,11 @@ bool PrintProgramInfo(const std::string& path, bool json)
         else std::printf("  group %zu (%s): %zu image%s\n", g, groups[g].name.c_str(), count, count == 1 ? "" : "s");
         for (size_t i = 0; i < count; ++i) {
             const Raster& img = list.frames[i];
-            if (json) std::printf("%s[%u, %u, %u]", i ? ", " : "", img.GetWidth(), img.GetHeight(), unsigned{img.GetBpp()});
-            else std::printf("    image %zu: %u x %u, %u bpp\n", i, img.GetWidth(), img.GetHeight(), unsigned{img.GetBpp()});
+            // Width, height, stored depth and shown depth.
+            if (json)
+                std::printf("%s[%u, %u, %u, %u]", i ? ", " : "", img.GetWidth(), img.GetHeight(), unsigned{img.GetBpp()},
+                            ShownBpp(img));
+            else std::printf("    image %zu: %u x %u, %u bpp\n", i, img.GetWidth(), img.GetHeight(), ShownBpp(img));
         }
         if (json) std::printf("]}");
     }

@@ -174,7 +174,7 @@ TEST_F(ChildFrameTest, CommandStatesFollowTheImage)
             {kCmdPlay, f.animated},       {kCmdPause, f.animated},     {kCmdStop, f.animated},
             {kCmdNextFrame, f.animated},  {kCmdPrevFrame, f.animated},
             {kCmdToolMove, true},         {kCmdToolEraser, true},      {kCmdGrid, true},
-            {kCmdUndo, false},            {kCmdRedo, false},
+            {kCmdUndo, false},            {kCmdRedo, false},           {kCmdSaveAs, true},
         };
         CheckStates(frame, states, f.what);
         // The rules of commands whose actions come later.
@@ -184,7 +184,7 @@ TEST_F(ChildFrameTest, CommandStatesFollowTheImage)
                     {kCmdRotate180, true}, {kCmdHistogramStretch, true}},
                    f.what);
         // ... which stay disabled until they are built.
-        CheckStates(frame, {{kCmdRemoveFrame, false}, {kCmdSaveAs, false}, {kCmdRotate180, false}}, f.what);
+        CheckStates(frame, {{kCmdRemoveFrame, false}, {kCmdRotate180, false}}, f.what);
         frame.OnCommand(kCmdZoomIn);
         CheckStates(frame, {{kCmdZoomOne, true}}, f.what);
     }

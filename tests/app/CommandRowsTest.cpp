@@ -175,15 +175,16 @@ TEST_F(CommandRowsFrameTest, RowsWithoutAHandlerNameTheirFeatureAndStayDisabled)
     QGuiApplication::clipboard()->setImage(bitmap);
     std::set<int> ruleTrue;
     for (const ChildCommandRow& row : CChildFrame::Commands().Rows()) {
+        // Rules are data whether or not the row has its handler yet.
+        if (child.CommandRuleEnabled(row.id)) ruleTrue.insert(row.id);
         if (row.run) continue;
         CommandState state{true, true};
         ASSERT_TRUE(child.OnUpdateCommand(row.id, state)) << row.id;
         EXPECT_FALSE(state.enabled) << "child frame: id " << row.id << " (" << row.pending << ") is enabled";
-        if (child.CommandRuleEnabled(row.id)) ruleTrue.insert(row.id);
     }
     QGuiApplication::clipboard()->clear();
-    for (int id : std::initializer_list<int>{kCmdSaveAs, kCmdEditCopy, kCmdEditPaste, kCmdFrameRate, kCmdRemoveFrame,
-                                             kCmdFilePrint, kCmdViewInfoBar, kCmdEditPalette, kCmdRotate180,
+    for (int id : std::initializer_list<int>{kCmdEditCopy, kCmdEditPaste, kCmdFrameRate, kCmdRemoveFrame,
+                                             kCmdFilePrint, kCmdEditPalette, kCmdRotate180,
                                              kCmdSelectAll, kCmdHistogramEqualize})
         EXPECT_TRUE(ruleTrue.count(id)) << "have the rule of id " << id << " false, want true";
 
@@ -232,7 +233,7 @@ TEST_F(CommandRowsFrameTest, RefreshOpensAWindowOnlyWhenNoneIsOpen)
     EXPECT_EQ(frame.Children().size(), 2);
 }
 
-TEST_F(CommandRowsFrameTest, InfoBarWaitsForTheToolSheetWithOrWithoutAChild)
+TEST_F(CommandRowsFrameTest, InfoBarBelongsToTheChildWindow)
 {
     CMainFrame frame;
     QDockWidget* info = frame.Dock(kBarInfo);
@@ -240,9 +241,9 @@ TEST_F(CommandRowsFrameTest, InfoBarWaitsForTheToolSheetWithOrWithoutAChild)
     EXPECT_FALSE(frame.Router().Query(kCmdViewInfoBar).enabled);
     EXPECT_FALSE(frame.Router().Execute(kCmdViewInfoBar));
     frame.NewWindow();
-    EXPECT_FALSE(frame.Router().Query(kCmdViewInfoBar).enabled);
-    EXPECT_FALSE(frame.Router().Execute(kCmdViewInfoBar));
-    EXPECT_TRUE(info->isHidden());
+    EXPECT_TRUE(frame.Router().Query(kCmdViewInfoBar).enabled);
+    EXPECT_TRUE(frame.Router().Execute(kCmdViewInfoBar));
+    EXPECT_FALSE(info->isHidden());
 }
 
 } // namespace

@@ -35,6 +35,38 @@ TEST(FrameStrip, OneFrameShowsOneCaptionedThumbnail)
     EXPECT_NEAR(RedOf(view.Thumbnail(0)), 90, 1);
 }
 
+TEST(FrameStrip, CaptionShowsTheDepthAPersonKnows)
+{
+    // A 24-bit frame with an alpha plane is a 32-bit picture; the others
+    // show their stored depth.
+    struct Case {
+        uint32_t bpp;
+        bool alpha;
+        const char* want;
+    };
+    const Case cases[] = {{24, true, "Bpp - 32"}, {24, false, "Bpp - 24"}, {8, false, "Bpp - 8"},
+                          {8, true, "Bpp - 8"},   {4, false, "Bpp - 4"},   {1, false, "Bpp - 1"}};
+    std::vector<Raster> frames;
+    for (const Case& c : cases) {
+        Raster r = test::SolidPicture(12, 6, 40, 80, 120);
+        if (c.bpp < 24) {
+            EXPECT_TRUE(r.DecreaseBpp(c.bpp, false)) << c.bpp;
+        }
+        if (c.alpha) {
+            EXPECT_TRUE(r.AlphaCreate()) << c.bpp;
+        }
+        frames.push_back(std::move(r));
+    }
+    CMultiImageView view;
+    view.SetFrames(frames);
+    ASSERT_EQ(view.FrameCount(), int(std::size(cases)));
+    for (int i = 0; i < view.FrameCount(); ++i) {
+        const QString caption = view.Caption(i);
+        EXPECT_TRUE(caption.endsWith(QLatin1String(cases[i].want)))
+            << "frame " << i << ": have " << caption.toStdString() << ", want it to end in " << cases[i].want;
+    }
+}
+
 TEST(FrameStrip, ChangingTheFrameCountMakesANewListBoxKeepingItReusesIt)
 {
     CMultiImageView view;

@@ -86,6 +86,23 @@ class ToolTest(unittest.TestCase):
         self.assertEqual(frame["transparent_index"], -1)
         self.assertFalse(frame["has_alpha"])
 
+    def test_info_shows_32_bit_icons_as_32_bpp(self):
+        # A 32-bit icon is read as 24 bits with an alpha plane: JSON keeps the
+        # stored depth in "bpp" and adds the shown one; the text shows 32.
+        path = os.path.join(self.dir, "alpha.ico")
+        write_ico32(path, [(16, 16, lambda x, y: (x * 16, y * 16, 40, 255 if x > 3 else 0))])
+        r = run("info", "--json", path)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        frame = json.loads(r.stdout)["frames"][0]
+        self.assertTrue(frame["has_alpha"])
+        self.assertEqual((frame["bpp"], frame["shown_bpp"]), (24, 32))
+        r = run("info", path)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("16 x 16, 32 bpp", r.stdout)
+        # A picture without alpha shows its stored depth in both.
+        doc = json.loads(run("info", "--json", SAMPLE).stdout)
+        self.assertEqual((doc["frames"][0]["bpp"], doc["frames"][0]["shown_bpp"]), (8, 8))
+
     def test_info_text_and_several_files(self):
         junk = os.path.join(self.dir, "junk.bin")
         with open(junk, "wb") as f:

@@ -14,9 +14,14 @@ usage: format_reference.py VEXMIRA_TOOL CORPUS_DIR FORMAT CORPUS_TSV
 Pixels are compared as RGBA; a fully transparent pixel counts as (0,0,0,0).
 Channels may differ by 1 (16-bit samples: we keep the high byte, the peers
 round). Gamma is not applied by anyone (ImageMagick is told the samples are sRGB). Malformed samples are reported but not judged.
+
+For Targa and PCX, every sample the list says we refuse must be refused by a
+peer too; one that a single peer reads is refused for the reason given in
+REFUSED_ON_PURPOSE.
 """
 import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -29,6 +34,11 @@ import sample_files  # noqa: E402
 MALFORMED = ("/b/", "/bad", "/fail/", "crash", "randomly-modified", "fuzz", "/x", "truncated", "corrupt",
              "imagetestsuite", "invalid")
 TOLERANCE = 1
+REFUSAL_CHECKED = ("tga", "pcx")
+# Samples that one peer reads and we refuse, with the reason.
+REFUSED_ON_PURPOSE = {
+    "pcx/pillow/01r_00.pcx": "a line length shorter than the picture's width (ImageMagick reads past the end)",
+}
 
 
 def normalise(im):
@@ -64,13 +74,22 @@ def magick_rgba(path, size, last=False):
     return normalise(Image.frombytes("RGBA", size, run.stdout))[0]
 
 
+def refusal_verdict(rel, src):
+    """None when a peer refuses the file as well, or we refuse it on purpose; else why that is wrong."""
+    readers = [name for name, reads in (("Pillow", pillow_rgba(src) is not None),
+                                        ("ImageMagick", subprocess.run(["/usr/bin/convert", src + "[0]", "-depth", "8",
+                                                                        "rgba:-"], capture_output=True).stdout))
+               if reads]
+    if len(readers) == 2:
+        return "refused here, read by Pillow and ImageMagick"
+    if readers and rel not in REFUSED_ON_PURPOSE:
+        return f"refused here, read by {readers[0]}, no reason given"
+    return None
+
+
 def close(a, b, fmt=""):
     if len(a) != len(b):
         return False
-    if fmt == "tga":
-        # 5-bit Targa channels are widened by shifting (31 -> 248); the peers
-        # replicate the high bits (31 -> 255).
-        return all(-7 <= y - x <= TOLERANCE for x, y in zip(a, b))
     return all(abs(x - y) <= TOLERANCE for x, y in zip(a, b))
 
 
@@ -118,7 +137,8 @@ PEER_MODES = {
 OUR_MODES = {
     "png": ["RGB", "RGBA", "L", "1", "P", "P16", "P-transparent"],
     "gif": ["RGB", "L", "1", "P", "P16", "P-transparent"],
-    "tga": ["RGB", "RGBA", "L", "P"],
+    # Targa keeps a transparent colour as alpha; it has no 1- or 4-bit layout to write.
+    "tga": ["RGB", "RGBA", "L", "P", "P-transparent"],
     "pcx": ["RGB", "L", "1", "P", "P16"],
     "wbmp": ["1"],
 }
@@ -229,6 +249,45 @@ def check_animations(exe, corpus, listing, tmp):
     return len(sources), failures, notes
 
 
+def targa(bits, descriptor, pixels, image_type=2, attributes_type=None):
+    """A 4 x 2 Targa file; with an attributes type, a version 2 extension area and footer."""
+    data = struct.pack("<BBBHHBHHHHBB", 0, 0, image_type, 0, 0, 0, 0, 0, 4, 2, bits, descriptor) + pixels
+    if attributes_type is not None:
+        at = len(data)
+        data += struct.pack("<H", 495) + bytes(492) + bytes([attributes_type])
+        data += struct.pack("<II", at, 0) + b"TRUEVISION-XFILE.\0"
+    return data
+
+
+def check_targa_layouts(exe, tmp):
+    """Layouts Pillow cannot write: each must read as Pillow or ImageMagick reads it."""
+    five = [0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x0421, 0x3DEF, 0x4210, 0x0000]
+    words = lambda vs: b"".join(struct.pack("<H", v) for v in vs)  # noqa: E731
+    quads = bytes([10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255, 1, 2, 3, 64] * 2)
+    cases = {
+        "15-bit": targa(15, 0x00, words(five)),
+        "16-bit, attribute bits not counted": targa(16, 0x00, words(v | 0x8000 for v in five)),
+        "16-bit, attribute bits counted": targa(16, 0x01, words(v | (i % 2) << 15 for i, v in enumerate(five))),
+        "16-bit, attribute bits counted, all clear": targa(16, 0x01, words(five)),
+        "32-bit, alpha stated": targa(32, 0x08, quads, attributes_type=3),
+        "32-bit run-length": targa(32, 0x28, bytes([0x83, 9, 8, 7, 200, 0x03]) + quads[:16], image_type=10),
+    }
+    failures = []
+    src, out = os.path.join(tmp, "layout.tga"), os.path.join(tmp, "layout.png")
+    for name, data in cases.items():
+        with open(src, "wb") as f:
+            f.write(data)
+        run = tool(exe, "convert", src, out)
+        if run.returncode != 0:
+            failures.append(f"Targa {name}: we cannot read it: {run.stderr.strip()}")
+            continue
+        have, size = pillow_rgba(out)
+        refs = [r for r in (pillow_rgba(src), (magick_rgba(src, size), size)) if r and r[0]]
+        if not any(close(r[0], have) for r in refs):
+            failures.append(f"Targa {name}: no peer reads it as we do")
+    return len(cases), failures
+
+
 def main():
     exe, corpus, fmt, listing = sys.argv[1:5]
     corpus = sample_files.folder(corpus)
@@ -237,7 +296,7 @@ def main():
         sample_files.say_skipped(corpus, "the sample files' part")
         listing = os.devnull
     failures, notes = [], []
-    checked = skipped = 0
+    checked = skipped = refused = 0
     with tempfile.TemporaryDirectory() as tmp:
         out_png = os.path.join(tmp, "out.png")
         out_own = os.path.join(tmp, "out." + fmt)
@@ -245,9 +304,12 @@ def main():
         with open(listing) as f:
             for line in f:
                 rel, outcome = line.rstrip("\n").split("\t")[:2]
-                if outcome != "ok":
-                    continue
                 src = os.path.join(corpus, rel)
+                if outcome != "ok":
+                    why = refusal_verdict(rel, src) if fmt in REFUSAL_CHECKED else None
+                    (failures.append(f"{rel}: {why}") if why else None)
+                    refused += fmt in REFUSAL_CHECKED and not why
+                    continue
                 malformed = any(m in "/" + rel for m in MALFORMED)
                 sink = notes if malformed else failures
                 run = tool(exe, "convert", src, out_png)
@@ -322,6 +384,11 @@ def main():
                             notes.append(f"{mode}: {name} reads our {fmt} differently: {limit}")
                         else:
                             failures.append(f"{mode}: {name} reads our {fmt} differently")
+        if fmt == "tga":
+            layouts, layout_failures = check_targa_layouts(exe, tmp)
+            failures += layout_failures
+            print(f"tga: {layouts} hand-made layouts (15/16-bit, attribute bits, run-length, extension area) "
+                  "read as a peer reads them")
         animations = 0
         if fmt == "gif":
             animations, anim_failures, anim_notes = check_animations(exe, corpus, listing, tmp)
@@ -334,7 +401,8 @@ def main():
         print("FAIL", f)
     print(f"{fmt}: compared {checked} corpus files with a reference decoder ({skipped} no reference reads), "
           f"{peer_checked} peer-written images read, {our_checked} of our files read by both peers; "
-          f"{len(failures)} differ")
+          + (f"{refused} refused as a peer refuses them or on purpose; " if fmt in REFUSAL_CHECKED else "")
+          + f"{len(failures)} differ")
     return 1 if failures else 0
 
 

@@ -29,6 +29,10 @@ FORMATS = {
     "tif-4bit": ("TIFF", "P4", 0, ("pillow", "magick"), None),
     "tif-bluered": ("TIFF", "P1", 0, ("pillow", "magick"), None),
     "jp2": ("JPEG2000", "RGB", 0, ("pillow", "magick")),
+    # Pillow writes no channel definitions beside an alpha component, so its
+    # files of 4 (or 2) components read here as one grey frame per component.
+    "jp2-rgba": (None, "RGBA", 0, ("pillow", "magick")),
+    "jp2-la": (None, "LA", 0, ("pillow", "magick")),
     "j2k": ("JPEG2000", "RGB", 0, ("pillow", "magick")),
     "ppm": ("PPM", "RGB", 0, ("pillow", "magick")),
     "pgm": ("PPM", "L", 0, ("pillow", "magick")),
@@ -39,11 +43,15 @@ FORMATS = {
 }
 
 
+# Pictures with an alpha plane, kept through TIFF files on our side.
+ALPHA_MODES = ("RGBA", "LA")
+
+
 def picture(mode):
     im = Image.new("RGB", (37, 23))
     im.putdata([(x * 6, y * 11, (x + y) * 3) for y in range(23) for x in range(37)])
-    if mode == "RGBA":
-        im = im.convert("RGBA")
+    if mode in ALPHA_MODES:
+        im = im.convert(mode)
         im.putalpha(Image.linear_gradient("L").resize((37, 23)))
         return im
     if mode in ("P", "P4"):
@@ -62,8 +70,8 @@ def picture(mode):
 
 
 def rgba_bytes(im):
-    return im.convert("RGBA").tobytes() if im.mode in ("RGBA", "P") and "transparency" in im.info or im.mode == "RGBA" \
-        else im.convert("RGB").tobytes()
+    keyed = im.mode in ("RGBA", "P") and "transparency" in im.info
+    return im.convert("RGBA").tobytes() if keyed or im.mode in ALPHA_MODES else im.convert("RGB").tobytes()
 
 
 def worst(a, b):
@@ -117,7 +125,7 @@ def main():
                 theirs = os.path.join(tmp, f"theirs-{key}.{ext}")
                 pic.save(theirs, fmt) if ext != "j2k" else pic.save(theirs, fmt, irreversible=False, no_jp2=True)
                 # Read back through a lossless file of ours (alpha kept in a TIFF).
-                back = os.path.join(tmp, f"back-{key}.tif" if mode == "RGBA" else f"back-{key}.bmp")
+                back = os.path.join(tmp, f"back-{key}.tif" if mode in ALPHA_MODES else f"back-{key}.bmp")
                 run = subprocess.run([tool, "convert", theirs, back], capture_output=True, text=True)
                 if run.returncode != 0:
                     failures.append(f"{key}: we cannot read Pillow's file: {run.stderr.strip()}")
@@ -134,11 +142,11 @@ def main():
                 continue
             # We write, they read. Narrow palettes come to us as PNG, which keeps their depth.
             narrow = mode in ("P4", "P1")
-            src = os.path.join(tmp, f"src-{key}." + ("tif" if mode == "RGBA" else "png" if narrow else "bmp"))
+            src = os.path.join(tmp, f"src-{key}." + ("tif" if mode in ALPHA_MODES else "png" if narrow else "bmp"))
             if narrow:
                 pic.save(src, "PNG", bits=4 if mode == "P4" else 1)
             else:
-                pic.save(src, "TIFF" if mode == "RGBA" else "BMP")
+                pic.save(src, "TIFF" if mode in ALPHA_MODES else "BMP")
             ours = os.path.join(tmp, f"ours-{key}.{ext}")
             run = subprocess.run([tool, "convert", src, ours] + (["--quality", quality] if quality else []),
                                  capture_output=True, text=True)
@@ -153,13 +161,13 @@ def main():
             if "pillow" in peers:
                 try:
                     with Image.open(ours) as im:
-                        d = worst(rgba_bytes(im) if mode == "RGBA" else im.convert("RGB").tobytes(), want)
+                        d = worst(rgba_bytes(im) if mode in ALPHA_MODES else im.convert("RGB").tobytes(), want)
                     (failures.append(f"{key}: Pillow reads our file with difference {d}") if d > tol else None)
                     passed += d <= tol
                 except Exception as e:
                     failures.append(f"{key}: Pillow cannot read our file: {e}")
             if "magick" in peers:
-                kind = "rgba" if mode == "RGBA" else "rgb"
+                kind = "rgba" if mode in ALPHA_MODES else "rgb"
                 run = subprocess.run(["/usr/bin/convert", ours, "-depth", "8", f"{kind}:-"], capture_output=True)
                 d = worst(run.stdout, want)
                 (failures.append(f"{key}: ImageMagick reads our file with difference {d}") if d > tol else None)

@@ -1,0 +1,108 @@
+#include "editor/EditorStatus.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+#include "editor/IconView.h"
+#include "image/ShownDepth.h"
+
+namespace vex {
+namespace {
+
+const CFrameImage* CurrentFrame(const CIconView& editor)
+{
+    const CFrameImage* frame = editor.GetImage().ReadFrame(editor.GetCurrentFrame());
+    return frame && frame->IsValid() ? frame : nullptr;
+}
+
+} // namespace
+
+QString ZoomStatus(float zoom) { return QStringLiteral("Zoom %1%").arg(qRound(double(zoom) * 100.0)); }
+
+QString FrameStatus(const CFrameImage* frame)
+{
+    if (!frame || !frame->IsValid()) return {};
+    return QStringLiteral("%1 x %2, %3 bpp").arg(frame->GetWidth()).arg(frame->GetHeight()).arg(ShownBpp(*frame));
+}
+
+QString ColourStatus(const CFrameImage& frame, QPoint canvasPoint)
+{
+    const RasterRect place = frame.GetPlacement();
+    const int64_t x = int64_t{canvasPoint.x()} - place.left;
+    const int64_t fromTop = int64_t{canvasPoint.y()} - place.top;
+    const int64_t h = frame.GetHeight();
+    if (x < 0 || fromTop < 0 || x >= int64_t{frame.GetWidth()} || fromTop >= h) return {};
+    // Rows are stored bottom-up.
+    const int64_t y = h - 1 - fromTop;
+    const RgbQuad c = frame.GetPixelColor(x, y);
+    const int r = c.red, g = c.green, b = c.blue;
+    QString text = frame.AlphaIsValid()
+                       ? QStringLiteral("RGBA(%1, %2, %3, %4)").arg(r).arg(g).arg(b).arg(int(frame.AlphaGet(x, y)))
+                       : QStringLiteral("RGB(%1, %2, %3)").arg(r).arg(g).arg(b);
+    if (frame.GetBpp() <= 8) text += QStringLiteral(" index %1").arg(int(frame.GetPixelIndex(x, y)));
+    return text;
+}
+
+CEditorStatus::CEditorStatus(QObject* parent) : QObject(parent) {}
+
+CIconView* CEditorStatus::Editor() const { return editor_; }
+
+void CEditorStatus::Watch(CIconView* editor)
+{
+    if (editor == editor_ && editor) return;
+    if (viewport_) viewport_->removeEventFilter(this);
+    if (editor_) disconnect(editor_, nullptr, this, nullptr);
+    editor_ = editor;
+    viewport_ = editor ? editor->viewport() : nullptr;
+    pointer_ = QPoint(-1, -1);
+    if (editor) {
+        viewport_->installEventFilter(this);
+        connect(editor, &CIconView::FramesChanged, this, &CEditorStatus::Refresh);
+        connect(editor, &CIconView::FrameEdited, this, &CEditorStatus::Refresh);
+        connect(editor, &CIconView::CurrentFrameChanged, this, &CEditorStatus::Refresh);
+    }
+    Refresh();
+}
+
+bool CEditorStatus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewport_) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+            Refresh();
+            break;
+        case QEvent::Leave:
+            pointer_ = QPoint(-1, -1);
+            Refresh();
+            break;
+        // Every zoom, scroll and edit repaints the canvas: the texts follow.
+        case QEvent::Paint: Refresh(); break;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CEditorStatus::Refresh()
+{
+    QString zoom, position, colour, frameText;
+    if (editor_ && editor_->HasFrames()) {
+        const CFrameImage* frame = CurrentFrame(*editor_);
+        zoom = ZoomStatus(editor_->GetZoom());
+        frameText = FrameStatus(frame);
+        const QPoint p = editor_->ImagePointAt(pointer_, false);
+        if (p != QPoint(-1, -1)) {
+            position = QStringLiteral("%1, %2").arg(p.x()).arg(p.y());
+            if (frame) colour = ColourStatus(*frame, p);
+        }
+    }
+    if (zoom == zoom_ && position == position_ && colour == colour_ && frameText == frame_) return;
+    zoom_ = zoom;
+    position_ = position;
+    colour_ = colour;
+    frame_ = frameText;
+    emit Changed();
+}
+
+} // namespace vex

@@ -1,0 +1,214 @@
+#include "editor/ToolBarSheet.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "editor/ChildFrame.h"
+#include "editor/IconView.h"
+#include "editor/InfoPages.h"
+#include "platform/Settings.h"
+
+namespace vex {
+
+CToolBarSheet::CToolBarSheet(CGeneralInfoBar& bar, QWidget* parent) : QTabWidget(parent)
+{
+    setObjectName(QStringLiteral("ToolBarSheet"));
+    setDocumentMode(true);
+    info_ = new CToolBarInfoPage(bar, this);
+    ani_ = new CToolBarAniPage(bar, this);
+    gif_ = new CToolBarGifPage(bar, this);
+    SetPage(kSlotInfo, info_, QStringLiteral("Info"));
+    SetPage(kSlotAni, ani_, QStringLiteral("Ani"));
+    SetPage(kSlotGif, gif_, QStringLiteral("Gif"));
+}
+
+QWidget* CToolBarSheet::Page(int slot) const
+{
+    return slot >= 0 && slot < kSlotCount ? pages_[size_t(slot)] : nullptr;
+}
+
+void CToolBarSheet::SetPage(int slot, QWidget* page, const QString& title)
+{
+    if (slot < 0 || slot >= kSlotCount || !page || pages_[size_t(slot)]) return;
+    int tab = 0;
+    for (int s = 0; s < slot; ++s) tab += pages_[size_t(s)] != nullptr;
+    pages_[size_t(slot)] = page;
+    insertTab(tab, page, title);
+}
+
+int CToolBarSheet::FrontSlot() const
+{
+    for (int s = 0; s < kSlotCount; ++s)
+        if (pages_[size_t(s)] && pages_[size_t(s)] == currentWidget()) return s;
+    return 0;
+}
+
+bool CToolBarSheet::ShowSlot(int slot)
+{
+    QWidget* page = Page(slot);
+    if (!page) return false;
+    setCurrentWidget(page);
+    return true;
+}
+
+void CToolBarSheet::RefreshAll()
+{
+    ani_->Refresh();
+    info_->Refresh();
+    gif_->Refresh();
+}
+
+CGeneralInfoBar::CGeneralInfoBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("GeneralInfoBar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    GetSettingInt(kSectionDisplay, "cur.edit.color", foreground_);
+    GetSettingInt(kSectionDisplay, "cur.edit.color.bk", background_);
+}
+
+CGeneralInfoBar::~CGeneralInfoBar()
+{
+    for (auto& c : watch_) disconnect(c);
+}
+
+void CGeneralInfoBar::SetActiveChild(ChildSource source)
+{
+    activeChild_ = std::move(source);
+    ActiveChildChanged();
+}
+
+QIcon CGeneralInfoBar::CommandIcon(int id) const { return icons_ ? icons_(id) : QIcon(); }
+
+void CGeneralInfoBar::SetBarWindow(QWidget* window)
+{
+    if (barWindow_ != this) barWindow_->removeEventFilter(this);
+    barWindow_ = window ? window : this;
+    if (barWindow_ != this) barWindow_->installEventFilter(this);
+}
+
+bool CGeneralInfoBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The close box hides the bar; it is no longer shown by default.
+    if (watched == barWindow_ && event->type() == QEvent::Close)
+        SetDisplayStyle(GetDisplayStyle() & ~kStyleShowToolbar);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CGeneralInfoBar::IsSheetVisible() const { return sheet_ && !barWindow_->isHidden(); }
+
+void CGeneralInfoBar::ShowBar(bool show)
+{
+    barWindow_->setVisible(show);
+    const uint32_t style = GetDisplayStyle();
+    SetDisplayStyle(show ? style | kStyleShowToolbar : style & ~kStyleShowToolbar);
+}
+
+void CGeneralInfoBar::Update(const std::optional<QString>& path, int frameIndex, int pageIndex)
+{
+    path_.reset();
+    if (path && !path->isEmpty()) path_ = *path;
+    frameIndex_ = frameIndex;
+    pageIndex_ = pageIndex;
+    if (sheet_) {
+        sheet_->InfoPage()->SetSource(path_, frameIndex_);
+        RefreshAllPages();
+    } else {
+        Build();
+    }
+    sheet_->ShowSlot(pageIndex_);
+}
+
+void CGeneralInfoBar::Build()
+{
+    sheet_ = new CToolBarSheet(*this, this);
+    layout()->addWidget(sheet_);
+    sheet_->InfoPage()->SetSource(path_, frameIndex_);
+    WatchEditor(ActiveEditor());
+    RefreshAllPages();
+}
+
+void CGeneralInfoBar::Rebuild(const std::optional<QString>& path, int frameIndex)
+{
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    SaveState();
+    if (sheet_) {
+        // Deleted once control is back in the event loop: a page's own
+        // signal may have led here.
+        layout()->removeWidget(sheet_);
+        sheet_->hide();
+        sheet_->deleteLater();
+        sheet_ = nullptr;
+    }
+    Update(path, frameIndex, StoredPageIndex());
+    if (focus && !sheet_->isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
+}
+
+void CGeneralInfoBar::RefreshAllPages()
+{
+    if (sheet_) sheet_->RefreshAll();
+}
+
+bool CGeneralInfoBar::ShowPalettePage() { return sheet_ && sheet_->ShowSlot(kSlotPalette); }
+
+void CGeneralInfoBar::SaveState()
+{
+    const QPoint at = barWindow_->pos();
+    SetSettingInt(kSectionDisplay, "toolbar.l", uint32_t(at.x()));
+    SetSettingInt(kSectionDisplay, "toolbar.t", uint32_t(at.y()));
+    // Without a sheet no page was in front: the stored one stays.
+    if (sheet_) SetSettingInt(kSectionDisplay, "toolbar.p", uint32_t(sheet_->FrontSlot()));
+    SetSettingInt(kSectionDisplay, "cur.edit.color", foreground_);
+    SetSettingInt(kSectionDisplay, "cur.edit.color.bk", background_);
+}
+
+int CGeneralInfoBar::StoredPageIndex()
+{
+    uint32_t page = 0;
+    GetSettingInt(kSectionDisplay, "toolbar.p", page);
+    return page < uint32_t(kSlotCount) ? int(page) : 0;
+}
+
+CChildFrame* CGeneralInfoBar::ActiveChild() const { return activeChild_ ? activeChild_() : nullptr; }
+
+CIconView* CGeneralInfoBar::ActiveEditor() const
+{
+    CChildFrame* child = ActiveChild();
+    return child ? child->GetEditor() : nullptr;
+}
+
+void CGeneralInfoBar::ActiveChildChanged()
+{
+    WatchEditor(ActiveEditor());
+    RefreshAllPages();
+}
+
+void CGeneralInfoBar::WatchEditor(CIconView* editor)
+{
+    if (editor == watched_ && editor) return;
+    for (auto& c : watch_) disconnect(c);
+    watched_ = editor;
+    if (!editor) return;
+    watch_[0] = connect(editor, &CIconView::FramesChanged, this, &CGeneralInfoBar::RefreshAllPages);
+    watch_[1] = connect(editor, &CIconView::FrameEdited, this, &CGeneralInfoBar::RefreshAllPages);
+    // A playing animation moves on many times a second; the pages follow
+    // the frame the user chose, not every tick.
+    watch_[2] = connect(editor, &CIconView::CurrentFrameChanged, this, [this, editor] {
+        if (!editor->IsPlaying()) RefreshAllPages();
+    });
+}
+
+void CGeneralInfoBar::RunChildCommand(int id)
+{
+    if (CChildFrame* child = ActiveChild()) child->OnCommand(id);
+}
+
+bool CGeneralInfoBar::ChildCommandEnabled(int id) const
+{
+    CChildFrame* child = ActiveChild();
+    CommandState state;
+    return child && child->OnUpdateCommand(id, state) && state.enabled;
+}
+
+} // namespace vex

@@ -1,0 +1,368 @@
+// Saving from the editor into every writable type: one-frame pictures and a
+// three-frame image (all frames where the type holds several, the current
+// frame otherwise), read back by our readers and by a peer program; each
+// refusal with its code and message, leaving the file, the modified mark,
+// the path and the type as they were.
+
+#include <cctype>
+#include <ostream>
+
+#include "tests/app/SaveTestSupport.h"
+
+namespace vex {
+namespace {
+
+using test::AppTest;
+using test::PromptLog;
+
+const QString kMultiFrame = QStringLiteral("Multi-Frame image.");
+const QString kCannotSave = QStringLiteral("The Image cannot be saved.");
+
+enum class Source { Rgb, Grey, BlackWhite, ThreeFrames };
+
+// The frames of a source; the three-frame image shows its second frame.
+std::vector<Raster> SourceFrames(Source source)
+{
+    switch (source) {
+    case Source::Rgb: return {test::MakePicture(37, 23, 90)};
+    case Source::Grey: return {test::GreyPicture(29, 17)};
+    case Source::BlackWhite: return {test::BlackWhitePicture(21, 13)};
+    case Source::ThreeFrames:
+        return {test::PalettePicture(16, 16, 0), test::PalettePicture(16, 16, 70), test::PalettePicture(16, 16, 140)};
+    }
+    return {};
+}
+constexpr int kShownFrame = 1;
+
+struct TypeCase {
+    const char* ext;
+    uint32_t type;
+    Source source;
+    bool allFrames;   // the answer to the multi-frame question
+    int wantCode;
+    double tolerance; // mean colour difference allowed for lossy types
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.ext << " " << int(c.source) << " " << c.allFrames; }
+
+std::string TypeCaseName(const ::testing::TestParamInfo<TypeCase>& info)
+{
+    static const char* const sources[] = {"Rgb", "Grey", "BlackWhite", "ThreeFrames"};
+    const TypeCase& c = info.param;
+    std::string name = std::string(c.ext) + "_" + sources[int(c.source)];
+    if (c.source == Source::ThreeFrames) name += c.allFrames ? "_All" : "_Current";
+    return name;
+}
+
+class SaveTypeTest : public AppTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(SaveTypeTest, WritesWhatTheTypeHoldsAndReadsBack)
+{
+    const TypeCase& c = GetParam();
+    const std::vector<Raster> frames = SourceFrames(c.source);
+    const bool several = frames.size() > 1;
+    CIconView view;
+    const QString before = Path("before.png");
+    test::LoadFrames(view, frames, TypePng, before, several ? kShownFrame : 0);
+    PromptLog log;
+    log.answers[kMultiFrame] = c.allFrames ? QMessageBox::Yes : QMessageBox::No;
+    view.SetPrompt(log.Function());
+    const QString path = Path("saved.") + QLatin1String(c.ext);
+
+    const int code = view.SaveImageAs(path, c.type, true, false);
+    EXPECT_EQ(code, c.wantCode) << "messages: " << log.Captions().toStdString();
+    EXPECT_EQ(log.Count(kMultiFrame), several ? 1 : 0);
+    if (c.wantCode != kSaved) {
+        // Refused: one message naming the problem, nothing written, the
+        // editor as it was.
+        ASSERT_EQ(log.Count(kCannotSave), 1) << log.Captions().toStdString();
+        EXPECT_EQ(log.seen.back().text, SaveRefusalText(c.wantCode));
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(view.IsModified());
+        EXPECT_EQ(view.GetPathName().value_or(QString()), before);
+        EXPECT_EQ(view.GetFileType(), uint32_t{TypePng});
+        return;
+    }
+    EXPECT_EQ(log.seen.size(), several ? 1u : 0u) << log.Captions().toStdString();
+    EXPECT_FALSE(view.IsModified());
+    EXPECT_EQ(view.GetPathName().value_or(QString()), path);
+    EXPECT_EQ(view.GetFileType(), c.type);
+    // The edit stays undoable after the save.
+    EXPECT_TRUE(view.CanUndo());
+
+    std::vector<test::RgbaFrame> want;
+    if (several && !c.allFrames) want.push_back(test::ToRgba(frames[kShownFrame]));
+    else
+        for (const Raster& f : frames) want.push_back(test::ToRgba(f));
+
+    const std::vector<test::RgbaFrame> ours = test::ReadBack(path, c.type);
+    ASSERT_EQ(ours.size(), want.size()) << "frames our readers see";
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(test::CompareRgb(ours[i], want[i], c.tolerance), "") << "frame " << i;
+
+    const test::PeerRead peer = test::ReadWithPeer(path, QLatin1String(c.ext));
+    if (peer.exitCode == 77) GTEST_SKIP() << peer.output.toStdString();
+    ASSERT_EQ(peer.exitCode, 0) << peer.output.toStdString();
+    std::vector<test::RgbaFrame> seen = peer.frames;
+    // A true-colour GIF is a mosaic of tiles, each with a palette of its
+    // own; the peer shows them as frames drawn one over the other.
+    if (c.type == TypeGif && want.size() == 1 && seen.size() > 1) seen.erase(seen.begin(), seen.end() - 1);
+    ASSERT_EQ(seen.size(), want.size()) << peer.output.toStdString();
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(test::CompareRgb(seen[i], want[i], c.tolerance), "") << peer.output.toStdString() << ", frame " << i;
+}
+
+// JPEG at its default quality on a picture with hard edges, JPEG in TIFF
+// for true colour, JPEG 2000 at its default rate.
+constexpr double kLossy = 12.0;
+
+const TypeCase kTypeCases[] = {
+    // One true-colour frame.
+    {"bmp", TypeBmp, Source::Rgb, false, kSaved, 0},
+    {"gif", TypeGif, Source::Rgb, false, kSaved, 0},
+    {"jpg", TypeJpg, Source::Rgb, false, kSaved, kLossy},
+    {"png", TypePng, Source::Rgb, false, kSaved, 0},
+    {"ico", TypeIco, Source::Rgb, false, kSaved, 0},
+    {"cur", TypeCur, Source::Rgb, false, kSaved, 0},
+    {"ani", TypeAni, Source::Rgb, false, kSaved, 0},
+    {"tif", TypeTif, Source::Rgb, false, kSaved, kLossy},
+    {"tga", TypeTga, Source::Rgb, false, kSaved, 0},
+    {"pcx", TypePcx, Source::Rgb, false, kSaved, 0},
+    {"wbmp", TypeWbmp, Source::Rgb, false, kSaveBadDepth, 0},
+    {"jp2", TypeJp2, Source::Rgb, false, kSaved, kLossy},
+    {"j2k", TypeJp2, Source::Rgb, false, kSaved, kLossy},
+    {"jpc", TypeJpc, Source::Rgb, false, kSaved, kLossy},
+    {"pgx", TypePgx, Source::Rgb, false, kSaveBadDepth, 0},
+    {"pnm", TypePnm, Source::Rgb, false, kSaved, 0},
+    {"ras", TypeRas, Source::Rgb, false, kSaved, 0},
+    // Grey levels and black and white, where the type asks for them.
+    {"pgx", TypePgx, Source::Grey, false, kSaved, 0},
+    {"jpg", TypeJpg, Source::Grey, false, kSaved, kLossy},
+    {"pnm", TypePnm, Source::Grey, false, kSaved, 0},
+    {"wbmp", TypeWbmp, Source::BlackWhite, false, kSaved, 0},
+    // Three paletted frames, all of them.
+    {"gif", TypeGif, Source::ThreeFrames, true, kSaved, 0},
+    {"ico", TypeIco, Source::ThreeFrames, true, kSaved, 0},
+    {"cur", TypeCur, Source::ThreeFrames, true, kSaved, 0},
+    {"ani", TypeAni, Source::ThreeFrames, true, kSaved, 0},
+    {"tif", TypeTif, Source::ThreeFrames, true, kSaved, 0},
+    {"bmp", TypeBmp, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"png", TypePng, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"jpg", TypeJpg, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"tga", TypeTga, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"pcx", TypePcx, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"wbmp", TypeWbmp, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"jp2", TypeJp2, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"jpc", TypeJpc, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"pgx", TypePgx, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"pnm", TypePnm, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"ras", TypeRas, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    // Three paletted frames, the current one alone.
+    {"bmp", TypeBmp, Source::ThreeFrames, false, kSaved, 0},
+    {"gif", TypeGif, Source::ThreeFrames, false, kSaved, 0},
+    {"png", TypePng, Source::ThreeFrames, false, kSaved, 0},
+    {"ico", TypeIco, Source::ThreeFrames, false, kSaved, 0},
+    {"cur", TypeCur, Source::ThreeFrames, false, kSaved, 0},
+    {"ani", TypeAni, Source::ThreeFrames, false, kSaved, 0},
+    {"tif", TypeTif, Source::ThreeFrames, false, kSaved, 0},
+    {"tga", TypeTga, Source::ThreeFrames, false, kSaved, 0},
+    {"pcx", TypePcx, Source::ThreeFrames, false, kSaved, 0},
+    {"ras", TypeRas, Source::ThreeFrames, false, kSaveNeedsGreyOrRgb, 0},
+    {"jpg", TypeJpg, Source::ThreeFrames, false, kSaveNeedsGreyOrRgb, 0},
+    {"jp2", TypeJp2, Source::ThreeFrames, false, kSaveNeedsGreyOrRgb, 0},
+    {"jpc", TypeJpc, Source::ThreeFrames, false, kSaveNeedsGreyOrRgb, 0},
+    {"pgx", TypePgx, Source::ThreeFrames, false, kSaveNeedsGreyOrRgb, 0},
+    {"pnm", TypePnm, Source::ThreeFrames, false, kSaveNeedsGreyOrRgb, 0},
+    {"wbmp", TypeWbmp, Source::ThreeFrames, false, kSaveBadDepth, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Types, SaveTypeTest, ::testing::ValuesIn(kTypeCases), TypeCaseName);
+
+Raster FourBitPicture()
+{
+    Raster r = test::PalettePicture(16, 16, 3);
+    r.DecreaseBpp(4, false);
+    return r;
+}
+
+// A three-frame image whose frame `odd` (0-based) is `oddFrame`.
+std::vector<Raster> ThreeWith(int odd, Raster oddFrame)
+{
+    std::vector<Raster> frames = SourceFrames(Source::ThreeFrames);
+    frames[size_t(odd)] = std::move(oddFrame);
+    return frames;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<Raster> (*frames)();
+    uint32_t type;
+    bool allFrames;
+    int wantCode;
+    int wantFrameNumber; // named in the message (1-based), 0 for none
+};
+
+const RefusalCase kRefusals[] = {
+    {"300 x 300 icon", [] { return std::vector<Raster>{test::MakePicture(300, 300, 1)}; }, TypeIco, false,
+     kSaveTooLarge, 0},
+    {"257 pixels wide cursor", [] { return std::vector<Raster>{test::MakePicture(257, 16, 1)}; }, TypeCur, false,
+     kSaveTooLarge, 0},
+    {"257 pixels high animated cursor", [] { return std::vector<Raster>{test::MakePicture(16, 257, 1)}; }, TypeAni,
+     false, kSaveTooLarge, 0},
+    {"256 pixels wide WBMP", [] { return std::vector<Raster>{test::BlackWhitePicture(256, 8)}; }, TypeWbmp, false,
+     kSaveTooLarge, 0},
+    {"24-bit WBMP", [] { return std::vector<Raster>{test::MakePicture(16, 16, 1)}; }, TypeWbmp, false, kSaveBadDepth,
+     0},
+    {"4-bit Targa", [] { return std::vector<Raster>{FourBitPicture()}; }, TypeTga, false, kSaveBadDepth, 0},
+    {"24-bit PGX", [] { return std::vector<Raster>{test::MakePicture(16, 16, 1)}; }, TypePgx, false, kSaveBadDepth,
+     0},
+    {"colour palette JPEG", [] { return std::vector<Raster>{test::PalettePicture(16, 16, 1)}; }, TypeJpg, false,
+     kSaveNeedsGreyOrRgb, 0},
+    {"colour palette Sun raster", [] { return std::vector<Raster>{test::PalettePicture(16, 16, 1)}; }, TypeRas, false,
+     kSaveNeedsGreyOrRgb, 0},
+    {"metafile", [] { return std::vector<Raster>{test::MakePicture(16, 16, 1)}; }, TypeWmf, false, kSaveUnsupported,
+     0},
+    {"three frames as PNG", [] { return SourceFrames(Source::ThreeFrames); }, TypePng, true, kSaveNoMultiPage, 0},
+    {"GIF animation with a 24-bit second frame", [] { return ThreeWith(1, test::MakePicture(16, 16, 1)); }, TypeGif,
+     true, kSaveDepthTooLarge, 2},
+    {"icon whose third frame is too large", [] { return ThreeWith(2, test::MakePicture(300, 16, 1)); }, TypeIco,
+     true, kSaveTooLarge, 3},
+    {"animated cursor whose first frame is too large", [] { return ThreeWith(0, test::MakePicture(16, 300, 1)); },
+     TypeAni, true, kSaveTooLarge, 1},
+};
+
+class SaveRefusalTest : public AppTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+// Refused before anything is written: the file on disk, the modified mark,
+// the path and the type stay; with messages on, one box says why (naming
+// the frame of an all-frames save), with them off there is none.
+TEST_P(SaveRefusalTest, LeavesEverythingAsItWas)
+{
+    const RefusalCase& c = GetParam();
+    for (bool messages : {true, false}) {
+        CIconView view;
+        const QString target = Path("target.file");
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old file");
+        f.close();
+        test::LoadFrames(view, c.frames(), TypeBmp, target);
+        PromptLog log;
+        view.SetPrompt(log.Function());
+        EXPECT_EQ(view.SaveImageAs(target, c.type, messages, c.allFrames), c.wantCode) << c.name;
+        EXPECT_EQ(test::FileBytes(target), QByteArray("the old file")) << c.name;
+        EXPECT_TRUE(view.IsModified()) << c.name;
+        EXPECT_EQ(view.GetPathName().value_or(QString()), target) << c.name;
+        EXPECT_EQ(view.GetFileType(), uint32_t{TypeBmp}) << c.name;
+        if (!messages) {
+            EXPECT_TRUE(log.seen.empty()) << c.name << ": " << log.Captions().toStdString();
+            continue;
+        }
+        ASSERT_EQ(log.seen.size(), 1u) << c.name << ": " << log.Captions().toStdString();
+        QString want = SaveRefusalText(c.wantCode);
+        if (c.wantFrameNumber)
+            want += QStringLiteral("\n\n\tInvalid frame number %1.").arg(c.wantFrameNumber, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(log.seen[0].text, want) << c.name;
+        EXPECT_EQ(log.seen[0].caption, kCannotSave);
+        EXPECT_EQ(log.seen[0].icon, QMessageBox::Information);
+    }
+}
+
+std::string RefusalName(const ::testing::TestParamInfo<RefusalCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+INSTANTIATE_TEST_SUITE_P(Refusals, SaveRefusalTest, ::testing::ValuesIn(kRefusals), RefusalName);
+
+class SaveEdgeTest : public AppTest {};
+
+// Icons and cursors hold up to 256 x 256 pixels; the largest size is
+// stored as PNG inside the icon.
+TEST_F(SaveEdgeTest, IconsUpTo256PixelsAreWritten)
+{
+    for (uint32_t side : {255u, 256u}) {
+        CIconView view;
+        const Raster picture = test::MakePicture(side, side, 7);
+        test::LoadFrames(view, {picture}, TypePng, QString());
+        PromptLog log;
+        view.SetPrompt(log.Function());
+        const QString path = Path("big.ico");
+        ASSERT_EQ(view.SaveImageAs(path, TypeIco, true, false), kSaved) << side << ": " << log.Captions().toStdString();
+        const auto back = test::ReadBack(path, TypeIco);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(test::CompareRgb(back[0], test::ToRgba(picture), 0), "") << side;
+    }
+}
+
+// A bitmap saved as JPEG is written at quality 99; a picture of another
+// type keeps the quality the JPEG writer is given.
+TEST_F(SaveEdgeTest, BitmapDocumentsBecomeJpegAtQuality99)
+{
+    const Raster picture = test::MakePicture(40, 24, 30);
+    auto encoded = [&picture](uint8_t quality) {
+        Raster copy(picture);
+        copy.SetJpegQuality(quality);
+        MemoryStream s;
+        EXPECT_TRUE(copy.Encode(&s, TypeJpg));
+        return QByteArray(reinterpret_cast<const char*>(s.GetBuffer()), qsizetype(s.Size()));
+    };
+    const QByteArray best = encoded(99), usual = encoded(picture.GetJpegQuality());
+    ASSERT_NE(best, usual);
+    const struct {
+        uint32_t documentType;
+        QByteArray want;
+    } cases[] = {{TypeBmp, best}, {TypePng, usual}};
+    for (const auto& c : cases) {
+        CIconView view;
+        test::LoadFrames(view, {picture}, c.documentType, QString());
+        const QString path = Path("q.jpg");
+        ASSERT_EQ(view.SaveImageAs(path, TypeJpg, false, false), kSaved);
+        EXPECT_TRUE(test::FileBytes(path) == c.want) << "document type " << c.documentType;
+        // The editor's own frame keeps its quality.
+        EXPECT_EQ(view.GetImage().GetFrame(0)->GetJpegQuality(), picture.GetJpegQuality());
+    }
+    // A grey bitmap stays one grey channel.
+    CIconView grey;
+    test::LoadFrames(grey, {test::GreyPicture(20, 20)}, TypeBmp, QString());
+    const QString path = Path("grey.jpg");
+    ASSERT_EQ(grey.SaveImageAs(path, TypeJpg, false, false), kSaved);
+    FrameList list;
+    ASSERT_TRUE(ReadFrames(QFile::encodeName(path).toStdString(), TypeJpg, list));
+    EXPECT_TRUE(list.frames[0].IsGrayScale());
+}
+
+// Saving takes the new path and type and sets a save point: undoing the
+// edit made before the save marks the image modified again, redoing it
+// clean.
+TEST_F(SaveEdgeTest, SaveSetsTheSavePoint)
+{
+    CIconView view;
+    test::LoadFrames(view, {test::MakePicture(16, 16, 1)}, TypeBmp, QString());
+    const QString path = Path("point.png");
+    ASSERT_EQ(view.SaveImageAs(path, TypePng, false, false), kSaved);
+    EXPECT_FALSE(view.IsModified());
+    EXPECT_EQ(view.GetTitle(), path);
+    view.Undo(1);
+    EXPECT_TRUE(view.IsModified());
+    view.Redo(1);
+    EXPECT_FALSE(view.IsModified());
+}
+
+// An image without pixels to render writes nothing and is a failed save.
+TEST_F(SaveEdgeTest, NothingToRenderIsAFailedSave)
+{
+    CIconView view;
+    PromptLog log;
+    view.SetPrompt(log.Function());
+    const QString path = Path("empty.png");
+    EXPECT_EQ(view.SaveImageAs(path, TypePng, true, false), kSaveWriteFailed);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(log.seen.size(), 1u) << log.Captions().toStdString();
+    EXPECT_EQ(log.seen[0].caption, QStringLiteral("Error Writing file"));
+    EXPECT_EQ(log.seen[0].icon, QMessageBox::Critical);
+}
+
+} // namespace
+} // namespace vex

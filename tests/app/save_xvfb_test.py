@@ -1,0 +1,248 @@
+#!/usr/bin/python3
+"""The real program on a virtual display, driven through its menus and
+dialogs by keys and clicks (tests/app/x11_input.py): it opens the sample
+animated cursor, the change is made (every frame mirrored, through the
+program's VEXMIRA_TEST_EDIT hook, since no command that edits frames is
+reachable from the menus yet), and File > Save As writes it as .ani and as
+.gif, all frames, answering the multi-frame question with Yes; File > Exit
+then ends the program with nothing left to save. Both files must hold every
+frame, mirrored, for our tool, for Pillow (GIF) and for icotool with
+ImageMagick (ANI). A screenshot of the Save As dialog is kept as
+vexmira-save-as.png in OUT_DIR when given.
+Exits 77 (skipped) without xvfb-run.
+usage: save_xvfb_test.py VEXMIRA VEXMIRA_TOOL SOURCE_DIR [OUT_DIR]"""
+import importlib.util
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from PIL import Image, ImageSequence
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from x11_input import Display, wait_for  # noqa: E402
+
+PROGRAM = TOOL = SOURCE = OUT = None
+SCREEN = (1280, 1024)
+# A point on the status bar: a click there makes the main window active
+# (there is no window manager to do it) and changes nothing.
+STATUS_BAR = (700, SCREEN[1] - 12)
+
+
+def sample_module():
+    spec = importlib.util.spec_from_file_location("make_sample", os.path.join(SOURCE, "samples", "make_sample.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class Program:
+    """The program with its standard output read as it comes."""
+
+    def __init__(self, folder, argument):
+        config = os.path.join(folder, "config")
+        os.makedirs(config)
+        env = dict(os.environ, VEXMIRA_TEST_EDIT="mirror", XDG_CONFIG_HOME=config, HOME=folder,
+                   QT_QPA_PLATFORM="xcb")
+        env.pop("WAYLAND_DISPLAY", None)
+        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(HERE, "lsan.supp")
+        self.proc = subprocess.Popen([PROGRAM, argument], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                     text=True, env=env, cwd=folder)
+        self.lines = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.append(line.rstrip("\n"))
+
+    def said(self, pattern):
+        return any(re.search(pattern, line) for line in self.lines)
+
+    def output(self):
+        return "\n".join(self.lines)
+
+
+def file_done(path):
+    """The file exists and its size has stayed the same for a moment."""
+    if not os.path.exists(path):
+        return False
+    size = os.path.getsize(path)
+    time.sleep(0.3)
+    return size > 0 and os.path.getsize(path) == size
+
+
+def press_until(x, key, done, what):
+    """A window takes the keyboard a moment after it shows: the key is
+    pressed again until it had its effect."""
+    for _ in range(10):
+        time.sleep(0.3)
+        x.key(key)
+        try:
+            wait_for(done, what, timeout=2)
+            return
+        except AssertionError:
+            continue
+    raise AssertionError("timed out waiting for " + what)
+
+
+def open_file_menu(x):
+    """Activates the main window with a click and opens the File menu. The
+    window becomes active a moment after the click, so a key pressed too
+    early goes nowhere: the menu is asked for again until it shows."""
+    before = x.shown()
+    for _ in range(10):
+        x.click(*STATUS_BAR)
+        time.sleep(0.3)
+        x.key("Alt+f")
+        try:
+            wait_for(lambda: x.shown() > before, "the File menu", timeout=2)
+            return
+        except AssertionError:
+            continue
+    raise AssertionError("the File menu did not open")
+
+
+def save_as(x, path, shot=None):
+    """File > Save As, the name typed over the proposed one, Enter, and Yes
+    to saving every frame."""
+    open_file_menu(x)
+    x.key("a")
+    wait_for(lambda: "Save As" in x.titles(), "the Save As dialog")
+    time.sleep(0.5)
+    if shot:
+        subprocess.run(["import", "-window", "root", shot], capture_output=True)
+    x.key("Control+a")
+    x.type(path)
+    x.key("Return")
+    wait_for(lambda: "Multi-Frame image." in x.titles(), "the multi-frame question")
+    press_until(x, "Alt+y", lambda: "Multi-Frame image." not in x.titles(), "the question to close")
+    wait_for(lambda: file_done(path), "%s to be written" % path)
+
+
+def mirrored_problem(frames, sample):
+    """None when the frames are the sample's steps mirrored left to right,
+    transparent where the cursor is, else what differs."""
+    if len(frames) != sample.STEPS:
+        return "%d frames, want %d" % (len(frames), sample.STEPS)
+    for i, im in enumerate(frames):
+        im = im.convert("RGBA")
+        if im.size != (sample.CURSOR, sample.CURSOR):
+            return "frame %d is %dx%d" % ((i,) + im.size)
+        for y, row in enumerate(sample.step_pixels(i)):
+            for cx, p in enumerate(row):
+                q = im.getpixel((sample.CURSOR - 1 - cx, y))
+                if p is None and q[3] != 0:
+                    return "frame %d: (%d, %d) is not transparent" % (i, sample.CURSOR - 1 - cx, y)
+                if p is not None and (q[:3] != p or q[3] != 255):
+                    return "frame %d: (%d, %d) is %s, want %s" % (i, sample.CURSOR - 1 - cx, y, q, p)
+    return None
+
+
+def peer_frames(path, extension, folder):
+    """The frames of path as save_peer.py reads them."""
+    out = tempfile.mkdtemp(dir=folder)
+    done = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "save_peer.py"), path, extension, out],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError(done.stdout + done.stderr)
+    frames = []
+    for n in range(int(re.search(r"frames (\d+)", done.stdout).group(1))):
+        with open(os.path.join(out, "frame-%d.rgba" % n), "rb") as f:
+            data = f.read()
+        w, h = struct.unpack("<II", data[:8])
+        frames.append(Image.frombytes("RGBA", (w, h), data[8:]))
+    return frames
+
+
+class SaveThroughTheMenusTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        folder = cls.tmp.name
+        source = os.path.join(folder, "cursor.ani")
+        shutil.copy(os.path.join(SOURCE, "samples", "vexmira-sample.ani"), source)
+        cls.saved = os.path.join(folder, "saved")
+        os.makedirs(cls.saved)
+        cls.ani = os.path.join(cls.saved, "mirrored.ani")
+        cls.gif = os.path.join(cls.saved, "mirrored.gif")
+        shot = os.path.join(OUT, "vexmira-save-as.png") if OUT and shutil.which("import") else None
+        cls.program = Program(folder, source)
+        cls.failure = None
+        try:
+            wait_for(lambda: cls.program.said(r"test edit: mirrored 8 frames"), "the edit", timeout=90)
+            x = Display()
+            try:
+                save_as(x, cls.ani, shot)
+                save_as(x, cls.gif)
+                open_file_menu(x)
+                x.key("x")
+            finally:
+                x.close()
+            cls.program.proc.wait(timeout=60)
+        except Exception as e:  # reported by each test, with the program's output
+            cls.failure = "%s\nprogram output:\n%s" % (e, cls.program.output())
+        finally:
+            if cls.program.proc.poll() is None:
+                cls.program.proc.kill()
+                cls.program.proc.wait()
+            cls.program.reader.join(timeout=10)
+            cls.program.proc.stdout.close()
+        if shot and os.path.exists(shot):
+            print("save dialog screenshot: %s" % shot)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def setUp(self):
+        self.assertIsNone(self.failure)
+
+    def test_program_ended_through_exit(self):
+        self.assertEqual(self.program.proc.returncode, 0, self.program.output())
+
+    def test_our_tool_reads_every_frame(self):
+        for path, kind in ((self.ani, "Animated Cursor"), (self.gif, "Graphics Interchange Format")):
+            info = subprocess.run([TOOL, "info", path], capture_output=True, text=True)
+            self.assertEqual(info.returncode, 0, info.stdout + info.stderr)
+            self.assertIn("(%s), 8 frames" % kind, info.stdout)
+            self.assertEqual(len(re.findall(r"frame \d+: 32 x 32", info.stdout)), 8, info.stdout)
+
+    def test_gif_holds_every_frame_mirrored(self):
+        with Image.open(self.gif) as im:
+            frames = [frame.copy() for frame in ImageSequence.Iterator(im)]
+        self.assertIsNone(mirrored_problem(frames, sample_module()))
+
+    def test_ani_holds_every_frame_mirrored(self):
+        frames = peer_frames(self.ani, "ani", self.tmp.name)
+        self.assertIsNone(mirrored_problem(frames, sample_module()))
+
+
+def main():
+    global PROGRAM, TOOL, SOURCE, OUT
+    if "--inside" not in sys.argv:
+        if not shutil.which("xvfb-run"):
+            print("SKIP: xvfb-run is not installed (Debian packages xvfb and xauth)")
+            return 77
+        # Without access control, so the test's own client may connect.
+        command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24 -ac" % SCREEN, "/usr/bin/python3",
+                   os.path.abspath(__file__), "--inside"] + sys.argv[1:]
+        return subprocess.run(command).returncode
+    args = [a for a in sys.argv[1:] if a != "--inside"]
+    PROGRAM, TOOL, SOURCE = (os.path.abspath(a) for a in args[:3])
+    OUT = os.path.abspath(args[3]) if len(args) > 3 else None
+    if OUT:
+        os.makedirs(OUT, exist_ok=True)
+    result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
