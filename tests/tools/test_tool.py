@@ -142,6 +142,21 @@ class ToolTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "x.bmp")))
 
+    def test_tiff_is_lossless_unless_a_quality_is_asked_for(self):
+        src = os.path.join(self.dir, "photo.bmp")
+        picture = Image.new("RGB", (40, 24))
+        picture.putdata([(x * 6, y * 10, (x * y) % 256) for y in range(24) for x in range(40)])
+        picture.save(src)
+        for args, compression in (([], 8), (["--quality", "80"], 7)):
+            with self.subTest(args=args):
+                out = os.path.join(self.dir, "photo%d.tif" % compression)
+                r = run("convert", src, out, *args)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                with Image.open(out) as im:
+                    self.assertEqual(im.tag_v2.get(259), compression)
+                    if compression == 8:
+                        self.assertEqual(im.convert("RGB").tobytes(), picture.tobytes())
+
     def test_icons_cursors_and_animated_cursors_convert(self):
         ico, cur, ani, back = (os.path.join(self.dir, n) for n in ("a.ico", "b.cur", "c.ani", "d.ico"))
         self.assertEqual(run("convert", SAMPLE, ico).returncode, 0)

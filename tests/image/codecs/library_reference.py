@@ -59,6 +59,40 @@ def magick_rgb(path, size):
     return run.stdout
 
 
+def tiff_tags(path, wanted):
+    """The first value of each wanted tag of a TIFF's first directory (classic
+    TIFF only; nothing for anything else)."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(8)
+            order = {b"II": "<", b"MM": ">"}.get(head[:2])
+            if not order or struct.unpack(order + "H", head[2:4])[0] != 42:
+                return {}
+            f.seek(struct.unpack(order + "I", head[4:8])[0])
+            count = struct.unpack(order + "H", f.read(2))[0]
+            found = {}
+            for _ in range(min(count, 4096)):
+                tag, kind, _n, value = struct.unpack(order + "HHI4s", f.read(12))
+                if tag in wanted and kind in (1, 3, 4):
+                    fmt = {1: "B", 3: "H", 4: "I"}[kind]
+                    found[tag] = struct.unpack(order + fmt, value[:struct.calcsize(fmt)])[0]
+            return found
+    except (OSError, struct.error):
+        return {}
+
+
+def magick_signed_bytes(path, rgb):
+    """ImageMagick shows 8-bit signed TIFF samples as if they were unsigned;
+    we show every signed sample from its lowest value up, so the reference is
+    its reading with the sign bit turned over."""
+    if os.path.splitext(path)[1].lower() not in (".tif", ".tiff"):
+        return rgb
+    tags = tiff_tags(path, (258, 339))
+    if tags.get(339) != 2 or tags.get(258) != 8:
+        return rgb
+    return bytes(v ^ 0x80 for v in rgb)
+
+
 def refusal_verdict(rel, src):
     """None when a peer refuses the file as well, or we refuse it on purpose; else why that is wrong."""
     try:
@@ -208,7 +242,7 @@ def main():
             if not component_frames and (not refs or worst(refs[0][1], have) > tolerance):
                 im = magick_rgb(src, size)
                 if im:
-                    refs.append(("ImageMagick", im))
+                    refs.append(("ImageMagick", magick_signed_bytes(src, im)))
             if fields[3].endswith("+a") and os.path.splitext(rel)[1].lower() in JP2_FAMILY:
                 # Opacity as well, judged even in OpenJPEG's "nonregression" set of valid files.
                 why = alpha_check(tool, src, tmp, tolerance)
