@@ -163,13 +163,18 @@ void CIconView::SelectTool(uint32_t bit)
 {
     CancelDrag();
     drawStyle_ &= (StyleGrid | ~uint32_t{0x1FFF});
-    if (image_.HasSelectionRect()) {
-        CommitFloatingSelection();
-        image_.SetSelectionRect(-1, -1, -1, -1, true);
-        if (currentTemplate_ == -2) currentTemplate_ = -1;
-        viewport()->update();
-    }
+    EndSelection();
     SetDrawStyle(bit, 0);
+}
+
+void CIconView::EndSelection()
+{
+    if (!image_.HasSelectionRect()) return;
+    CancelDrag();
+    CommitFloatingSelection();
+    image_.SetSelectionRect(-1, -1, -1, -1, true);
+    if (currentTemplate_ == -2) currentTemplate_ = -1;
+    UpdateScrollSizes();
 }
 
 void CIconView::ToggleGrid()

@@ -26,6 +26,7 @@
 #include "editing/UndoHistory.h"
 #include "editor/EditExecutor.h"
 #include "editor/PasteDialog.h"
+#include "editor/tools/HandleDrag.h"
 #include "editor/tools/ToolTable.h"
 #include "platform/Prompt.h"
 
@@ -67,6 +68,11 @@ bool ChangeFrameDepth(CFrameImage& frame, uint32_t bits);
 // The longest start of `text` that fits in `maxBytes` without splitting a
 // UTF-8 character.
 std::string CutAtCharacter(const std::string& text, size_t maxBytes);
+
+// The cursor of a tool cursor resource (ToolTable.h) for a screen of the
+// given device pixel ratio: its hot spot lies on the pixel the tool writes,
+// drawn black on white so it shows on any colour.
+QCursor MakeToolCursor(int id, qreal devicePixelRatio);
 
 // Codes of SaveImageAs and ValidateForFormat.
 enum SaveCode : int {
@@ -194,7 +200,7 @@ public:
     void SetPasteFolderSource(std::function<QString()> source) { pasteFolder_ = std::move(source); }
     // The colour cleared areas take (the colour page's background colour),
     // 0x00BBGGRR; white until that page exists.
-    uint32_t BackgroundColour() const { return 0x00FFFFFF; }
+    uint32_t BackgroundColour() const { return GetToolSettings().background; }
     // The selection rectangle's pixels of the current frame become the
     // floating selection and the rectangle is cleared in the background
     // colour (no undo entry). The rectangle is first limited to the frame;
@@ -218,6 +224,16 @@ public:
     int PasteFrames(PasteSource source);
 
     // ---- tools and zoom ----
+    // What the tool pages set, read by the tools at the moment of use; the
+    // defaults while no page provides them. Colours are 0x00BBGGRR.
+    struct ToolSettings {
+        uint32_t foreground = 0x00C88032; // RGB(50, 128, 200)
+        uint32_t background = 0x00FFFFFF;
+        int32_t penWidth = 1;
+        int32_t fillMode = 0; // 1 background, 2 foreground, else none
+    };
+    void SetToolSettingsSource(std::function<ToolSettings()> source) { toolSettings_ = std::move(source); }
+    ToolSettings GetToolSettings() const { return toolSettings_ ? toolSettings_() : ToolSettings{}; }
     uint32_t GetDrawStyle() const { return drawStyle_; }
     void SetDrawStyle(uint32_t set, uint32_t clear);
     void SelectTool(uint32_t bit);
@@ -349,6 +365,14 @@ private:
     void ShowWriteError();
     // The topmost template layer of the current frame at an image point, or -1.
     int32_t TemplateAt(QPoint imagePoint) const;
+    // Asks for a repaint of the cells of a canvas rectangle at the zoom,
+    // grown by `margin` device pixels (grid lines, the dotted frame).
+    void RepaintCells(const QRect& canvasRect, int margin);
+    // The frame the running drag shows in place of the current one, or null.
+    const CFrameImage* ToolPreview();
+    // The floating selection lands on its frame and the selection ends
+    // (another tool is chosen, another frame is shown).
+    void EndSelection();
 
     CEditableImage image_;
     CEditableImage savedImage_;
@@ -369,6 +393,10 @@ private:
     QPoint dragStartScroll_;
     QPoint pointerWindow_{-1, -1};
     std::unique_ptr<Tool> activeTool_;
+    HandleDrag handleDrag_;
+    // The rectangle a template handle drag shows, canvas pixels.
+    std::optional<RasterRect> draggedRect_;
+    std::function<ToolSettings()> toolSettings_;
     QRect framedRect_;
     bool hatched_ = false;
     std::array<std::array<int32_t, 256>, 4> histogram_{};

@@ -81,7 +81,9 @@ void CIconView::PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, 
 {
     (void)clip;
     PaintTarget target = TargetOf(buffer);
-    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
+    // A shape being dragged shows on a copy of the frame.
+    const CFrameImage* frame = ToolPreview();
+    if (!frame) frame = std::as_const(image_).GetFrame(currentFrame_);
     QRect framed;
     // The frame lands on the freshly filled background.
     const uint32_t hatch[2] = {0xFF000000u | kHatchColour, 0xFF000000u | kHatchBack};
@@ -110,7 +112,7 @@ void CIconView::PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, 
             p.translate(double(-originX), double(-originY));
             PaintLayerArrow(p, *layer, zoom_);
         }
-        if (i == currentTemplate_) framed = r;
+        if (i == currentTemplate_) framed = draggedRect_ ? ZoomedRect(*draggedRect_, zoom_) : r;
     }
     framedRect_ = framed;
 }
