@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "editor/ChildFrame.h"
 #include "editor/EditorStatus.h"
 #include "editor/IconView.h"
 #include "tests/app/EditorTestSupport.h"
@@ -32,6 +33,22 @@ protected:
         int32_t w = 0, h = 0;
         view.GetCanvasSize(w, h);
         return QSize(int(w * view.GetZoom()), int(h * view.GetZoom()));
+    }
+    // Each axis where the canvas is smaller than the room the editor gives
+    // it has equal margins on both sides (to a pixel); a larger one starts
+    // at the editor's edge.
+    static void ExpectCentred(const CIconView& view)
+    {
+        const QSize extent = Extent(view);
+        const QPoint origin = view.CanvasOrigin();
+        const QRect room(QPoint(0, 0), view.viewport()->geometry().bottomRight());
+        const std::string what = "canvas " + std::to_string(extent.width()) + "x" + std::to_string(extent.height()) +
+                                 " in " + std::to_string(view.width()) + "x" + std::to_string(view.height());
+        if (extent.width() < room.width()) EXPECT_LE(std::abs(2 * origin.x() + extent.width() - room.width()), 1) << what;
+        else EXPECT_EQ(origin.x(), 0) << what;
+        if (extent.height() < room.height())
+            EXPECT_LE(std::abs(2 * origin.y() + extent.height() - room.height()), 1) << what;
+        else EXPECT_EQ(origin.y(), 0) << what;
     }
     static void Wheel(CIconView& view, QPoint at, int delta, Qt::KeyboardModifiers modifiers)
     {
@@ -63,18 +80,7 @@ TEST_F(ZoomTest, SmallImagesOpenAtTheLargestStepThatFitsAndCentred)
         Open(view, c.window, c.w, c.h);
         EXPECT_FLOAT_EQ(view.GetZoom(), c.want) << c.w << "x" << c.h << " in " << c.window.width() << "x"
                                                 << c.window.height();
-        // Each axis where the canvas is smaller than the room the editor
-        // gives it has equal margins on both sides (to a pixel); a larger
-        // one starts at the editor's edge.
-        const QSize extent = Extent(view);
-        const QPoint origin = view.CanvasOrigin();
-        const QRect room(QPoint(0, 0), view.viewport()->geometry().bottomRight());
-        if (extent.width() < room.width())
-            EXPECT_LE(std::abs(2 * origin.x() + extent.width() - room.width()), 1) << c.w << "x" << c.h;
-        else EXPECT_EQ(origin.x(), 0) << c.w << "x" << c.h;
-        if (extent.height() < room.height())
-            EXPECT_LE(std::abs(2 * origin.y() + extent.height() - room.height()), 1) << c.w << "x" << c.h;
-        else EXPECT_EQ(origin.y(), 0) << c.w << "x" << c.h;
+        ExpectCentred(view);
         // Window points still map to the canvas through the viewport.
         EXPECT_EQ(view.ImagePointAt(QPoint(0, 0), false), QPoint(0, 0));
     }
@@ -113,11 +119,14 @@ TEST_F(ZoomTest, AHiddenEditorFitsWhenShownAndFollowsItsSizeUntilAZoomIsChosen)
     view.resize(200, 200);
     QApplication::processEvents();
     EXPECT_FLOAT_EQ(view.GetZoom(), 6.0f);
+    ExpectCentred(view);
     view.ZoomOut();
     EXPECT_FLOAT_EQ(view.GetZoom(), 5.0f);
+    ExpectCentred(view);
     view.resize(400, 400);
     QApplication::processEvents();
     EXPECT_FLOAT_EQ(view.GetZoom(), 5.0f) << "a chosen zoom stays";
+    ExpectCentred(view);
 }
 
 TEST_F(ZoomTest, ControlWheelZoomsAboutThePointer)
@@ -196,6 +205,23 @@ TEST_F(ZoomTest, TheSpaceAroundACentredCanvasIsPaintedAndTakesTheMouse)
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&view, &release);
     EXPECT_FALSE(view.IsDragging());
+}
+
+TEST_F(ZoomTest, TheCanvasStaysFittedAndCentredAsTheWindowGrows)
+{
+    CChildFrame frame;
+    frame.resize(500, 400);
+    frame.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame.OpenImage(WriteIcon("one.ico", 1), 0));
+    QApplication::processEvents();
+    CIconView* view = frame.GetEditor();
+    const float small = view->GetZoom();
+    ExpectCentred(*view);
+    frame.resize(1200, 1000);
+    QApplication::processEvents();
+    EXPECT_GT(view->GetZoom(), small);
+    ExpectCentred(*view);
 }
 
 } // namespace
