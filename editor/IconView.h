@@ -250,6 +250,18 @@ public:
     void ZoomReset();
     // Takes the stored zoom when the display style asks for it.
     void LoadStoredZoom();
+    // The zoom of a newly loaded image: the stored one when the display
+    // style keeps it, else the largest whole step up to 10 at which the
+    // canvas fits the editor (1 for a canvas that does not fit at 1). The
+    // fit follows the editor's size (a hidden editor has none yet) until a
+    // zoom is chosen.
+    void ChooseInitialZoom();
+    // Changes the zoom keeping the image point under `viewportPoint` there
+    // as far as the scroll range allows (Ctrl + wheel).
+    void ZoomAbout(QPoint viewportPoint, float zoom);
+    // Where the canvas's top-left corner lies in the editor's own
+    // coordinates: a canvas smaller than the editor is centred in it.
+    QPoint CanvasOrigin() const;
 
     // ---- playback ----
     bool IsAnimated() const;
@@ -318,6 +330,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class CanvasToolContext;
@@ -353,6 +367,12 @@ private:
     void NotifyRulers(int kind, QPoint pointer, bool repaint);
     void StoreZoom() const;
     void AfterZoomChange();
+    // Centres a canvas smaller than the editor by the viewport's margins
+    // (editor/IconView_Centre.cpp); the space around it is painted and
+    // takes the mouse as the canvas does.
+    void CentreViewport(QSize extent);
+    bool HandleMarginEvent(QEvent* event);
+    void PaintMargins(const QRegion& region);
     void RestartTimer();
     void PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, int64_t originY);
     void PaintFramedRect(QImage& buffer, const QRect& clip);
@@ -379,6 +399,9 @@ private:
     CUndoHistory history_;
     int32_t currentFrame_ = 0;
     float zoom_ = 1.0f;
+    // A newly loaded image takes the zoom that fits the editor, again at
+    // every change of the editor's size, until a zoom is chosen.
+    bool autoFit_ = false;
     uint32_t drawStyle_ = ToolMove;
     bool modified_ = false;
     std::optional<QString> path_;
