@@ -55,13 +55,16 @@ protected:
         ASSERT_TRUE(v.SetImage(QString(), &frames[0], 0));
         for (size_t i = 1; i < frames.size(); ++i) v.GetImage().Append(frames[i]);
         v.MarkSavePoint(0, &v.GetImage());
-        v.ZoomReset();
-        for (int z = 1; z < zoom; ++z) v.ZoomIn();
-        ASSERT_EQ(v.GetZoom(), float(zoom));
+        // Shown first: a new image takes the zoom that fits the editor until
+        // a zoom is chosen.
         v.resize(700, 700);
         v.show();
         QCoreApplication::processEvents();
+        v.ZoomReset();
+        for (int z = 1; z < zoom; ++z) v.ZoomIn();
+        QCoreApplication::processEvents();
         v.UpdateScrollSizes();
+        ASSERT_EQ(v.GetZoom(), float(zoom));
         ASSERT_EQ(v.ScrollPosition(), QPoint(0, 0));
         zoom_ = zoom;
     }
