@@ -3,19 +3,30 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "browser/BrowserEvents.h"
 #include "browser/TileFactory.h"
 #include "editing/EditableImage.h"
+#include "image/ImageType.h"
 #include "image/ShownDepth.h"
 
 namespace vex {
 
+QString DelayUnit(uint32_t type)
+{
+    // A GIF counts hundredths of a second, an animated cursor jiffies.
+    if (type == TypeGif) return QStringLiteral(" \u00d7 1/100 s");
+    if (type == TypeAni) return QStringLiteral(" \u00d7 1/60 s");
+    return {};
+}
+
 QString FrameCaption(const Raster& frame, int index, int count)
 {
-    return QString::asprintf("Frame %d of %d\nDelay - %d\n%dx%d\nBpp - %d", index + 1, count,
-                             static_cast<int>(frame.GetFrameDelay()), static_cast<int>(frame.GetWidth()),
+    return QString::asprintf("Frame %d of %d\nDelay - %d", index + 1, count, static_cast<int>(frame.GetFrameDelay())) +
+           DelayUnit(frame.GetType()) +
+           QString::asprintf("\n%dx%d\nBpp - %d", static_cast<int>(frame.GetWidth()),
                              static_cast<int>(frame.GetHeight()), static_cast<int>(ShownBpp(frame)));
 }
 
@@ -24,7 +35,10 @@ CImageListBox::CImageListBox(QWidget* parent) : QListWidget(parent)
     setViewMode(QListView::ListMode);
     setIconSize(QSize(kThumbnailSide, kThumbnailSide));
     setSpacing(2);
-    setWordWrap(true);
+    // Each caption line stays whole; a narrow strip cuts lines at the right
+    // instead of breaking them into one-word columns.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFocusPolicy(Qt::StrongFocus);
@@ -126,6 +140,17 @@ void CMultiImageView::OnThumbnail(uint64_t generation, int index, QImage thumbna
     update();
     emit thumbnailUpdated(index);
 }
+
+void CMultiImageView::ShowCurrentFrame(int index)
+{
+    if (!list_ || index < 0 || index >= list_->count() || list_->currentRow() == index) return;
+    // Following the editor is not a click: it must not pause playback.
+    const QSignalBlocker quiet(list_);
+    list_->setCurrentRow(index);
+    list_->scrollToItem(list_->item(index));
+}
+
+int CMultiImageView::CurrentRow() const { return list_ ? list_->currentRow() : -1; }
 
 QString CMultiImageView::Caption(int index) const
 {

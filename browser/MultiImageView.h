@@ -23,8 +23,12 @@ class CEditableImage;
 
 inline constexpr int kThumbnailSide = 96;
 
-// Caption of frame index (0-based) of count frames.
+// Caption of frame index (0-based) of count frames; the delay carries the
+// unit the frame's format counts in.
 QString FrameCaption(const Raster& frame, int index, int count);
+// " x 1/100 s" for a GIF frame, " x 1/60 s" for an animated cursor's; empty
+// for formats without delays.
+QString DelayUnit(uint32_t type);
 
 class CImageListBox : public QListWidget {
     Q_OBJECT
@@ -45,6 +49,10 @@ public:
     // Rebuilds one thumbnail and caption on the worker; a running conversion
     // is cancelled first.
     void UpdateFrame(int index, const Raster& frame);
+
+    // Selects the editor's current frame without reporting it as a click.
+    void ShowCurrentFrame(int index);
+    int CurrentRow() const;
 
     CImageListBox* ListBox() const { return list_; }
     // How many list boxes were created so far (a new one per change of count).

@@ -165,4 +165,27 @@ void FillSolid(PaintTarget& target, uint32_t colour)
                   0xFF000000u | colour);
 }
 
+void FillChecker(PaintTarget& target, int64_t left, int64_t top, int64_t rightExcl, int64_t bottomExcl,
+                 int64_t originX, int64_t originY, int cell, uint32_t light, uint32_t dark)
+{
+    const Box clip = ClipOf(target);
+    const int64_t l = std::max(left, clip.left), t = std::max(top, clip.top);
+    const int64_t r = std::min(rightExcl, clip.right), b = std::min(bottomExcl, clip.bottom);
+    if (r <= l || b <= t || cell <= 0) return;
+    const uint32_t colours[2] = {0xFF000000u | light, 0xFF000000u | dark};
+    auto square = [cell](int64_t v, int64_t origin) {
+        const int64_t d = v - origin;
+        return d >= 0 ? d / cell : (d - cell + 1) / cell;
+    };
+    // Two pattern rows (starting light or dark), copied row by row.
+    std::vector<uint32_t> rows[2];
+    for (int phase = 0; phase < 2; ++phase) {
+        rows[phase].resize(size_t(r - l));
+        for (int64_t x = l; x < r; ++x) rows[phase][size_t(x - l)] = colours[(square(x, originX) + phase) & 1];
+    }
+    for (int64_t y = t; y < b; ++y)
+        std::copy(rows[square(y, originY) & 1].begin(), rows[square(y, originY) & 1].end(),
+                  target.pixels + y * target.stride + l);
+}
+
 } // namespace vex

@@ -21,5 +21,11 @@ bool DrawScaled(const Raster& src, PaintTarget& target, int64_t x, int64_t y, in
 // originY) so the pattern stays put while the target moves.
 void FillHatch(PaintTarget& target, int64_t originX, int64_t originY, uint32_t hatch, uint32_t back);
 void FillSolid(PaintTarget& target, uint32_t colour);
+// Fills the part of the rectangle left..right-excl, top..bottom-excl inside
+// the target's clip box with squares of `cell` pixels, `light` where the
+// square's column and row counted from (originX, originY) have equal parity
+// and `dark` elsewhere.
+void FillChecker(PaintTarget& target, int64_t left, int64_t top, int64_t rightExcl, int64_t bottomExcl,
+                 int64_t originX, int64_t originY, int cell, uint32_t light, uint32_t dark);
 
 } // namespace vex

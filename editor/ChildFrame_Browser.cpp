@@ -34,7 +34,12 @@ void CChildFrame::WireBrowser()
         };
     }
     if (strip_) {
-        connect(editor_, &CIconView::FramesChanged, strip_, [this] { strip_->SetFrames(editor_->GetImage()); });
+        connect(editor_, &CIconView::FramesChanged, strip_, [this] {
+            strip_->SetFrames(editor_->GetImage());
+            strip_->ShowCurrentFrame(editor_->GetCurrentFrame());
+        });
+        // The selection follows the frame shown (stepping, playback, loading).
+        connect(editor_, &CIconView::CurrentFrameChanged, strip_, &CMultiImageView::ShowCurrentFrame);
         connect(editor_, &CIconView::FrameEdited, strip_, [this](int i) {
             const CEditableImage& image = editor_->GetImage();
             if (const CFrameImage* frame = image.GetFrame(i)) strip_->UpdateFrame(i, *frame);

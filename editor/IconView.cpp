@@ -49,6 +49,8 @@ CIconView::CIconView(QWidget* parent) : QAbstractScrollArea(parent)
     MarkSavePoint(0, nullptr);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &CIconView::OnAnimationTick);
+    // Frames may differ in size: the rulers follow the one shown.
+    connect(this, &CIconView::CurrentFrameChanged, this, [this] { NotifyRulers(3, QPoint(0, 0), true); });
     // The viewport starts where the rulers' scales start.
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);
@@ -163,13 +165,18 @@ void CIconView::SelectTool(uint32_t bit)
 {
     CancelDrag();
     drawStyle_ &= (StyleGrid | ~uint32_t{0x1FFF});
-    if (image_.HasSelectionRect()) {
-        CommitFloatingSelection();
-        image_.SetSelectionRect(-1, -1, -1, -1, true);
-        if (currentTemplate_ == -2) currentTemplate_ = -1;
-        viewport()->update();
-    }
+    EndSelection();
     SetDrawStyle(bit, 0);
+}
+
+void CIconView::EndSelection()
+{
+    if (!image_.HasSelectionRect()) return;
+    CancelDrag();
+    CommitFloatingSelection();
+    image_.SetSelectionRect(-1, -1, -1, -1, true);
+    if (currentTemplate_ == -2) currentTemplate_ = -1;
+    UpdateScrollSizes();
 }
 
 void CIconView::ToggleGrid()
@@ -262,10 +269,12 @@ void CIconView::ShowRulers(bool show)
 void CIconView::NotifyRulers(int kind, QPoint pointer, bool repaint)
 {
     if (!rulers_) return;
-    int32_t w = 0, h = 0;
-    GetCanvasSize(w, h);
-    const QPoint s = ScrollPosition();
-    rulers_->UpdateRulers(kind, s.x(), s.y(), repaint, pointer.x(), pointer.y(), w, h, zoom_);
+    // The rulers measure the frame shown, from the canvas's corner wherever
+    // the editor shows it.
+    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
+    const int32_t w = frame ? int32_t(frame->GetWidth()) : 0, h = frame ? int32_t(frame->GetHeight()) : 0;
+    const QPoint origin = CanvasOrigin(), at = pointer + viewport()->pos();
+    rulers_->UpdateRulers(kind, -origin.x(), -origin.y(), repaint, at.x(), at.y(), w, h, zoom_);
 }
 
 QPoint CIconView::ScrollPosition() const

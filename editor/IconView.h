@@ -27,6 +27,7 @@
 #include "editing/UndoHistory.h"
 #include "editor/EditExecutor.h"
 #include "editor/PasteDialog.h"
+#include "editor/tools/HandleDrag.h"
 #include "editor/tools/TextSettings.h"
 #include "editor/tools/ToolTable.h"
 #include "platform/Prompt.h"
@@ -70,6 +71,11 @@ bool ChangeFrameDepth(CFrameImage& frame, uint32_t bits);
 // The longest start of `text` that fits in `maxBytes` without splitting a
 // UTF-8 character.
 std::string CutAtCharacter(const std::string& text, size_t maxBytes);
+
+// The cursor of a tool cursor resource (ToolTable.h) for a screen of the
+// given device pixel ratio: its hot spot lies on the pixel the tool writes,
+// drawn black on white so it shows on any colour.
+QCursor MakeToolCursor(int id, qreal devicePixelRatio);
 
 // Codes of SaveImageAs and ValidateForFormat.
 enum SaveCode : int {
@@ -201,10 +207,10 @@ public:
     void SetToolSettings(CToolSettings* settings);
     // The colours are 0x00BBGGRR: the foreground is drawn with, the
     // background fills cleared areas.
-    uint32_t ForegroundColour() const;
-    uint32_t BackgroundColour() const;
-    int PenWidth() const;
-    int FillMode() const;
+    uint32_t ForegroundColour() const { return GetToolSettings().foreground; }
+    uint32_t BackgroundColour() const { return GetToolSettings().background; }
+    int PenWidth() const { return GetToolSettings().penWidth; }
+    int FillMode() const { return GetToolSettings().fillMode; }
     const TextToolSettings& TextSettings() const;
     // The selection rectangle's pixels of the current frame become the
     // floating selection and the rectangle is cleared in the background
@@ -229,6 +235,18 @@ public:
     int PasteFrames(PasteSource source);
 
     // ---- tools and zoom ----
+    // What the tool pages set, read by the tools at the moment of use; the
+    // defaults while no page provides them. Colours are 0x00BBGGRR.
+    struct ToolSettings {
+        uint32_t foreground = 0x00C88032; // RGB(50, 128, 200)
+        uint32_t background = 0x00FFFFFF;
+        int32_t penWidth = 1;
+        int32_t fillMode = 0; // 1 background, 2 foreground, else none
+    };
+    void SetToolSettingsSource(std::function<ToolSettings()> source) { toolSettings_ = std::move(source); }
+    // The source's settings; without one the pages' (SetToolSettings), or
+    // the stored colours with the other defaults.
+    ToolSettings GetToolSettings() const;
     uint32_t GetDrawStyle() const { return drawStyle_; }
     void SetDrawStyle(uint32_t set, uint32_t clear);
     void SelectTool(uint32_t bit);
@@ -245,6 +263,18 @@ public:
     void ZoomReset();
     // Takes the stored zoom when the display style asks for it.
     void LoadStoredZoom();
+    // The zoom of a newly loaded image: the stored one when the display
+    // style keeps it, else the largest whole step up to 10 at which the
+    // canvas fits the editor (1 for a canvas that does not fit at 1). The
+    // fit follows the editor's size (a hidden editor has none yet) until a
+    // zoom is chosen.
+    void ChooseInitialZoom();
+    // Changes the zoom keeping the image point under `viewportPoint` there
+    // as far as the scroll range allows (Ctrl + wheel).
+    void ZoomAbout(QPoint viewportPoint, float zoom);
+    // Where the canvas's top-left corner lies in the editor's own
+    // coordinates: a canvas smaller than the editor is centred in it.
+    QPoint CanvasOrigin() const;
 
     // ---- playback ----
     bool IsAnimated() const;
@@ -313,6 +343,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class CanvasToolContext;
@@ -348,6 +380,12 @@ private:
     void NotifyRulers(int kind, QPoint pointer, bool repaint);
     void StoreZoom() const;
     void AfterZoomChange();
+    // Centres a canvas smaller than the editor by the viewport's margins
+    // (editor/IconView_Centre.cpp); the space around it is painted and
+    // takes the mouse as the canvas does.
+    void CentreViewport(QSize extent);
+    bool HandleMarginEvent(QEvent* event);
+    void PaintMargins(const QRegion& region);
     void RestartTimer();
     void PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, int64_t originY);
     void PaintFramedRect(QImage& buffer, const QRect& clip);
@@ -360,12 +398,23 @@ private:
     void ShowWriteError();
     // The topmost template layer of the current frame at an image point, or -1.
     int32_t TemplateAt(QPoint imagePoint) const;
+    // Asks for a repaint of the cells of a canvas rectangle at the zoom,
+    // grown by `margin` device pixels (grid lines, the dotted frame).
+    void RepaintCells(const QRect& canvasRect, int margin);
+    // The frame the running drag shows in place of the current one, or null.
+    const CFrameImage* ToolPreview();
+    // The floating selection lands on its frame and the selection ends
+    // (another tool is chosen, another frame is shown).
+    void EndSelection();
 
     CEditableImage image_;
     CEditableImage savedImage_;
     CUndoHistory history_;
     int32_t currentFrame_ = 0;
     float zoom_ = 1.0f;
+    // A newly loaded image takes the zoom that fits the editor, again at
+    // every change of the editor's size, until a zoom is chosen.
+    bool autoFit_ = false;
     uint32_t drawStyle_ = ToolMove;
     bool modified_ = false;
     std::optional<QString> path_;
@@ -380,6 +429,10 @@ private:
     QPoint dragStartScroll_;
     QPoint pointerWindow_{-1, -1};
     std::unique_ptr<Tool> activeTool_;
+    HandleDrag handleDrag_;
+    // The rectangle a template handle drag shows, canvas pixels.
+    std::optional<RasterRect> draggedRect_;
+    std::function<ToolSettings()> toolSettings_;
     QRect framedRect_;
     bool hatched_ = false;
     std::array<std::array<int32_t, 256>, 4> histogram_{};
@@ -390,8 +443,8 @@ private:
     QCursor eraserCursor_;
     QSize eraserSize_;
     int eraserSetting_ = 0;
-    QPointer<CToolSettings> toolSettings_;
-    QMetaObject::Connection toolSettingsWatch_;
+    QPointer<CToolSettings> pageSettings_;
+    QMetaObject::Connection pageSettingsWatch_;
     mutable TextToolSettings storedText_;
     CRulerTarget* rulers_ = nullptr;
     CProgressEventPoster progressPoster_{this};

@@ -1,8 +1,10 @@
 // The cursor over the canvas: size cursors over the handles, the tool's own
 // cursor over the canvas, the arrow elsewhere.
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include <QPainter>
 #include <QPixmap>
@@ -15,78 +17,103 @@
 namespace vex {
 namespace {
 
+// Where a drawing tool's cursor points: the pixel under the hot spot is the
+// one the tool writes.
+constexpr int kSide = 32;
+constexpr QPoint kCrossHot(10, 10);
 
-// A small cross at the hot spot with the tool's sign beside it.
-QCursor MakeToolCursor(int id)
+// Draws every stroke twice, a wide white band under a black line, so the
+// cursor shows on any colour; coordinates are logical pixels of a 32 x 32
+// cursor, crisp at any device pixel ratio.
+template <class Draw>
+void TwoTone(QPainter& p, Draw draw)
 {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QPen outline(Qt::white, 3);
-    QPen ink(Qt::black, 1);
-    auto both = [&](auto draw) {
-        p.setPen(outline);
-        draw();
-        p.setPen(ink);
-        draw();
-    };
-    QPoint hot(8, 8);
-    switch (id) {
-    case kCursorMove:
-    case kCursorMoveObject:
-        hot = QPoint(15, 15);
-        both([&] {
-            p.drawLine(15, 3, 15, 27);
-            p.drawLine(3, 15, 27, 15);
-            p.drawLine(15, 3, 12, 6), p.drawLine(15, 3, 18, 6);
-            p.drawLine(15, 27, 12, 24), p.drawLine(15, 27, 18, 24);
-            p.drawLine(3, 15, 6, 12), p.drawLine(3, 15, 6, 18);
-            p.drawLine(27, 15, 24, 12), p.drawLine(27, 15, 24, 18);
-            if (id == kCursorMoveObject) p.drawRect(10, 10, 10, 10);
-        });
-        break;
-    case kCursorPencil:
-        hot = QPoint(1, 30);
-        both([&] {
-            p.drawLine(1, 30, 4, 23), p.drawLine(1, 30, 8, 27);
-            p.drawLine(4, 23, 24, 3), p.drawLine(8, 27, 28, 7), p.drawLine(24, 3, 28, 7);
-        });
-        break;
-    default:
-        both([&] {
-            p.drawLine(8, 1, 8, 15);
-            p.drawLine(1, 8, 15, 8);
-            switch (id) {
-            case kCursorLine: p.drawLine(16, 28, 28, 16); break;
-            case kCursorText: p.drawLine(18, 16, 28, 16), p.drawLine(23, 16, 23, 29); break;
-            case kCursorFill: p.drawRect(17, 19, 9, 9), p.drawLine(26, 19, 29, 26); break;
-            case kCursorEllipse: p.drawEllipse(16, 16, 12, 12); break;
-            case kCursorRectangle: p.drawRect(16, 16, 12, 12); break;
-            case kCursorHotspot: p.drawEllipse(3, 3, 10, 10); break;
-            default: break;
-            }
-        });
-        break;
-    }
-    p.end();
-    return QCursor(pm, hot.x(), hot.y());
+    QPen outline(Qt::white, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    QPen ink(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(outline);
+    draw();
+    p.setPen(ink);
+    draw();
 }
 
-const QCursor& ToolCursor(int id)
+// Four arms pointing at the hot pixel, which itself stays clear so its
+// colour shows through.
+void Crosshair(QPainter& p, QPoint hot)
 {
-    static std::map<int, QCursor> cache;
-    auto it = cache.find(id);
-    if (it == cache.end()) it = cache.emplace(id, MakeToolCursor(id)).first;
+    const int x = hot.x(), y = hot.y();
+    p.drawLine(x - 8, y, x - 3, y);
+    p.drawLine(x + 3, y, x + 8, y);
+    p.drawLine(x, y - 8, x, y - 3);
+    p.drawLine(x, y + 3, x, y + 8);
+}
+
+void FourWayArrow(QPainter& p, bool overObject)
+{
+    p.drawLine(15, 3, 15, 27);
+    p.drawLine(3, 15, 27, 15);
+    p.drawLine(15, 3, 12, 6), p.drawLine(15, 3, 18, 6);
+    p.drawLine(15, 27, 12, 24), p.drawLine(15, 27, 18, 24);
+    p.drawLine(3, 15, 6, 12), p.drawLine(3, 15, 6, 18);
+    p.drawLine(27, 15, 24, 12), p.drawLine(27, 15, 24, 18);
+    if (overObject) p.drawRect(10, 10, 10, 10);
+}
+
+// The tool's sign beside the crosshair, clear of the hot pixel.
+void Sign(QPainter& p, int id)
+{
+    switch (id) {
+    case kCursorPencil:
+        p.drawLine(19, 29, 21, 23), p.drawLine(19, 29, 25, 27);
+        p.drawLine(21, 23, 28, 16), p.drawLine(25, 27, 31, 21), p.drawLine(28, 16, 31, 19);
+        break;
+    case kCursorLine: p.drawLine(19, 29, 29, 19); break;
+    case kCursorText: p.drawLine(19, 19, 29, 19), p.drawLine(24, 19, 24, 29); break;
+    case kCursorFill: p.drawRect(19, 21, 8, 8), p.drawLine(27, 21, 29, 27); break;
+    case kCursorEllipse: p.drawEllipse(19, 19, 11, 11); break;
+    case kCursorRectangle: p.drawRect(19, 19, 11, 11); break;
+    case kCursorHotspot: p.drawEllipse(20, 20, 9, 9), p.drawPoint(24, 24); break;
+    default: break;
+    }
+}
+
+const QCursor& CachedToolCursor(int id, qreal dpr)
+{
+    static std::map<std::pair<int, int>, QCursor> cache;
+    const std::pair<int, int> key(id, int(std::lround(dpr * 100)));
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, MakeToolCursor(id, dpr)).first;
     return it->second;
 }
 
 } // namespace
 
+QCursor MakeToolCursor(int id, qreal dpr)
+{
+    dpr = std::clamp<qreal>(dpr, 1, 4);
+    QPixmap pm(int(std::ceil(kSide * dpr)), int(std::ceil(kSide * dpr)));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPoint hot = kCrossHot;
+    if (id == kCursorMove || id == kCursorMoveObject) {
+        hot = QPoint(15, 15);
+        TwoTone(p, [&] { FourWayArrow(p, id == kCursorMoveObject); });
+    } else {
+        TwoTone(p, [&] {
+            Crosshair(p, hot);
+            Sign(p, id);
+        });
+    }
+    p.end();
+    // The hot spot is given in logical pixels of the cursor.
+    return QCursor(pm, hot.x(), hot.y());
+}
+
 void CIconView::RebuildEraserCursor()
 {
-    const int size = eraserSetting_;
-    const float side = zoom_ * (size == 1 ? 6.0f : size == 2 ? 8.0f : size == 3 ? 10.0f : 4.0f);
+    const float side = zoom_ * float(2 * EraserHalfSide(eraserSetting_));
     const int s = std::max(1, int(uint16_t(std::trunc(side))));
     Raster square;
     if (!square.Create(uint32_t(s), uint32_t(s), 24)) return;
@@ -104,7 +131,13 @@ void CIconView::RebuildEraserCursor()
             const uint64_t at = uint64_t{y} * planes.width + x;
             img.setPixel(int(x), int(y), planes.mask[at] ? 0u : planes.color[at]);
         }
-    eraserCursor_ = QCursor(QPixmap::fromImage(img), planes.hotspotX, planes.hotspotY);
+    // On a dense screen each cursor pixel becomes a square of device pixels.
+    const qreal dpr = std::clamp<qreal>(viewport()->devicePixelRatioF(), 1, 4);
+    QPixmap pm = QPixmap::fromImage(
+        img.scaled(int(std::lround(img.width() * dpr)), int(std::lround(img.height() * dpr)), Qt::IgnoreAspectRatio,
+                   Qt::FastTransformation));
+    pm.setDevicePixelRatio(dpr);
+    eraserCursor_ = QCursor(pm, planes.hotspotX, planes.hotspotY);
     eraserSize_ = QSize(s, s);
 }
 
@@ -138,7 +171,7 @@ void CIconView::UpdateCursor(QPoint windowPoint)
 {
     const int id = CursorIdAt(windowPoint);
     if (id == kCursorEraser) viewport()->setCursor(eraserCursor_);
-    else if (id > 0) viewport()->setCursor(ToolCursor(id));
+    else if (id > 0) viewport()->setCursor(CachedToolCursor(id, viewport()->devicePixelRatioF()));
     else viewport()->setCursor(QCursor(CursorShapeAt(windowPoint)));
 }
 

@@ -92,8 +92,7 @@ bool CIconView::ShowLoadedFrames(FrameList& frames)
     }
     if (HasFrames()) {
         hatched_ = true;
-        zoom_ = 1.0f;
-        LoadStoredZoom();
+        ChooseInitialZoom();
         RebuildEraserCursor();
         ShowRulers(true);
         UpdateScrollSizes();

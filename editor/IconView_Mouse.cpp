@@ -2,11 +2,14 @@
 // the active tool through a narrow context; other moves only update the
 // cursor and the rulers.
 
+#include <cmath>
+
 #include <QMouseEvent>
 #include <QScrollBar>
 
 #include "editor/IconView.h"
 #include "editor/tools/Tool.h"
+#include "processing/OperationTable.h"
 
 namespace vex {
 
@@ -75,7 +78,59 @@ public:
     void EndEdit() override { v_.executor_.EndEdit(v_.currentFrame_); }
     void Repaint() override { v_.viewport()->update(); }
 
+    CEditableImage& EditImage() override { return v_.image_; }
+    void EditChanged(const QRect& touched) override
+    {
+        if (!v_.modified_) v_.SetModified(true);
+        v_.RepaintCells(touched, kGridMargin);
+    }
+    void EndEditAllFrames() override { v_.executor_.EndEdit(-1); }
+    void RepaintCells(const QRect& canvasRect, bool withFrame) override
+    {
+        v_.RepaintCells(canvasRect, withFrame ? kFrameMargin : kGridMargin);
+    }
+    bool RunCommand(const EditCommand& command, std::span<const proc::ParamValue> args) override
+    {
+        return v_.executor_.Run(command, args);
+    }
+
+    int HitCode() const override { return v_.HitTestHandle(v_.pointerWindow_); }
+    void SetSelectionRect(const RasterRect& r) override
+    {
+        int32_t w = 0, h = 0;
+        v_.GetCanvasSize(w, h);
+        v_.image_.SetSelectionRect(r.left, r.top, r.right, r.bottom, false);
+        CanvasFollows(w, h);
+    }
+    void ClearSelection() override
+    {
+        int32_t w = 0, h = 0;
+        v_.GetCanvasSize(w, h);
+        v_.image_.SetSelectionRect(-1, -1, -1, -1, true);
+        if (v_.currentTemplate_ == -2) v_.currentTemplate_ = -1;
+        CanvasFollows(w, h);
+    }
+    void CommitFloatingSelection() override { v_.CommitFloatingSelection(); }
+    bool LiftSelection() override { return v_.LiftSelection(); }
+    void SetDraggedRect(const RasterRect* rect) override
+    {
+        if (rect) v_.draggedRect_ = *rect;
+        else v_.draggedRect_.reset();
+    }
+
 private:
+    // The grid's lines fall on the last device pixel before a cell; the
+    // dotted frame's handles lie four pixels outside its rectangle.
+    static constexpr int kGridMargin = 1, kFrameMargin = 6;
+
+    // The scroll range follows the canvas when the selection changed its size.
+    void CanvasFollows(int32_t oldWidth, int32_t oldHeight)
+    {
+        int32_t w = 0, h = 0;
+        v_.GetCanvasSize(w, h);
+        if (w != oldWidth || h != oldHeight) v_.UpdateScrollSizes();
+    }
+
     CIconView& v_;
 };
 
@@ -90,6 +145,31 @@ int32_t CIconView::TemplateAt(QPoint p) const
     return -1;
 }
 
+void CIconView::RepaintCells(const QRect& canvasRect, int margin)
+{
+    if (canvasRect.isEmpty()) return;
+    const double z = zoom_;
+    const QPoint s = ScrollPosition();
+    const int64_t left = int64_t(std::floor(canvasRect.left() * z)) - s.x() - margin;
+    const int64_t top = int64_t(std::floor(canvasRect.top() * z)) - s.y() - margin;
+    const int64_t right = int64_t(std::ceil((int64_t{canvasRect.left()} + canvasRect.width()) * z)) - s.x() + margin;
+    const int64_t bottom = int64_t(std::ceil((int64_t{canvasRect.top()} + canvasRect.height()) * z)) - s.y() + margin;
+    const QRect window = viewport()->rect();
+    const QRect cells(QPoint(int(std::clamp<int64_t>(left, window.left() - 1, window.right() + 1)),
+                             int(std::clamp<int64_t>(top, window.top() - 1, window.bottom() + 1))),
+                      QPoint(int(std::clamp<int64_t>(right, window.left() - 1, window.right() + 1)),
+                             int(std::clamp<int64_t>(bottom, window.top() - 1, window.bottom() + 1))));
+    const QRect visible = cells.intersected(window);
+    if (!visible.isEmpty()) viewport()->update(visible);
+}
+
+const CFrameImage* CIconView::ToolPreview()
+{
+    if (!dragging_ || !activeTool_) return nullptr;
+    CanvasToolContext context(*this);
+    return activeTool_->Preview(context);
+}
+
 void CIconView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !HasFrames()) {
@@ -99,14 +179,17 @@ void CIconView::mousePressEvent(QMouseEvent* event)
     // The view keeps the pointer (Qt grabs it on press) until the release.
     pointerWindow_ = event->position().toPoint();
     dragging_ = true;
+    dragStartWindow_ = pointerWindow_;
+    dragStartScroll_ = ScrollPosition();
+    CanvasToolContext context(*this);
+    // The handles of the framed object come first.
+    dragFlag_ = true;
+    if (handleDrag_.Press(context)) return;
     // The object under the pointer becomes the selected one.
     int32_t selected = TemplateAt(ImagePointAt(pointerWindow_, true));
     if (selected < 0) selected = image_.HasSelectionRect() ? -2 : -1;
     if (selected != currentTemplate_) SetCurrentTemplate(selected);
     dragFlag_ = false;
-    dragStartWindow_ = pointerWindow_;
-    dragStartScroll_ = ScrollPosition();
-    CanvasToolContext context(*this);
     activeTool_->Press(context);
 }
 
@@ -116,7 +199,7 @@ void CIconView::mouseMoveEvent(QMouseEvent* event)
     pointerWindow_ = p;
     if (dragging_ && (event->buttons() & Qt::LeftButton)) {
         CanvasToolContext context(*this);
-        activeTool_->Move(context);
+        if (!handleDrag_.Move(context)) activeTool_->Move(context);
     }
     UpdateCursor(p);
     NotifyRulers(3, p, false);
@@ -131,7 +214,7 @@ void CIconView::mouseReleaseEvent(QMouseEvent* event)
     }
     pointerWindow_ = event->position().toPoint();
     CanvasToolContext context(*this);
-    activeTool_->Release(context);
+    if (!handleDrag_.Release(context)) activeTool_->Release(context);
     dragging_ = false;
     dragFlag_ = false;
     handleInDrag_ = 0;
@@ -142,6 +225,7 @@ void CIconView::CancelDrag()
 {
     if (dragging_ && activeTool_) {
         CanvasToolContext context(*this);
+        handleDrag_.Cancel(context);
         activeTool_->Cancel(context);
     }
     dragging_ = false;

@@ -20,6 +20,11 @@ constexpr uint32_t kHatchColour = 0xDDDDDD;
 constexpr uint32_t kHatchBack = 0xFFFFFF;
 constexpr uint32_t kEmptyColour = 0xF1F1F1;
 constexpr uint32_t kGridColour = 0x808080;
+// Transparent pixels show a checkerboard inside the frame, so they never look
+// like the hatched space around the image.
+constexpr uint32_t kCheckerLight = 0xF4F4F4;
+constexpr uint32_t kCheckerDark = 0xCBCBCB;
+constexpr int kCheckerCell = 8;
 const QColor kFrameColour(60, 30, 230);
 
 PaintTarget TargetOf(QImage& buffer)
@@ -68,7 +73,10 @@ void CIconView::paintEvent(QPaintEvent* event)
 void CIconView::PaintCanvas(QImage& buffer, const QRect& clip)
 {
     PaintTarget target = TargetOf(buffer);
-    if (hatched_) FillHatch(target, clip.left() - ScrollPosition().x(), clip.top() - ScrollPosition().y(), kHatchColour, kHatchBack);
+    // The hatch is aligned to the editor, so the margins around a centred
+    // canvas and the canvas itself show one pattern.
+    const QPoint origin = CanvasOrigin();
+    if (hatched_) FillHatch(target, clip.left() + origin.x(), clip.top() + origin.y(), kHatchColour, kHatchBack);
     else FillSolid(target, kEmptyColour);
     if (currentFrame_ < 0 || currentFrame_ >= image_.GetFrameCount()) currentFrame_ = 0;
     if (!HasFrames()) return;
@@ -81,20 +89,18 @@ void CIconView::PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, 
 {
     (void)clip;
     PaintTarget target = TargetOf(buffer);
-    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
-    QRect framed;
-    // The frame lands on the freshly filled background.
-    const uint32_t hatch[2] = {0xFF000000u | kHatchColour, 0xFF000000u | kHatchBack};
-    const uint32_t solid[2] = {0xFF000000u | kEmptyColour, 0xFF000000u | kEmptyColour};
-    const uint32_t* under = hatched_ ? hatch : solid;
-    if (zoom_ == 1.0f) {
-        DrawScaled(*frame, target, -originX, -originY, -1, -1, under);
-        framed = QRect(0, 0, int(frame->GetWidth()), int(frame->GetHeight()));
-    } else {
-        framed = ZoomedRect(frame->GetPlacement(), zoom_);
-        DrawScaled(*frame, target, framed.left() - originX, framed.top() - originY, framed.width(), framed.height(),
-                   under);
-    }
+    // A shape being dragged shows on a copy of the frame.
+    const CFrameImage* frame = ToolPreview();
+    if (!frame) frame = std::as_const(image_).GetFrame(currentFrame_);
+    // At zoom 1 the frame keeps its own size at the canvas's corner.
+    QRect framed = zoom_ == 1.0f ? QRect(0, 0, int(frame->GetWidth()), int(frame->GetHeight()))
+                                 : ZoomedRect(frame->GetPlacement(), zoom_);
+    // The frame lands on a checkerboard that moves with it.
+    const int64_t left = framed.left() - originX, top = framed.top() - originY;
+    FillChecker(target, left, top, left + framed.width(), top + framed.height(), left, top, kCheckerCell,
+                kCheckerLight, kCheckerDark);
+    const uint32_t under[2] = {0xFF000000u | kCheckerLight, 0xFF000000u | kCheckerDark};
+    DrawScaled(*frame, target, left, top, framed.width(), framed.height(), under);
     if (image_.HasSelectionRect()) {
         const QRect sel = ZoomedRect(image_.GetSelectionRect(true), zoom_);
         if (const Raster* floating = std::as_const(image_).GetFloatingSelection())
@@ -110,7 +116,7 @@ void CIconView::PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, 
             p.translate(double(-originX), double(-originY));
             PaintLayerArrow(p, *layer, zoom_);
         }
-        if (i == currentTemplate_) framed = r;
+        if (i == currentTemplate_) framed = draggedRect_ ? ZoomedRect(*draggedRect_, zoom_) : r;
     }
     framedRect_ = framed;
 }

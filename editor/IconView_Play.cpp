@@ -37,6 +37,7 @@ void CIconView::OnAnimationTick()
         timer_.stop();
         return;
     }
+    EndSelection();
     ++currentFrame_;
     if (currentFrame_ >= image_.GetFrameCount() || currentFrame_ < 0) currentFrame_ = 0;
     RestartTimer();
@@ -54,6 +55,7 @@ void CIconView::PauseAnimation()
 void CIconView::StopAnimation()
 {
     timer_.stop();
+    if (currentFrame_ != 0) EndSelection();
     currentFrame_ = 0;
     viewport()->update();
     emit CurrentFrameChanged(currentFrame_);
@@ -64,6 +66,7 @@ void CIconView::StepFrame(int delta)
     PauseAnimation();
     const int32_t count = image_.GetFrameCount();
     if (count == 0) return;
+    EndSelection();
     currentFrame_ += delta;
     if (currentFrame_ < 0) currentFrame_ = count - 1;
     else if (currentFrame_ >= count) currentFrame_ = 0;
@@ -76,6 +79,7 @@ void CIconView::SelectFrame(int32_t index)
     if (index < 0 || index >= image_.GetFrameCount()) return;
     PauseAnimation();
     if (index == currentFrame_) return;
+    EndSelection();
     currentFrame_ = index;
     RefreshFrameInfo(true, true);
     viewport()->update();

@@ -9,6 +9,7 @@ namespace vex {
 
 bool CIconView::event(QEvent* event)
 {
+    if (HandleMarginEvent(event)) return true;
     if (event->type() != CProgressEvent::ProgressType()) return QAbstractScrollArea::event(event);
     const WorkerAnnouncement& announcement = static_cast<CProgressEvent*>(event)->GetAnnouncement();
     if (progress_) {

@@ -7,33 +7,34 @@ namespace vex {
 
 void CIconView::SetToolSettings(CToolSettings* settings)
 {
-    disconnect(toolSettingsWatch_);
-    toolSettings_ = settings;
-    if (!settings) return;
+    disconnect(pageSettingsWatch_);
+    pageSettings_ = settings;
+    if (!settings) {
+        toolSettings_ = nullptr;
+        return;
+    }
+    toolSettings_ = [this] {
+        if (!pageSettings_) return ToolSettings{CToolSettings::StoredForeground(), CToolSettings::StoredBackground()};
+        return ToolSettings{pageSettings_->Foreground(), pageSettings_->Background(), pageSettings_->PenWidth(),
+                            pageSettings_->FillMode()};
+    };
     // The eraser cursor follows the line style page's eraser size.
-    toolSettingsWatch_ = connect(settings, &CToolSettings::Changed, this, [this] {
-        if (toolSettings_ && toolSettings_->EraserSize() != eraserSetting_) SetEraserSize(toolSettings_->EraserSize());
+    pageSettingsWatch_ = connect(settings, &CToolSettings::Changed, this, [this] {
+        if (pageSettings_ && pageSettings_->EraserSize() != eraserSetting_) SetEraserSize(pageSettings_->EraserSize());
     });
     if (settings->EraserSize() != eraserSetting_) SetEraserSize(settings->EraserSize());
 }
 
-uint32_t CIconView::ForegroundColour() const
+CIconView::ToolSettings CIconView::GetToolSettings() const
 {
-    return toolSettings_ ? toolSettings_->Foreground() : CToolSettings::StoredForeground();
+    if (toolSettings_) return toolSettings_();
+    // Without the pages the editor reads the stored colours.
+    return ToolSettings{CToolSettings::StoredForeground(), CToolSettings::StoredBackground()};
 }
-
-uint32_t CIconView::BackgroundColour() const
-{
-    return toolSettings_ ? toolSettings_->Background() : CToolSettings::StoredBackground();
-}
-
-int CIconView::PenWidth() const { return toolSettings_ ? toolSettings_->PenWidth() : kMinToolPen; }
-
-int CIconView::FillMode() const { return toolSettings_ ? toolSettings_->FillMode() : 0; }
 
 const TextToolSettings& CIconView::TextSettings() const
 {
-    if (toolSettings_) return toolSettings_->Text();
+    if (pageSettings_) return pageSettings_->Text();
     // Without the text page: its defaults with the stored options.
     CToolSettings stored;
     stored.LoadStored();

@@ -1,13 +1,44 @@
-// Zoom steps, their storage and the scroll extent they give.
+// Zoom steps, their storage, the zoom a new image opens at, zooming about
+// the pointer and the scroll extent the zoom gives.
 
 #include <cmath>
 
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "editor/IconView.h"
 #include "platform/Settings.h"
 
 namespace vex {
+namespace {
+
+constexpr float kLargestFitZoom = 10.0f;
+
+// The stored zoom, when the display style keeps it and it is in range.
+bool StoredZoom(float& zoom)
+{
+    if (!(GetDisplayStyle() & kStyleSaveView)) return false;
+    uint32_t value = 0;
+    if (!GetSettingInt(kSectionDisplay, "Zoom", value)) return false;
+    if (value < 25 || value > 1000) return false;
+    zoom = float(value) * 0.01f;
+    return true;
+}
+
+// The largest whole step from 1 to 10 at which `canvas` fits `room`; 1 when
+// even that does not fit.
+float FittingZoom(QSize canvas, QSize room)
+{
+    if (canvas.isEmpty() || room.isEmpty()) return 1.0f;
+    for (float zoom = kLargestFitZoom; zoom > 1.0f; zoom -= 1.0f) {
+        if (std::trunc(double(canvas.width()) * zoom) <= room.width() &&
+            std::trunc(double(canvas.height()) * zoom) <= room.height())
+            return zoom;
+    }
+    return 1.0f;
+}
+
+} // namespace
 
 bool CanZoomIn(float zoom) { return zoom < 10.0f; }
 bool CanZoomOut(float zoom) { return zoom > 0.25f; }
@@ -28,6 +59,7 @@ float ZoomOutStep(float zoom)
 void CIconView::ZoomIn()
 {
     if (!HasFrames() || !CanZoomIn(zoom_)) return;
+    autoFit_ = false;
     zoom_ = ZoomInStep(zoom_);
     AfterZoomChange();
 }
@@ -35,6 +67,7 @@ void CIconView::ZoomIn()
 void CIconView::ZoomOut()
 {
     if (!HasFrames() || !CanZoomOut(zoom_)) return;
+    autoFit_ = false;
     zoom_ = ZoomOutStep(zoom_);
     AfterZoomChange();
 }
@@ -42,8 +75,46 @@ void CIconView::ZoomOut()
 void CIconView::ZoomReset()
 {
     if (!HasFrames() || zoom_ == 1.0f) return;
+    autoFit_ = false;
     zoom_ = 1.0f;
     AfterZoomChange();
+}
+
+void CIconView::ZoomAbout(QPoint viewportPoint, float zoom)
+{
+    if (!HasFrames() || zoom == zoom_ || zoom < 0.25f || zoom > 10.0f) return;
+    autoFit_ = false;
+    // The pointer keeps its place in the editor while the viewport may move
+    // (a centred canvas that grows past the editor loses its margins).
+    const QPoint inEditor = viewportPoint + viewport()->pos();
+    const QPoint scroll = ScrollPosition();
+    const double imageX = double(viewportPoint.x() + scroll.x()) / zoom_;
+    const double imageY = double(viewportPoint.y() + scroll.y()) / zoom_;
+    zoom_ = zoom;
+    AfterZoomChange();
+    const QPoint now = inEditor - viewport()->pos();
+    horizontalScrollBar()->setValue(int(std::lround(imageX * zoom_ - now.x())));
+    verticalScrollBar()->setValue(int(std::lround(imageY * zoom_ - now.y())));
+}
+
+void CIconView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    const float zoom = delta > 0 ? ZoomInStep(zoom_) : ZoomOutStep(zoom_);
+    ZoomAbout(event->position().toPoint(), zoom);
+}
+
+void CIconView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // An image loaded while the editor was hidden is fitted now.
+    if (autoFit_) UpdateScrollSizes();
 }
 
 void CIconView::AfterZoomChange()
@@ -63,18 +134,37 @@ void CIconView::StoreZoom() const
 
 void CIconView::LoadStoredZoom()
 {
-    if (!(GetDisplayStyle() & kStyleSaveView)) return;
-    uint32_t value = 0;
-    if (!GetSettingInt(kSectionDisplay, "Zoom", value)) return;
-    if (value < 25 || value > 1000) return;
-    zoom_ = float(value) * 0.01f;
+    float zoom = zoom_;
+    if (StoredZoom(zoom)) zoom_ = zoom;
+}
+
+void CIconView::ChooseInitialZoom()
+{
+    zoom_ = 1.0f;
+    autoFit_ = false;
+    float stored = 1.0f;
+    if (StoredZoom(stored)) {
+        zoom_ = stored;
+        return;
+    }
+    // UpdateScrollSizes fits it whenever the editor shows or changes size.
+    autoFit_ = true;
 }
 
 void CIconView::UpdateScrollSizes()
 {
     int32_t w = 0, h = 0;
     GetCanvasSize(w, h);
+    if (autoFit_ && isVisible() && HasFrames()) {
+        // The whole editor is the room: a canvas that fits needs no scroll bars.
+        const float fit = FittingZoom(QSize(w, h), size());
+        if (fit != zoom_) {
+            zoom_ = fit;
+            RebuildEraserCursor();
+        }
+    }
     const QSize extent(int(std::trunc(float(w) * zoom_)), int(std::trunc(float(h) * zoom_)));
+    CentreViewport(extent);
     if (extent != scrollExtent_ || extent.isEmpty()) {
         scrollExtent_ = extent;
         const QSize page = viewport()->size();

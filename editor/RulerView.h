@@ -1,8 +1,12 @@
 #pragma once
 // The rulers beside the editor: pixel ticks at the editor's zoom and scroll
 // position with a marker line that follows the pointer, and the hatched
-// corner piece between them.
+// corner piece between them. Numbers are written only as often as they fit.
 
+#include <vector>
+
+#include <QFont>
+#include <QRect>
 #include <QWidget>
 
 namespace vex {
@@ -15,7 +19,9 @@ public:
     // 1 horizontal (top ruler), 0 vertical (left ruler).
     void SetOrientation(int orientation) { orientation_ = orientation; }
     int Orientation() const { return orientation_; }
-    // Kind 1 vertical scroll, 2 horizontal scroll, 3 pointer moved.
+    // Kind 1 vertical scroll, 2 horizontal scroll, 3 pointer moved. The
+    // scroll position may be negative where the editor centres its image;
+    // the extent is the size of the frame shown.
     void UpdateRuler(int kind, int scrollX, int scrollY, bool repaint, int pointerX, int pointerY, int canvasWidth,
                      int canvasHeight, float zoom);
     // Where the marker line is, or -1 while none shows.
@@ -26,8 +32,20 @@ public:
         int start;    // distance from the top or left edge where the line starts
         int label;    // the value written beside it, or -1
     };
-    // Every tick of the three passes, in the order they are drawn.
+    // Every tick of the three passes, in the order they are drawn. Ticks of
+    // the first pass carry their value only where a number is written.
     std::vector<Tick> Ticks() const;
+
+    struct Label {
+        int value;
+        QRect rect; // where the number is drawn, in the ruler's coordinates
+    };
+    // The numbers written: the origin's 0, then every LabelInterval() pixels.
+    std::vector<Label> Labels() const;
+    // Pixels between written numbers: the first of 10, 20, 50, 100, 200,
+    // 500... whose zoomed step leaves room for the widest number.
+    int LabelInterval() const;
+    QFont LabelFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

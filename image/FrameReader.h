@@ -1,8 +1,8 @@
 #pragma once
 // Every frame of a file, read in one pass: the images of an icon or cursor
 // file, the steps of an animated cursor, the pages of a TIFF file, the
-// frames of a GIF animation (each decoded once and composed over the one
-// before it, so every frame has the size of the first), the components
+// frames of a GIF animation (each decoded once and composed on the logical
+// screen, so every frame has the screen's size), the components
 // JPEG 2000 shows as frames, and the images of one icon group of a program
 // or library.
 //

@@ -1,5 +1,6 @@
 #include "image/FrameWriter.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "image/CodecRegistry.h"
@@ -44,7 +45,9 @@ std::unique_ptr<Raster> ListWriter(uint32_t type, const WriteOptions& options)
     if (type == TypeGif) {
         auto gif = std::make_unique<RasterGIF>();
         gif->SetLoops(options.gifLoops);
-        gif->SetDisposalMethod(options.gifDisposal);
+        gif->SetChangedAreas(options.gifDisposal < 0);
+        gif->SetDisposalMethod(static_cast<uint8_t>(std::max(options.gifDisposal, 0)));
+        gif->SetTrueColorTiles(options.gifTrueColor);
         return gif;
     }
     const CodecFactory make = FindCodec(type);
@@ -63,6 +66,14 @@ bool EncodeFrameList(ByteStream& stream, uint32_t type, std::span<Raster* const>
                      std::string& error)
 {
     if (!CheckFrames(type, frames, error)) return false;
+    // A single GIF picture goes through the writer that holds the options.
+    if (frames.size() == 1 && type == TypeGif) {
+        const std::unique_ptr<Raster> writer = ListWriter(type, options);
+        writer->Ghost(*frames[0]);
+        if (writer->EncodeStream(&stream) && stream.Flush() && stream.Error() <= 0) return true;
+        error = writer->GetLastError()[0] ? writer->GetLastError() : "Error writing the image data";
+        return false;
+    }
     // Animated cursors exist only as frame lists, even of one frame.
     if (frames.size() == 1 && type != TypeAni) {
         Raster& frame = *frames[0];

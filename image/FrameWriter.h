@@ -16,11 +16,18 @@
 namespace vex {
 
 struct WriteOptions {
-    // GIF animations: how often they play (0 for ever, 1 once, n times) and
-    // the disposal method of every frame. Frames are whole pictures, so each
-    // clears the area of the one before it (2) by default.
+    // GIF animations: how often they play (0 for ever, 1 once, n times).
     int gifLoops = 0;
-    uint8_t gifDisposal = 2;
+    // GIF animations: -1 (the default) writes each frame after the first as
+    // the rectangle where it differs from the one before, with a disposal
+    // chosen per frame, when the frames are whole pictures of one size;
+    // 0 to 7 writes every frame whole with that disposal method.
+    int gifDisposal = -1;
+    // GIF pictures above 8 bpp: reduced to 256 colours with the error
+    // diffused (the default), or, when true, kept exact as tiles that each
+    // carry a palette of their own (single pictures only: the frames of an
+    // animation are always reduced).
+    bool gifTrueColor = false;
 };
 
 // Whether files of the type can hold a list of frames.

@@ -100,6 +100,7 @@ struct RasterInfo {
     int32_t transIndex = -1;
     RgbQuad transColor;
     uint8_t quality = 75;
+    bool qualityChosen = false; // set by SetJpegQuality: writers with a lossy option use it only then
     int32_t frame = 0;
     int32_t frameCount = 0;
     uint32_t frameDelay = 0;
@@ -166,7 +167,12 @@ public:
     void SetXDPI(int32_t dpi);
     void SetYDPI(int32_t dpi);
     uint8_t GetJpegQuality() const { return info_.quality; }
-    void SetJpegQuality(uint8_t q) { info_.quality = q; }
+    void SetJpegQuality(uint8_t q)
+    {
+        info_.quality = q;
+        info_.qualityChosen = true;
+    }
+    bool JpegQualityChosen() const { return info_.qualityChosen; }
     int32_t GetTransIndex() const { return info_.transIndex; }
     void SetTransIndex(int32_t index) { info_.transIndex = index; }
     void SetTransColor(RgbQuad c) { info_.transColor = c; }

@@ -17,7 +17,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libopenjp2-7-dev
   libgtest-dev libbenchmark-dev
-  qt6-base-dev fonts-dejavu-core
+  qt6-base-dev qt6-svg-dev fonts-dejavu-core  # qt6-svg: the SVG icon engine draws the toolbar icons
   python3 python3-pil imagemagick icoutils
   libmagickcore-6.q16-6-extra  # ImageMagick's WMF reader; --no-install-recommends leaves it out
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev file

@@ -1,11 +1,12 @@
 #pragma once
-// Pictures of the toolbar buttons and the program icon, drawn at run time.
+// Pictures of the commands (from the desktop's icon theme, else our own SVG
+// set), the program icon and the hyperlink bullet.
 
 #include <QIcon>
 
 namespace vex {
 
-// The button picture of command `id` (16 x 15 pixels, as the toolbars use).
+// The picture of command `id`; a null icon for a command without one.
 QIcon CommandIcon(int id);
 // The program icon: the installed one, else an arrow cursor drawn on a tile.
 QIcon ProgramIcon();

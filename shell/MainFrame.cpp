@@ -137,7 +137,7 @@ void CMainFrame::CreateToolBars()
     for (const ToolBarInfo& info : ToolBars()) {
         auto* bar = new QToolBar(QString::fromUtf8(info.title), this);
         bar->setObjectName(BarName(info.barId));
-        bar->setIconSize(QSize(16, 15));
+        bar->setIconSize(QSize(16, 16));
         bar->setAllowedAreas(Qt::AllToolBarAreas);
         for (int id : info.buttons) {
             if (id == 0) {

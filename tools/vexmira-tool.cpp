@@ -1,6 +1,6 @@
 // vexmira-tool: the command-line face of the image core.
 //   info [--json] FILE...
-//   convert IN OUT [--frame N] [--all-frames] [--type EXT] [--quality Q]
+//   convert IN OUT [--frame N] [--all-frames] [--type EXT] [--quality Q] [--gif-truecolour]
 //   extract PROGRAM OUTDIR
 //   apply IN OUT OPERATION [PARAM...] [--frame N]; apply --list
 //   thumbnail [-s SIZE] [-t SECONDS] INPUT OUTPUT.png
@@ -30,6 +30,7 @@ int Usage(const char* message = nullptr)
     std::fprintf(stderr,
                  "usage: vexmira-tool info [--json] FILE...\n"
                  "       vexmira-tool convert IN OUT [--frame N] [--all-frames] [--type EXT] [--quality Q]\n"
+                 "                            [--gif-truecolour]\n"
                  "       vexmira-tool extract PROGRAM OUTDIR\n"
                  "       vexmira-tool apply IN OUT OPERATION [PARAM...] [--frame N] | apply --list\n"
                  "       vexmira-tool thumbnail [-s SIZE] [-t SECONDS] INPUT OUTPUT.png\n");
@@ -61,11 +62,28 @@ int Info(int argc, char** argv)
     return allOk ? kOk : kFailed;
 }
 
+// Writes the frames to `out` as `type`; false, with the reason on standard
+// error, when it cannot.
+bool WriteList(const std::string& out, uint32_t type, std::vector<Raster>& frames, const WriteOptions& options)
+{
+    if (frames.size() > 1 && !HasFrameListWriter(type)) {
+        std::fprintf(stderr, "%s: the %s format has no multi-frame writer; use --frame N\n", out.c_str(),
+                     TypeExtension(type, 0).c_str());
+        return false;
+    }
+    std::vector<Raster*> list;
+    for (auto& f : frames) list.push_back(&f);
+    std::string error;
+    if (WriteFrames(out, type, list, options, error)) return true;
+    std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
+    return false;
+}
+
 int Convert(int argc, char** argv)
 {
     std::vector<std::string> paths;
     long frame = -1, quality = -1;
-    bool allFrames = false;
+    bool allFrames = false, gifTrueColor = false;
     std::string typeExt;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
@@ -82,6 +100,8 @@ int Convert(int argc, char** argv)
             typeExt = v;
         } else if (a == "--all-frames") {
             allFrames = true;
+        } else if (a == "--gif-truecolour") {
+            gifTrueColor = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return Usage("unknown option for convert");
         } else {
@@ -110,7 +130,10 @@ int Convert(int argc, char** argv)
     }
     if (quality >= 0)
         for (auto& f : list.frames) f.SetJpegQuality(static_cast<uint8_t>(quality));
-    return tool::WriteAllFrames(out, outType, list.frames, list.loops) ? kOk : kFailed;
+    WriteOptions options;
+    options.gifLoops = list.loops;
+    options.gifTrueColor = gifTrueColor;
+    return WriteList(out, outType, list.frames, options) ? kOk : kFailed;
 }
 
 } // namespace
@@ -119,19 +142,9 @@ namespace vex::tool {
 
 bool WriteAllFrames(const std::string& out, uint32_t type, std::vector<Raster>& frames, int gifLoops)
 {
-    if (frames.size() > 1 && !HasFrameListWriter(type)) {
-        std::fprintf(stderr, "%s: the %s format has no multi-frame writer; use --frame N\n", out.c_str(),
-                     TypeExtension(type, 0).c_str());
-        return false;
-    }
-    std::vector<Raster*> list;
-    for (auto& f : frames) list.push_back(&f);
     WriteOptions options;
     options.gifLoops = gifLoops;
-    std::string error;
-    if (WriteFrames(out, type, list, options, error)) return true;
-    std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
-    return false;
+    return WriteList(out, type, frames, options);
 }
 
 } // namespace vex::tool

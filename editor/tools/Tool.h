@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include <QPoint>
+#include <QRect>
 
 #include "editor/tools/TextSettings.h"
 
@@ -16,6 +19,11 @@ namespace vex {
 
 class CEditableImage;
 class CFrameImage;
+struct EditCommand;
+struct RasterRect;
+namespace proc {
+struct ParamValue;
+}
 
 class ToolContext {
 public:
@@ -90,6 +98,35 @@ public:
     // The edit of this drag is complete: the frame strip and the histogram follow.
     virtual void EndEdit() = 0;
     virtual void Repaint() = 0;
+
+    // ---- edits of the whole image and repaints of a part (drawing tools) ----
+    // The image for writing (every frame), valid only after BeginEdit.
+    virtual CEditableImage& EditImage() = 0;
+    // The current frame changed inside the canvas rectangle `touched` (image
+    // pixels): modified mark, title, and a repaint of those cells only.
+    virtual void EditChanged(const QRect& touched) = 0;
+    // The edit changed every frame: the frame strip rebuilds them all.
+    virtual void EndEditAllFrames() = 0;
+    // Repaints the cells of a canvas rectangle; `withFrame` also covers the
+    // dotted frame and handles drawn around it.
+    virtual void RepaintCells(const QRect& canvasRect, bool withFrame) = 0;
+    // Carries out a command row on the current frame through the edit route.
+    virtual bool RunCommand(const EditCommand& command, std::span<const proc::ParamValue> args) = 0;
+
+    // ---- the rectangle selection and its floating pixels ----
+    // The handle hit code at the pointer (the handle in drag while one runs).
+    virtual int HitCode() const = 0;
+    // Stores the rectangle (canvas pixels, right and bottom excluded),
+    // normalised; the canvas grows with it.
+    virtual void SetSelectionRect(const RasterRect& rect) = 0;
+    virtual void ClearSelection() = 0;
+    // Draws the floating pixels onto the frame and lets them go.
+    virtual void CommitFloatingSelection() = 0;
+    // The rectangle's pixels float; false when nothing of it lies on the frame.
+    virtual bool LiftSelection() = 0;
+    // While a template handle is dragged the canvas frames this rectangle
+    // (canvas pixels) instead of the template's own; null ends it.
+    virtual void SetDraggedRect(const RasterRect* rect) = 0;
 };
 
 class Tool {
@@ -108,6 +145,9 @@ public:
     // was replaced): what the tool has not applied yet is dropped; edits
     // already made keep their undo entry.
     virtual void Cancel(ToolContext&) {}
+    // While a drag runs the canvas may paint this frame in place of the
+    // current one (the shapes' live preview); null: the frame itself.
+    virtual const CFrameImage* Preview(const ToolContext&) { return nullptr; }
     // The cursor over the canvas at a point with the given handle hit code:
     // the tool table's cursor, or its object cursor over its object.
     virtual int Cursor(int hitCode) const;
@@ -117,6 +157,21 @@ private:
 };
 
 std::unique_ptr<Tool> MakeMoveTool();
+std::unique_ptr<Tool> MakePencilTool();
+std::unique_ptr<Tool> MakeEraserTool();
+std::unique_ptr<Tool> MakeLineTool();
+std::unique_ptr<Tool> MakeRectangleTool();
+std::unique_ptr<Tool> MakeRoundRectTool();
+std::unique_ptr<Tool> MakeEllipseTool();
+std::unique_ptr<Tool> MakeFillTool();
+std::unique_ptr<Tool> MakeSelectTool();
+std::unique_ptr<Tool> MakeHotspotTool();
+std::unique_ptr<Tool> MakeTransparentTool();
 std::unique_ptr<Tool> MakeTextTool();
+
+// Half the side of the square the eraser clears for an eraser size of the
+// line-style page; its cursor shows the same square.
+int EraserHalfSide(int32_t eraserSize);
+
 
 } // namespace vex

@@ -10,17 +10,17 @@ namespace {
 
 const ToolEntry kTools[] = {
     {ToolMove, kCmdToolMove, kCursorMove, 16, kCursorMoveObject, &MakeMoveTool},
-    {ToolPencil, kCmdToolPencil, kCursorPencil, 0, 0, nullptr},
-    {ToolLine, kCmdToolLine, kCursorLine, 0, 0, nullptr},
+    {ToolPencil, kCmdToolPencil, kCursorPencil, 0, 0, &MakePencilTool},
+    {ToolLine, kCmdToolLine, kCursorLine, 0, 0, &MakeLineTool},
     {ToolText, kCmdToolText, kCursorText, 0, 0, &MakeTextTool},
-    {ToolFill, kCmdToolFill, kCursorFill, 0, 0, nullptr},
-    {ToolEllipse, kCmdToolEllipse, kCursorEllipse, 0, 0, nullptr},
-    {ToolRectangle, kCmdToolRectangle, kCursorRectangle, 0, 0, nullptr},
-    {ToolRoundRect, kCmdToolRoundRect, kCursorRectangle, 0, 0, nullptr},
-    {ToolSelect, kCmdToolSelect, kCursorRectangle, 17, kCursorMoveObject, nullptr},
-    {ToolEraser, kCmdToolEraser, kCursorEraser, 0, 0, nullptr},
-    {ToolHotspot, kCmdToolHotspot, kCursorHotspot, 0, 0, nullptr},
-    {ToolTransparent, kCmdToolTransparent, kCursorLine, 0, 0, nullptr},
+    {ToolFill, kCmdToolFill, kCursorFill, 0, 0, &MakeFillTool},
+    {ToolEllipse, kCmdToolEllipse, kCursorEllipse, 0, 0, &MakeEllipseTool},
+    {ToolRectangle, kCmdToolRectangle, kCursorRectangle, 0, 0, &MakeRectangleTool},
+    {ToolRoundRect, kCmdToolRoundRect, kCursorRectangle, 0, 0, &MakeRoundRectTool},
+    {ToolSelect, kCmdToolSelect, kCursorRectangle, 17, kCursorMoveObject, &MakeSelectTool},
+    {ToolEraser, kCmdToolEraser, kCursorEraser, 0, 0, &MakeEraserTool},
+    {ToolHotspot, kCmdToolHotspot, kCursorHotspot, 0, 0, &MakeHotspotTool},
+    {ToolTransparent, kCmdToolTransparent, kCursorLine, 0, 0, &MakeTransparentTool},
 };
 
 } // namespace

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "image/Limits.h"
@@ -14,7 +12,7 @@ namespace vex {
 namespace {
 
 constexpr uint16_t kBmSignature = 0x4D42; // "BM"
-constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3;
+constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiJpeg = 4, kBiPng = 5;
 
 int32_t DpiFromPelsPerMeter(int32_t ppm)
 {
@@ -34,53 +32,7 @@ void FlipRows(uint8_t* rows, uint32_t stride, uint32_t height)
     }
 }
 
-std::unique_ptr<uint8_t[]> TryAllocate(uint64_t bytes)
-{
-    if (bytes > kMaxChunkBytes) return nullptr;
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes ? bytes : 1]);
-}
-
 } // namespace
-
-bool RasterBMP::ReadInfoHeader(ByteStream* stream, BitmapInfoHeader& h, bool& coreHeader)
-{
-    uint8_t raw[40] = {};
-    // The size comes first so that tiny core-header files, shorter than a
-    // 40-byte header, still read.
-    if (!stream->ReadExact(raw, 4)) return false;
-    const uint32_t size = Le32(raw);
-    coreHeader = size == 12;
-    if (coreHeader) {
-        if (!stream->ReadExact(raw + 4, 8)) return false;
-        h = BitmapInfoHeader{};
-        h.size = 12;
-        h.width = raw[4] | raw[5] << 8;
-        h.height = raw[6] | raw[7] << 8;
-        h.planes = static_cast<uint16_t>(raw[8] | raw[9] << 8);
-        h.bitCount = static_cast<uint16_t>(raw[10] | raw[11] << 8);
-    } else {
-        if (size < 40 || !stream->ReadExact(raw + 4, 36)) return false;
-        h = LoadInfoHeader(raw);
-        if (size == 64) {
-            if (!stream->Seek(24, 1)) return false;
-        } else if (size != 40) {
-            const auto rowBytes = RowStride(static_cast<uint32_t>(h.width), h.bitCount);
-            const auto exact = rowBytes ? CheckedMul(*rowBytes, static_cast<uint32_t>(std::abs(int64_t{h.height})))
-                                        : std::nullopt;
-            if (h.planes != 1 || h.compression != 0 || h.clrUsed != 0 || !exact || *exact != h.sizeImage)
-                return false;
-            if (!stream->Seek(int64_t{size} - 40, 1)) return false;
-        }
-    }
-    if (h.sizeImage == 0) {
-        const auto rowBytes = RowStride(static_cast<uint32_t>(h.width), h.bitCount);
-        const auto total = rowBytes ? CheckedMul(*rowBytes, static_cast<uint32_t>(std::abs(int64_t{h.height})))
-                                    : std::nullopt;
-        h.sizeImage = total && *total <= UINT32_MAX ? static_cast<uint32_t>(*total) : 0;
-    }
-    if (h.clrUsed == 0) h.clrUsed = h.bitCount <= 8 ? (1u << h.bitCount) : 0;
-    return true;
-}
 
 bool RasterBMP::DecodeStream(ByteStream* stream)
 {
@@ -99,21 +51,25 @@ bool RasterBMP::DecodeStream(ByteStream* stream)
         if (!stream->Seek(p0, 0)) return fail("Not a BMP");
     }
 
-    BitmapInfoHeader h;
-    bool coreHeader = false;
-    if (!ReadInfoHeader(stream, h, coreHeader)) return fail("Error reading BMP info");
+    BmpInfo info;
+    if (!ReadBmpInfo(stream, info)) return fail("Error reading BMP info");
+    const BitmapInfoHeader& h = info.header;
 
     const uint32_t compression = h.compression;
     const uint32_t bitCount = h.bitCount;
     const bool topDown = h.height < 0;
     const int64_t height = topDown ? -int64_t{h.height} : int64_t{h.height};
     if (!SideInRange(h.width) || !SideInRange(height)) return fail("Error reading BMP info");
+    // JPEG and PNG pictures inside a bitmap have no bit count of their own.
+    if (bitCount == 0 && (compression == kBiJpeg || compression == kBiPng))
+        return fail("compression type not supported");
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return fail("BMP bit count not supported");
+    if (info.bitFields && !BmpMasksUsable(info.masks, bitCount)) return fail("BMP bit fields not supported");
 
     // A file far too short for its uncompressed pixels is refused before
     // anything is allocated for them.
-    if (compression == kBiRgb || compression == kBiBitfields) {
+    if (compression == kBiRgb || info.bitFields) {
         const uint64_t w = static_cast<uint64_t>(h.width), rows = static_cast<uint64_t>(height);
         const uint64_t rowBytes = bitCount == 16 || bitCount == 32 ? BitfieldRowBytes(static_cast<uint32_t>(w), bitCount)
                                                                  : RowStride(w, bitCount).value_or(0);
@@ -135,14 +91,15 @@ bool RasterBMP::DecodeStream(ByteStream* stream)
 
     if (GetEscape()) return fail("Cancelled");
 
+    const uint32_t entryBytes = info.core ? 3 : 4;
     if (RgbQuad* pal = GetPalette()) {
-        const uint32_t entries = GetNumColors();
-        const uint32_t entryBytes = coreHeader ? 3 : 4;
+        // Only the stored entries are read; the rest of the palette stays
+        // black. A short palette is tolerated: the pixel offset may still
+        // find the pixels.
+        const uint32_t entries = std::min(info.paletteEntries, GetNumColors());
         auto* raw = reinterpret_cast<uint8_t*>(pal);
-        // A short palette is tolerated: the pixel offset may still find the
-        // pixels, and the missing entries stay black.
         stream->Read(raw, 1, uint64_t{entries} * entryBytes);
-        if (coreHeader) {
+        if (info.core) {
             for (int64_t i = entries - 1; i >= 0; --i) {
                 const uint8_t b = raw[3 * i], g = raw[3 * i + 1], r = raw[3 * i + 2];
                 pal[i] = RgbQuad{b, g, r, 0};
@@ -154,7 +111,16 @@ bool RasterBMP::DecodeStream(ByteStream* stream)
 
     if (GetEscape()) return fail("Cancelled");
 
-    auto seekPixels = [&]() { return pixelOffset == 0 || stream->Seek(p0 + pixelOffset, 0); };
+    // Without a pixel offset the pixels follow the palette, which colour
+    // pictures may carry too.
+    auto seekPixels = [&]() {
+        if (pixelOffset != 0) return stream->Seek(p0 + pixelOffset, 0);
+        if (GetPalette() || h.clrUsed == 0) return true;
+        const auto skip = CheckedMul(h.clrUsed, entryBytes);
+        const int64_t size = stream->Size(), here = stream->Tell();
+        return skip && size >= 0 && here >= 0 && *skip <= static_cast<uint64_t>(size - here) &&
+               stream->Seek(static_cast<int64_t>(*skip), 1);
+    };
     const uint32_t stride = GetEffWidth();
     const uint32_t rows = GetHeight();
     const uint64_t rowsBytes = uint64_t{stride} * rows;
@@ -183,26 +149,12 @@ bool RasterBMP::DecodeStream(ByteStream* stream)
         }
         break;
     }
-    case 16: {
-        uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-        if (compression == kBiBitfields) {
-            uint8_t raw[12];
-            if (!stream->ReadExact(raw, 12)) return fail("BMP file is truncated");
-            for (int i = 0; i < 3; ++i) masks[i] = Le32(raw + 4 * i);
-        } else if (compression != kBiRgb) {
-            return fail("unknown compression");
-        }
+    case 16:
+    case 32:
+        if (compression != kBiRgb && !info.bitFields) return fail("unknown compression");
         if (!seekPixels()) return fail("BMP file is truncated");
-        const uint64_t srcStride = BitfieldRowBytes(GetWidth(), 16);
-        const uint64_t want = srcStride * rows;
-        auto src = TryAllocate(want);
-        if (!src) return fail("can't allocate memory");
-        std::memset(src.get(), 0, want);
-        const uint64_t got = stream->Read(src.get(), 1, want);
-        if (!enoughRead(got, want, uint64_t{GetWidth()} * 2, srcStride)) return fail("BMP file is truncated");
-        Bitfield2RGB(src.get(), masks[0], masks[1], masks[2], 16);
+        if (!DecodeBitFields(stream, info)) return false;
         break;
-    }
     case 24: {
         if (compression != kBiRgb) return fail("unknown compression");
         if (!seekPixels()) return fail("BMP file is truncated");
@@ -210,117 +162,12 @@ bool RasterBMP::DecodeStream(ByteStream* stream)
         if (!enoughRead(got, rowsBytes, uint64_t{GetWidth()} * 3, stride)) return fail("BMP file is truncated");
         break;
     }
-    case 32: {
-        // Default masks put blue, green, red in the first three bytes of each
-        // pixel; bit-field files say where their channels are.
-        uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
-        if (compression == kBiBitfields) {
-            uint8_t raw[12];
-            if (!stream->ReadExact(raw, 12)) return fail("BMP file is truncated");
-            for (int i = 0; i < 3; ++i) masks[i] = Le32(raw + 4 * i);
-        } else if (compression != kBiRgb) {
-            return fail("unknown compression");
-        }
-        if (!seekPixels()) return fail("BMP file is truncated");
-        const uint64_t want = BitfieldRowBytes(GetWidth(), 32) * rows;
-        auto src = TryAllocate(want);
-        if (!src) return fail("can't allocate memory");
-        if (stream->Read(src.get(), 1, want) != want) return fail("BMP file is truncated");
-        Bitfield2RGB(src.get(), masks[0], masks[1], masks[2], 32);
-        break;
-    }
     default: break;
     }
 
-    if (topDown) FlipRows(GetBits(), stride, rows);
-    return true;
-}
-
-bool RasterBMP::DecodeRle8(ByteStream* stream)
-{
-    const int64_t w = GetWidth(), h = GetHeight();
-    int64_t x = 0, y = 0;
-    while (y < h) {
-        const int count = stream->GetC();
-        if (count < 0) break; // the data ends: keep what was decoded
-        if (count > 0) {
-            const int value = stream->GetC();
-            if (value < 0) break;
-            for (int i = 0; i < count; ++i, ++x)
-                if (x < w) SetPixelIndex(x, y, static_cast<uint8_t>(value));
-            continue;
-        }
-        const int code = stream->GetC();
-        if (code < 0 || code == 1) break;
-        if (code == 0) {
-            x = 0;
-            ++y;
-            if (GetEscape()) {
-                SetLastError("Cancelled");
-                return false;
-            }
-        } else if (code == 2) {
-            const int dx = stream->GetC(), dy = stream->GetC();
-            if (dx < 0 || dy < 0) break;
-            x += dx;
-            y += dy;
-        } else {
-            for (int i = 0; i < code; ++i, ++x) {
-                const int v = stream->GetC();
-                if (v < 0) return true;
-                if (x < w) SetPixelIndex(x, y, static_cast<uint8_t>(v));
-            }
-            if (code & 1) stream->GetC();
-        }
-    }
-    return true;
-}
-
-bool RasterBMP::DecodeRle4(ByteStream* stream)
-{
-    // Every run starts with the high nibble of its first byte, wherever it
-    // lands in the row; x counts pixels.
-    const int64_t w = GetWidth(), h = GetHeight();
-    int64_t x = 0, y = 0;
-    auto put = [&](uint8_t nibble) {
-        if (x < w) SetPixelIndex(x, y, nibble);
-        ++x;
-    };
-    while (y < h) {
-        const int count = stream->GetC();
-        if (count < 0) break;
-        if (count > 0) {
-            const int value = stream->GetC();
-            if (value < 0) break;
-            for (int i = 0; i < count; ++i) put(static_cast<uint8_t>((i & 1) ? (value & 0x0F) : (value >> 4)));
-            continue;
-        }
-        const int code = stream->GetC();
-        if (code < 0 || code == 1) break;
-        if (code == 0) {
-            x = 0;
-            ++y;
-            if (GetEscape()) {
-                SetLastError("Cancelled");
-                return false;
-            }
-        } else if (code == 2) {
-            const int dx = stream->GetC(), dy = stream->GetC();
-            if (dx < 0 || dy < 0) break;
-            x += dx;
-            y += dy;
-        } else {
-            const int bytes = (code + 1) / 2;
-            int value = 0;
-            for (int i = 0; i < code; ++i) {
-                if ((i & 1) == 0) {
-                    value = stream->GetC();
-                    if (value < 0) return true;
-                }
-                put(static_cast<uint8_t>((i & 1) ? (value & 0x0F) : (value >> 4)));
-            }
-            if (bytes & 1) stream->GetC();
-        }
+    if (topDown) {
+        FlipRows(GetBits(), stride, rows);
+        AlphaFlip();
     }
     return true;
 }

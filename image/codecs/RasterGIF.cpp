@@ -125,10 +125,6 @@ bool RasterGIF::ReadScreen(ByteStream* stream, GifScreen& screen)
     if (screen.hasGlobal && !ReadColorTable(stream, screen.globalEntries, screen.globalTable))
         return Fail("GIF file is truncated");
     screen.background = head[11];
-    if (screen.hasGlobal && screen.background < screen.globalEntries) {
-        const uint8_t* c = screen.globalTable.data() + 3 * screen.background;
-        screen.backgroundColor = MakeRgb(c[0], c[1], c[2]);
-    }
     return true;
 }
 
@@ -151,9 +147,9 @@ bool RasterGIF::ReadImageBlock(ByteStream* stream, const GifScreen& screen, GifI
 }
 
 bool RasterGIF::DecodeImage(ByteStream* stream, const GifScreen& screen, const GifImageBlock& block,
-                            const GifControl& control, Raster& frame)
+                            const GifControl& control, GifFrame& frame)
 {
-    const uint32_t left = block.left, top = block.top, w = block.width, h = block.height;
+    const uint32_t w = block.width, h = block.height;
     // Each byte of data holds at most 8/3 codes of at most 4096 pixels: a
     // frame larger than its remaining data could give is refused before
     // anything is allocated for it.
@@ -163,22 +159,28 @@ bool RasterGIF::DecodeImage(ByteStream* stream, const GifScreen& screen, const G
 
     const int entries = block.entries;
     const std::vector<uint8_t>& table = block.Table(screen);
-    const uint32_t depth = entries <= 2 ? 1 : entries <= 16 ? 4 : 8;
-    if (!frame.Create(w, h, depth, TypeGif)) return Fail(frame.GetLastError());
-    if (!table.empty()) frame.SetPaletteRgbTriplets(static_cast<uint32_t>(entries), table.data());
-    if (control.hasTransparency && control.transIndex < frame.GetNumColors()) {
-        frame.SetTransIndex(control.transIndex);
-        for (uint32_t i = static_cast<uint32_t>(entries); !table.empty() && i < frame.GetNumColors(); ++i)
-            frame.SetPaletteColor(static_cast<uint8_t>(i), 255, 255, 255);
-    }
+    const size_t colors = entries <= 2 ? 2 : entries <= 16 ? 16 : 256;
+    frame.left = block.left;
+    frame.top = block.top;
+    frame.width = w;
+    frame.height = h;
+    frame.delay = control.delay;
+    frame.disposal = control.disposal;
+    frame.transIndex = control.hasTransparency && control.transIndex < colors ? control.transIndex : -1;
+    // Entries past the table: white behind a transparent index, black otherwise.
+    const bool tabled = !table.empty();
+    frame.palette.assign(colors, frame.transIndex >= 0 && tabled ? MakeRgb(255, 255, 255) : RgbQuad{});
+    for (size_t i = 0; tabled && i < std::min(colors, static_cast<size_t>(entries)); ++i)
+        frame.palette[i] = MakeRgb(table[3 * i], table[3 * i + 1], table[3 * i + 2]);
 
-    std::vector<uint8_t> indices;
+    std::vector<uint8_t> lines;
     try {
-        indices.assign(uint64_t{w} * h, 0);
+        lines.assign(uint64_t{w} * h, 0);
+        frame.indices.assign(lines.size(), 0);
     } catch (const std::bad_alloc&) {
         return Fail("Can't allocate memory");
     }
-    switch (GifLzwDecode(stream, indices)) {
+    switch (GifLzwDecode(stream, lines)) {
     case GifLzwStatus::Ok: break;
     case GifLzwStatus::BadCodeSize: return Fail("Bad GIF LZW code size");
     case GifLzwStatus::BadCode:
@@ -187,15 +189,14 @@ bool RasterGIF::DecodeImage(ByteStream* stream, const GifScreen& screen, const G
     case GifLzwStatus::Cancelled: return Fail("Cancelled");
     }
     if (GetEscape()) return Fail("Cancelled");
+    // Indices past a small table keep the bits its depth holds.
+    const uint8_t mask = static_cast<uint8_t>(colors - 1);
     const auto order = RowOrder(h, block.Interlaced());
     for (uint32_t line = 0; line < h; ++line) {
-        const uint32_t y = h - 1 - order[line];
-        const uint8_t* src = indices.data() + uint64_t{line} * w;
-        for (uint32_t x = 0; x < w; ++x) frame.SetPixelIndex(x, y, src[x]);
+        const uint8_t* src = lines.data() + uint64_t{line} * w;
+        uint8_t* dst = frame.indices.data() + uint64_t{order[line]} * w;
+        for (uint32_t x = 0; x < w; ++x) dst[x] = src[x] & mask;
     }
-    frame.SetFrameRect(RasterRect{int32_t(left), int32_t(top), int32_t(left + w), int32_t(top + h)});
-    frame.SetOffset(int32_t(left), int32_t(top));
-    frame.SetFrameDelay(control.delay);
     return true;
 }
 
@@ -212,6 +213,12 @@ bool RasterGIF::RunPass(ByteStream* stream, int requested, const FrameSink* sink
     GifControl control, last;
     bool done = false;
     int k = 0;
+    auto handOut = [&](Raster& out) {
+        out.SetType(TypeGif);
+        out.SetFrame(k);
+        out.SetNumFrames(count);
+        out.SetComment(commentBuffer_);
+    };
     while (!done) {
         const int c = stream->GetC();
         if (c < 0 || c == ';') break;
@@ -225,32 +232,36 @@ bool RasterGIF::RunPass(ByteStream* stream, int requested, const FrameSink* sink
         GifImageBlock block;
         if (!ReadImageBlock(stream, screen, block)) return false;
         const uint32_t w = block.width, h = block.height;
-        if (k == 0) composer.SetFlatten(!screen.hasGlobal && (w < screen.width || h < screen.height));
-        const bool flatten = composer.Flatten();
-        const bool outside = w == 0 || h == 0 || block.left + w > screen.width || block.top + h > screen.height;
-        if (outside && (!flatten || w == 0 || h == 0)) {
-            // Its data is skipped so the blocks after it still read.
-            if (!flatten && (k == requested || sink)) return Fail("GIF frame lies outside the logical screen");
+        if (w == 0 || h == 0) {
+            // Nothing to show; its data is skipped so the blocks after it still read.
+            if (!composer.Flatten() && (k == requested || sink)) return Fail("GIF frame lies outside the logical screen");
             if (stream->GetC() < 0 || !GifSkipSubBlocks(stream)) return Fail("GIF file is truncated");
             composer.Skip(control);
             control = GifControl{};
             ++k;
             continue;
         }
+        if (k == 0) {
+            // A first image that reaches past the screen widens it; later
+            // ones are cut to it.
+            screen.width = std::max(screen.width, block.left + w);
+            screen.height = std::max(screen.height, block.top + h);
+            composer.SetFlatten(!screen.hasGlobal && (w < screen.width || h < screen.height));
+        }
 
-        Raster frame;
+        GifFrame frame;
         if (!DecodeImage(stream, screen, block, control, frame)) return false;
-        if (const char* error = composer.Add(frame, control, block.entries, k)) return Fail(error);
+        if (const char* error = composer.Add(frame)) return Fail(error);
         last = control;
         disposal_ = control.disposal;
         control = GifControl{};
-        if (!flatten && sink) {
-            Raster out(composer.Picture());
-            out.SetType(TypeGif);
-            out.SetFrame(k);
-            out.SetNumFrames(count);
-            out.SetComment(commentBuffer_);
-            if (!(*sink)(out)) return true;
+        const bool flatten = composer.Flatten();
+        if (!flatten && (sink || k == requested)) {
+            Raster out;
+            if (const char* error = composer.Render(out)) return Fail(error);
+            handOut(out);
+            if (sink && !(*sink)(out)) return true;
+            if (!sink) Transfer(out);
         }
         // A pass over every frame ends at the counted ones (the count is capped).
         if (!flatten && (k == requested || (sink && k + 1 >= count))) done = true;
@@ -259,13 +270,20 @@ bool RasterGIF::RunPass(ByteStream* stream, int requested, const FrameSink* sink
 
     const bool flatten = composer.Flatten();
     if (flatten) {
-        if (const char* error = composer.FinishFlatten(last)) return Fail(error);
+        Raster out;
+        if (const char* error = composer.FinishFlatten(last, out)) return Fail(error);
+        Transfer(out);
     } else if (!done) {
         return Fail("GIF file is truncated");
+    } else if (sink) {
+        // Every frame went to the sink; this image keeps the last one's information.
+        SetFrame(k - 1);
+        SetNumFrames(count);
+        SetComment(commentBuffer_);
+        return true;
     }
-    Transfer(composer.Picture());
     SetType(TypeGif);
-    SetFrame(flatten ? 0 : sink ? k - 1 : requested);
+    SetFrame(flatten ? 0 : requested);
     SetNumFrames(flatten ? 1 : count);
     SetComment(commentBuffer_);
     if (flatten && sink) {

@@ -1,9 +1,11 @@
 #pragma once
 // GIF files: every frame of GIF87a/GIF89a read with our own LZW decoder
-// (interlace, graphic control, comments, looping, composition of frames kept
-// over their predecessor, flattening of animations made of partial frames);
-// written as GIF89a with one of three code streams, as tiles with their own
-// palettes above 8 bpp, and as animations.
+// (interlace, graphic control, comments, looping, each frame composed on the
+// logical screen over what its predecessor's disposal left, flattening of
+// animations made of partial frames without a palette);
+// written as GIF89a with one of three code streams (LZW by default), reduced
+// to 256 colours or as tiles with their own palettes above 8 bpp, keeping
+// transparency, and as animations.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,8 @@ namespace vex {
 struct GifControl;
 struct GifScreen;
 struct GifImageBlock;
+struct GifFrame;
+struct GifFrameArea;
 
 class RasterGIF : public Raster {
 public:
@@ -46,28 +50,41 @@ public:
     void SetLoops(int loops) { loops_ = loops; }
     uint8_t GetDisposalMethod() const { return disposal_; }
     void SetDisposalMethod(uint8_t method) { disposal_ = static_cast<uint8_t>(method & 7); }
+    // Pictures above 8 bpp: reduced to 256 colours with the error diffused
+    // (the default), or kept exact as tiles of 17 x 15 pixels, each with a
+    // palette of its own (larger files, which some programs show tile by
+    // tile).
+    void SetTrueColorTiles(bool on) { trueColorTiles_ = on; }
+    // Animations whose frames are whole pictures of one size: each frame
+    // after the first written as the rectangle where it differs from the one
+    // before, with the disposal that keeps or clears what it does not cover;
+    // off (the default), every frame is written whole with the disposal method.
+    void SetChangedAreas(bool on) { changedAreas_ = on; }
 
 private:
     bool Fail(const char* message);
     // The frames up to `requested` (every frame when it is -1, each handed
-    // to sink); the last one composed stays in this image.
+    // to sink); the requested one stays in this image.
     bool RunPass(ByteStream* stream, int requested, const FrameSink* sink);
     bool ReadScreen(ByteStream* stream, GifScreen& screen);
     int CountFrames(ByteStream* stream);
     bool ReadExtension(ByteStream* stream, GifControl& control, bool store);
     bool ReadColorTable(ByteStream* stream, int entries, std::vector<uint8_t>& table);
     bool ReadImageBlock(ByteStream* stream, const GifScreen& screen, GifImageBlock& block);
-    // The pixels of one image block as a frame of its own size.
+    // The pixels of one image block with the colours of its table.
     bool DecodeImage(ByteStream* stream, const GifScreen& screen, const GifImageBlock& block,
-                     const GifControl& control, Raster& frame);
-    // A graphic control extension, the comment when given, and the image.
-    bool WriteImage(ByteStream* stream, const Raster& image, int left, int top, bool localTable, const char* comment,
-                    uint16_t delay, uint8_t disposal);
+                     const GifControl& control, GifFrame& frame);
+    // A graphic control extension, the comment when given, and the area of
+    // the image, placed at (left, top) plus the area's corner.
+    bool WriteImage(ByteStream* stream, const Raster& image, const GifFrameArea& area, int left, int top,
+                    bool localTable, const char* comment, uint16_t delay);
     bool WriteTrueColor(ByteStream* stream);
 
     char commentBuffer_[kCommentSize] = {};
     int loops_ = 0;
     uint8_t disposal_ = 0;
+    bool trueColorTiles_ = false;
+    bool changedAreas_ = false;
 };
 
 } // namespace vex

@@ -1,169 +1,227 @@
-// Composing the frames of a GIF: each over what its predecessor's disposal
-// left, or all of them onto one canvas.
+// Composing the frames of a GIF on its logical screen: each over what its
+// predecessor's disposal left, handed out as a picture of the screen's size.
 
 #include "image/codecs/RasterGIF_Compose.h"
 
 #include <algorithm>
 
+#include "image/Limits.h"
+
 namespace vex {
 namespace {
 
-// The data of the frames that fill a canvas grows with it: a screen far
+// What the fourth byte of a screen colour says about the pixel.
+constexpr uint8_t kHidden = 0, kOwnColor = 1, kIndexed = 2;
+
+// The data of the frames that fill a screen grows with it: a screen far
 // larger than its stream could ever paint is refused before allocation.
 constexpr uint64_t kPixelsPerDataByte = 8 * 4096 / 3 + 1;
 
-// True when the frame's table entries are the picture's own, so indices can be copied.
-bool SamePalette(const Raster& picture, const Raster& frame, uint32_t entries)
-{
-    entries = std::min(entries, frame.GetNumColors());
-    if (picture.GetBpp() > 8 || entries > picture.GetNumColors()) return false;
-    for (uint32_t i = 0; i < entries; ++i) {
-        const RgbQuad a = picture.GetPaletteColor(static_cast<uint8_t>(i));
-        const RgbQuad b = frame.GetPaletteColor(static_cast<uint8_t>(i));
-        if (a.red != b.red || a.green != b.green || a.blue != b.blue) return false;
-    }
-    return true;
-}
+bool SameRgb(RgbQuad a, RgbQuad b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
-// Calls set(x, y) for every pixel of the picture inside a screen rectangle.
-template <class Set>
-void FillArea(const Raster& picture, const RasterRect& area, Set set)
+// Rows of indices from the top, packed into the picture's bottom-up rows.
+void StoreIndexRow(Raster& out, uint32_t topRow, const uint8_t* src)
 {
-    const int64_t ph = picture.GetHeight();
-    for (int64_t sy = area.top; sy < area.bottom; ++sy)
-        for (int64_t sx = area.left; sx < area.right; ++sx) {
-            const int64_t x = sx - picture.GetXOffset(), y = ph - 1 - (sy - picture.GetYOffset());
-            if (picture.IsInside(x, y)) set(x, y);
-        }
+    const uint32_t w = out.GetWidth();
+    uint8_t* row = out.GetBits(out.GetHeight() - 1 - topRow);
+    switch (out.GetBpp()) {
+    case 8: std::copy(src, src + w, row); break;
+    case 4:
+        std::fill(row, row + (w + 1) / 2, 0);
+        for (uint32_t x = 0; x < w; ++x) row[x / 2] |= static_cast<uint8_t>((src[x] & 15) << (x % 2 ? 0 : 4));
+        break;
+    default:
+        std::fill(row, row + (w + 7) / 8, 0);
+        for (uint32_t x = 0; x < w; ++x)
+            if (src[x] & 1) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
 }
 
 } // namespace
 
-const char* GifComposer::Add(Raster& frame, const GifControl& control, int entries, int k)
+int GifComposer::FindEntry(RgbQuad c, int preferred) const
 {
-    if (k == 0) firstTransIndex_ = frame.GetTransIndex();
-    const RasterRect area = frame.GetFrameRect();
-    const char* error = nullptr;
-    if (flatten_) {
-        error = Paint(frame, control);
-    } else if (k > 0 && picture_.IsValid()) {
-        error = Compose(frame, control, entries);
-    } else {
-        picture_.Transfer(frame);
-        if (control.disposal == 3) restore_.Destroy();
-    }
-    if (error) return error;
-    previousArea_ = area;
+    if (preferred >= 0 && static_cast<size_t>(preferred) < palette_.size() && SameRgb(palette_[preferred], c))
+        return preferred;
+    for (size_t i = 0; i < palette_.size(); ++i)
+        if (SameRgb(palette_[i], c)) return static_cast<int>(i);
+    return -1;
+}
+
+const char* GifComposer::Start(const GifFrame& first)
+{
+    const uint64_t W = screen_.width, H = screen_.height;
+    const auto pixels = CheckedMul(W, H);
+    if (!pixels || (streamSize_ >= 0 && *pixels > static_cast<uint64_t>(streamSize_) * kPixelsPerDataByte + 65536))
+        return "GIF logical screen too large for its data";
+    const auto bytes = CheckedMul(*pixels, sizeof(RgbQuad) + 1);
+    if (!bytes || *bytes > RasterMemoryLimit()) return "GIF logical screen too large";
+    palette_ = first.palette;
+    firstTransIndex_ = first.transIndex;
+    colors_.assign(*pixels, RgbQuad{});
+    indices_.assign(*pixels, 0);
+    started_ = true;
+    // Before the first frame the screen is as a cleared area: see Clear.
+    anyTransparency_ = first.transIndex >= 0;
+    Clear(0, 0, screen_.width, screen_.height);
+    return nullptr;
+}
+
+void GifComposer::Skip(const GifControl& control)
+{
     previousDisposal_ = control.disposal;
-    return nullptr;
+    prevLeft_ = prevTop_ = prevRight_ = prevBottom_ = 0;
+    savedValid_ = false;
 }
 
-const char* GifComposer::Paint(const Raster& frame, const GifControl& control)
+const char* GifComposer::Add(const GifFrame& frame)
 {
-    const uint32_t W = screen_.width, H = screen_.height;
-    if (!canvas_.IsValid()) {
-        if (streamSize_ >= 0 && uint64_t{W} * H > static_cast<uint64_t>(streamSize_) * kPixelsPerDataByte + 65536)
-            return "GIF logical screen too large for its data";
-        if (!canvas_.Create(W, H, 24, TypeGif)) return canvas_.GetLastError();
-        painted_.assign(uint64_t{W} * H, 0);
-    }
-    const RasterRect r = frame.GetFrameRect();
-    const uint32_t left = static_cast<uint32_t>(r.left), top = static_cast<uint32_t>(r.top);
-    const uint32_t w = frame.GetWidth(), h = frame.GetHeight();
-    const int32_t trans = frame.GetTransIndex();
-    // Written straight into the 24-bit rows: the screen may hold many
-    // millions of pixels.
-    const uint32_t across = left < W ? std::min(w, W - left) : 0;
-    for (uint32_t fy = 0; across > 0 && fy < h && top + fy < H; ++fy) {
-        uint8_t* row = canvas_.GetBits(H - 1 - (top + fy)) + uint64_t{left} * 3;
-        uint8_t* painted = painted_.data() + uint64_t{top + fy} * W + left;
-        for (uint32_t fx = 0; fx < across; ++fx) {
-            const uint8_t index = frame.GetPixelIndex(fx, h - 1 - fy);
-            const bool transparent = trans >= 0 && index == trans;
-            // A transparent pixel never hides what an earlier frame painted.
-            if (transparent && painted[fx] == 2) continue;
-            const RgbQuad c = frame.GetPaletteColor(index);
-            row[3 * fx] = c.blue;
-            row[3 * fx + 1] = c.green;
-            row[3 * fx + 2] = c.red;
-            painted[fx] = transparent ? 1 : 2;
-        }
-    }
-    if (control.hasTransparency) canvas_.SetTransColor(frame.GetPaletteColor(control.transIndex));
-    return nullptr;
-}
-
-// Laid over what the previous frame's disposal left: kept (0, 1), its area
-// cleared (2) or the picture from before it (3). In colour when the palettes
-// differ. With nothing before it to restore (a first frame), restoring clears.
-const char* GifComposer::Compose(const Raster& frame, const GifControl& control, int entries)
-{
-    const bool restored = previousDisposal_ == 3 && restore_.IsValid();
-    if (restored) picture_.Transfer(restore_);
-    const bool clear = previousDisposal_ == 2 || (previousDisposal_ == 3 && !restored);
-    const bool sameColors = SamePalette(picture_, frame, static_cast<uint32_t>(entries));
-    if (!sameColors && picture_.GetBpp() <= 8 && !picture_.IncreaseBpp(24)) return picture_.GetLastError();
-    const int32_t trans = frame.GetTransIndex();
-    if (clear) {
-        if (sameColors) {
-            if (picture_.GetTransIndex() < 0 && trans >= 0) firstTransIndex_ = trans;
-            const int32_t keyIndex = picture_.GetTransIndex() >= 0 ? picture_.GetTransIndex() : firstTransIndex_;
-            const uint8_t fill = static_cast<uint8_t>(keyIndex >= 0 ? keyIndex : screen_.background);
-            FillArea(picture_, previousArea_, [&](int64_t x, int64_t y) { picture_.SetPixelIndex(x, y, fill); });
-        } else {
-            if (picture_.GetTransIndex() < 0 && trans >= 0) {
-                picture_.SetTransColor(frame.GetPaletteColor(static_cast<uint8_t>(trans)));
-                picture_.SetTransIndex(0);
-            }
-            const RgbQuad fill = picture_.GetTransIndex() >= 0 ? picture_.GetTransColor() : screen_.backgroundColor;
-            FillArea(picture_, previousArea_, [&](int64_t x, int64_t y) { picture_.SetPixelColor(x, y, fill); });
-        }
-    }
-    if (control.disposal == 3) restore_.Copy(picture_);
-    const RasterRect r = frame.GetFrameRect();
-    const uint32_t w = frame.GetWidth(), h = frame.GetHeight();
-    const int64_t ph = picture_.GetHeight();
-    for (uint32_t fy = 0; fy < h; ++fy) {
-        for (uint32_t fx = 0; fx < w; ++fx) {
-            const uint8_t index = frame.GetPixelIndex(fx, h - 1 - fy);
-            if (trans >= 0 && index == trans) continue;
-            const int64_t px = int64_t{r.left} + fx - picture_.GetXOffset();
-            const int64_t py = ph - 1 - (int64_t{r.top} + fy - picture_.GetYOffset());
-            if (!picture_.IsInside(px, py)) continue;
-            if (sameColors) picture_.SetPixelIndex(px, py, index);
-            else picture_.SetPixelColor(px, py, frame.GetPaletteColor(index));
-        }
-    }
-    if (sameColors) picture_.SetTransIndex(firstTransIndex_);
-    picture_.SetFrameDelay(control.delay);
-    return nullptr;
-}
-
-const char* GifComposer::FinishFlatten(const GifControl& last)
-{
-    if (!canvas_.IsValid()) return "GIF file is truncated";
-    const uint32_t W = screen_.width, H = screen_.height;
-    if (last.hasTransparency) {
-        // Row by row on the 24-bit rows: a screen of many millions of
-        // pixels must not cost a call per pixel.
-        const RgbQuad key = canvas_.GetTransColor();
-        for (uint32_t y = 0; y < H; ++y) {
-            const uint8_t* painted = painted_.data() + uint64_t{y} * W;
-            uint8_t* row = canvas_.GetBits(H - 1 - y);
-            for (uint32_t x = 0; x < W; ++x, row += 3) {
-                if (painted[x] >= 2) continue;
-                row[0] = key.blue;
-                row[1] = key.green;
-                row[2] = key.red;
-            }
-        }
-        canvas_.SetTransIndex(0);
+    if (flatten_) return Paint(frame);
+    const bool first = !started_;
+    if (first) {
+        if (const char* error = Start(frame)) return error;
     } else {
-        canvas_.SetTransIndex(-1);
+        anyTransparency_ = anyTransparency_ || frame.transIndex >= 0;
+        Dispose();
     }
-    canvas_.SetFrameRect(RasterRect{0, 0, screen_.width, screen_.height});
-    canvas_.SetFrameDelay(last.delay);
-    picture_.Transfer(canvas_);
+    const uint32_t right = std::min(frame.left + frame.width, screen_.width);
+    const uint32_t bottom = std::min(frame.top + frame.height, screen_.height);
+    const uint32_t left = std::min(frame.left, right), top = std::min(frame.top, bottom);
+    // A first frame restores nothing: its area is cleared instead.
+    savedValid_ = frame.disposal == 3 && !first;
+    if (savedValid_) {
+        savedColors_.clear();
+        savedIndices_.clear();
+        for (uint32_t y = top; y < bottom; ++y) {
+            const uint64_t at = uint64_t{y} * screen_.width;
+            savedColors_.insert(savedColors_.end(), colors_.begin() + at + left, colors_.begin() + at + right);
+            savedIndices_.insert(savedIndices_.end(), indices_.begin() + at + left, indices_.begin() + at + right);
+        }
+    }
+    Draw(frame);
+    prevLeft_ = left;
+    prevTop_ = top;
+    prevRight_ = right;
+    prevBottom_ = bottom;
+    previousDisposal_ = frame.disposal;
+    lastTransIndex_ = frame.transIndex;
+    delay_ = frame.delay;
+    return nullptr;
+}
+
+// What the previous frame leaves: everything (0, 1), its area cleared (2),
+// or its area as it was before it (3; cleared when that was the first frame).
+void GifComposer::Dispose()
+{
+    if (previousDisposal_ == 3 && savedValid_) {
+        size_t i = 0;
+        for (uint32_t y = prevTop_; y < prevBottom_; ++y) {
+            const uint64_t at = uint64_t{y} * screen_.width;
+            for (uint32_t x = prevLeft_; x < prevRight_; ++x, ++i) {
+                colors_[at + x] = savedColors_[i];
+                indices_[at + x] = savedIndices_[i];
+            }
+        }
+    } else if (previousDisposal_ == 2 || previousDisposal_ == 3) {
+        Clear(prevLeft_, prevTop_, prevRight_, prevBottom_);
+    }
+    savedValid_ = false;
+}
+
+// A cleared area is hidden once the animation has a transparent index,
+// otherwise the screen's background colour (hidden without one).
+void GifComposer::Clear(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
+{
+    RgbQuad fill{};
+    uint8_t index = 0;
+    if (!anyTransparency_ && screen_.HasBackground()) {
+        fill = screen_.BackgroundColor();
+        const int entry = FindEntry(fill, screen_.background);
+        fill.reserved = entry >= 0 ? kIndexed : kOwnColor;
+        index = static_cast<uint8_t>(std::max(entry, 0));
+    }
+    for (uint32_t y = top; y < bottom; ++y) {
+        const uint64_t at = uint64_t{y} * screen_.width;
+        std::fill(colors_.begin() + at + left, colors_.begin() + at + right, fill);
+        std::fill(indices_.begin() + at + left, indices_.begin() + at + right, index);
+    }
+}
+
+void GifComposer::Draw(const GifFrame& frame)
+{
+    // Each entry of the frame's table once: the first frame's entry of the
+    // same colour, so the picture keeps that palette where it can.
+    int remap[256];
+    for (size_t i = 0; i < frame.palette.size(); ++i) remap[i] = FindEntry(frame.palette[i], static_cast<int>(i));
+    const uint32_t W = screen_.width, H = screen_.height;
+    const uint32_t across = frame.left < W ? std::min(frame.width, W - frame.left) : 0;
+    for (uint32_t fy = 0; across > 0 && fy < frame.height && frame.top + fy < H; ++fy) {
+        const uint8_t* src = frame.indices.data() + uint64_t{fy} * frame.width;
+        const uint64_t at = uint64_t{frame.top + fy} * W + frame.left;
+        for (uint32_t fx = 0; fx < across; ++fx) {
+            const uint8_t i = src[fx];
+            if (frame.Hidden(i)) continue;
+            RgbQuad c = frame.palette[i];
+            c.reserved = remap[i] >= 0 ? kIndexed : kOwnColor;
+            colors_[at + fx] = c;
+            indices_[at + fx] = static_cast<uint8_t>(std::max(remap[i], 0));
+        }
+    }
+}
+
+const char* GifComposer::Render(Raster& out) const
+{
+    const uint32_t W = screen_.width, H = screen_.height;
+    bool anyHidden = false, anyOwn = false;
+    std::vector<bool> used(256, false);
+    for (size_t p = 0; p < colors_.size(); ++p) {
+        const uint8_t state = colors_[p].reserved;
+        anyHidden = anyHidden || state == kHidden;
+        anyOwn = anyOwn || state == kOwnColor;
+        if (state == kIndexed) used[indices_[p]] = true;
+    }
+    // The hidden pixels need an entry no visible pixel uses: the first
+    // frame's transparent index, the current frame's, or the lowest free one.
+    int32_t key = -1;
+    auto free = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < palette_.size() && !used[i]; };
+    if (free(firstTransIndex_)) key = firstTransIndex_;
+    else if (anyHidden && free(lastTransIndex_)) key = lastTransIndex_;
+    for (int32_t i = 0; anyHidden && key < 0 && static_cast<size_t>(i) < palette_.size(); ++i)
+        if (free(i)) key = i;
+
+    out.Destroy();
+    if (!anyOwn && (!anyHidden || key >= 0)) {
+        const uint32_t depth = palette_.size() <= 2 ? 1 : palette_.size() <= 16 ? 4 : 8;
+        if (!out.Create(W, H, depth, TypeGif)) return out.GetLastError();
+        out.SetPalette(palette_.data(), static_cast<uint32_t>(palette_.size()));
+        std::vector<uint8_t> row(W);
+        for (uint32_t y = 0; y < H; ++y) {
+            const uint64_t at = uint64_t{y} * W;
+            for (uint32_t x = 0; x < W; ++x)
+                row[x] = colors_[at + x].reserved == kHidden ? static_cast<uint8_t>(key) : indices_[at + x];
+            StoreIndexRow(out, y, row.data());
+        }
+        out.SetTransIndex(key);
+    } else {
+        if (!out.Create(W, H, 24, TypeGif)) return out.GetLastError();
+        if (anyHidden && !out.AlphaCreate()) return "Can't allocate memory";
+        uint8_t* alpha = out.AlphaGetPointer();
+        for (uint32_t y = 0; y < H; ++y) {
+            const uint32_t rowIndex = H - 1 - y;
+            uint8_t* row = out.GetBits(rowIndex);
+            const RgbQuad* src = colors_.data() + uint64_t{y} * W;
+            for (uint32_t x = 0; x < W; ++x) {
+                row[3 * x] = src[x].blue;
+                row[3 * x + 1] = src[x].green;
+                row[3 * x + 2] = src[x].red;
+                if (alpha) alpha[uint64_t{rowIndex} * W + x] = src[x].reserved == kHidden ? 0 : 255;
+            }
+        }
+        out.SetTransIndex(-1);
+    }
+    out.SetFrameRect(RasterRect{0, 0, int32_t(W), int32_t(H)});
+    out.SetOffset(0, 0);
+    out.SetFrameDelay(delay_);
     return nullptr;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of one reading pass over a GIF stream that the reader shares
 // between its files: the logical screen, the graphic control in force, one
-// image block as read, and the composer that turns the decoded frames into
-// the pictures the reader hands out.
+// image block as read, one decoded frame, and the composer that turns the
+// decoded frames into the pictures the reader hands out.
 
 #include <cstdint>
 #include <vector>
@@ -20,13 +20,21 @@ struct GifControl {
 };
 
 struct GifScreen {
-    uint16_t width = 0;
-    uint16_t height = 0;
+    // The logical screen; the first image widens it when it reaches past it.
+    uint32_t width = 0;
+    uint32_t height = 0;
     int globalEntries = 0;
     bool hasGlobal = false;
     std::vector<uint8_t> globalTable; // red, green, blue triples
     uint8_t background = 0;
-    RgbQuad backgroundColor;
+
+    // The background entry of the global table, when there is one.
+    bool HasBackground() const { return hasGlobal && background < globalEntries; }
+    RgbQuad BackgroundColor() const
+    {
+        const uint8_t* c = globalTable.data() + 3 * background;
+        return MakeRgb(c[0], c[1], c[2]);
+    }
 };
 
 // One image descriptor with the colour table that applies to it.
@@ -43,10 +51,25 @@ struct GifImageBlock {
     }
 };
 
-// Lays each decoded frame over what the previous frame's disposal left (in
-// colour when the palettes differ), or, in flatten mode, paints every frame
-// onto one true-colour canvas of the screen's size. Errors come back as the
-// text the reader stores; null means success.
+// The pixels of one image block as decoded: one index per pixel, rows from
+// the top, with the colours its indices stand for.
+struct GifFrame {
+    uint32_t left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> indices;
+    // 2, 16 or 256 entries (the table's depth); entries past the table are
+    // white when the frame has a transparent index, black otherwise.
+    std::vector<RgbQuad> palette;
+    int32_t transIndex = -1;
+    uint16_t delay = 0;
+    uint8_t disposal = 0;
+
+    bool Hidden(uint8_t index) const { return transIndex >= 0 && index == transIndex; }
+};
+
+// Lays each decoded frame on the logical screen over what the previous
+// frame's disposal left, or, in flatten mode, paints every frame onto one
+// true-colour canvas of the screen's size. Errors come back as the text the
+// reader stores; null means success.
 class GifComposer {
 public:
     GifComposer(const GifScreen& screen, int64_t streamSize) : screen_(screen), streamSize_(streamSize) {}
@@ -57,30 +80,52 @@ public:
     bool Flatten() const { return flatten_; }
 
     // A frame that is skipped still ends with its disposal.
-    void Skip(const GifControl& control) { previousDisposal_ = control.disposal; }
-    // Adds frame number k (its rectangle, offset and delay set); the frame
-    // may be consumed.
-    const char* Add(Raster& frame, const GifControl& control, int entries, int k);
+    void Skip(const GifControl& control);
+    // Lays the next frame on the screen.
+    const char* Add(const GifFrame& frame);
+    // The screen as composed so far, as a picture of its own: with the
+    // first frame's palette while every visible pixel has a colour of it and
+    // an entry is free for the hidden ones, otherwise in true colour with an
+    // alpha plane where pixels are hidden.
+    const char* Render(Raster& out) const;
     // Flatten mode: the canvas becomes the picture, keyed when the last
     // graphic control asked for transparency.
-    const char* FinishFlatten(const GifControl& last);
-
-    // The picture as composed so far.
-    Raster& Picture() { return picture_; }
+    const char* FinishFlatten(const GifControl& last, Raster& out);
 
 private:
-    const char* Paint(const Raster& frame, const GifControl& control);
-    const char* Compose(const Raster& frame, const GifControl& control, int entries);
+    const char* Start(const GifFrame& first);
+    const char* Paint(const GifFrame& frame);
+    void Dispose();
+    void Draw(const GifFrame& frame);
+    void Clear(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
+    // The first frame's palette entry of a colour, or -1.
+    int FindEntry(RgbQuad c, int preferred) const;
 
     const GifScreen& screen_;
     int64_t streamSize_;
     bool flatten_ = false;
-    Raster picture_;              // the current picture, composed so far
-    Raster restore_;              // the picture before a frame that restores it (disposal 3)
-    RasterRect previousArea_;     // where the previous frame lay on the screen
-    uint8_t previousDisposal_ = 0;
+    bool started_ = false;
+
+    // The screen, one colour per pixel; its fourth byte says whether the
+    // pixel is hidden, visible in a colour of the first frame's palette (its
+    // entry in indices_) or visible in a colour of its own.
+    std::vector<RgbQuad> colors_;
+    std::vector<uint8_t> indices_;
+    std::vector<RgbQuad> palette_; // the first frame's
     int32_t firstTransIndex_ = -1;
-    Raster canvas_;               // flatten mode
+    int32_t lastTransIndex_ = -1;
+    bool anyTransparency_ = false;
+    uint16_t delay_ = 0;
+
+    // Where the previous frame lay and how it ends.
+    uint32_t prevLeft_ = 0, prevTop_ = 0, prevRight_ = 0, prevBottom_ = 0;
+    uint8_t previousDisposal_ = 0;
+    // The area under a frame that restores it (disposal 3), as it was.
+    bool savedValid_ = false;
+    std::vector<RgbQuad> savedColors_;
+    std::vector<uint8_t> savedIndices_;
+
+    Raster canvas_;                // flatten mode
     std::vector<uint8_t> painted_; // flatten: 0 untouched, 1 transparent fill, 2 opaque
 };
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "image/ByteOrder.h"
-#include "image/NearestIndex.h"
 #include "image/codecs/GifLzw.h"
 #include "image/codecs/RasterGIF.h"
+#include "image/codecs/RasterGIF_Writer.h"
 
 namespace vex {
 namespace {
@@ -67,126 +67,32 @@ bool WriteLoops(ByteStream* stream, int loops)
     return Write(stream, out);
 }
 
-// GIF keeps one transparent index and no alpha: pixels under half opacity
-// become the transparent ones, through a palette entry no visible pixel uses
-// or, in true colour, a key colour no visible pixel has.
-std::unique_ptr<Raster> WithoutAlpha(const Raster& src)
+// The codec option picks the code stream: LZW by default (0, or 2 by name),
+// every pixel as a code of its own (1), the run-length coder (any other).
+GifCodeMode CodeModeOf(uint32_t option)
 {
-    auto out = std::make_unique<Raster>(src, true, false, false);
-    if (!out->IsValid()) return nullptr;
-    const uint32_t w = src.GetWidth(), h = src.GetHeight();
-    auto hidden = [&](uint32_t x, uint32_t y) { return src.AlphaGet(x, y) < 128; };
-    bool anyHidden = false;
-    for (uint32_t y = 0; y < h && !anyHidden; ++y)
-        for (uint32_t x = 0; x < w && !anyHidden; ++x) anyHidden = hidden(x, y);
-    if (!anyHidden) return out;
-
-    if (out->GetBpp() <= 8) {
-        int32_t key = src.GetTransIndex();
-        if (key < 0 || static_cast<uint32_t>(key) >= out->GetNumColors()) {
-            std::vector<bool> used(256, false);
-            for (uint32_t y = 0; y < h; ++y)
-                for (uint32_t x = 0; x < w; ++x)
-                    if (!hidden(x, y)) used[src.GetPixelIndex(x, y)] = true;
-            key = -1;
-            for (uint32_t i = 0; i < out->GetNumColors() && key < 0; ++i)
-                if (!used[i]) key = static_cast<int32_t>(i);
-        }
-        if (key >= 0) {
-            for (uint32_t y = 0; y < h; ++y)
-                for (uint32_t x = 0; x < w; ++x)
-                    if (hidden(x, y)) out->SetPixelIndex(x, y, static_cast<uint8_t>(key));
-            out->SetTransIndex(key);
-            return out;
-        }
-        // Every entry is visible somewhere: the key goes into true colour.
-        if (!out->IncreaseBpp(24)) return nullptr;
-        out->SetTransIndex(-1);
-    }
-    auto pack = [](RgbQuad c) { return uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; };
-    RgbQuad key = src.GetTransColor();
-    if (out->GetTransIndex() == -1) {
-        std::vector<uint64_t> used((1u << 24) / 64, 0);
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x)
-                if (!hidden(x, y)) {
-                    const uint32_t c = pack(out->GetPixelColor(x, y));
-                    used[c >> 6] |= uint64_t{1} << (c & 63);
-                }
-        uint32_t c = 0xFF00FF;
-        for (uint32_t n = 0; n < (1u << 24) && (used[c >> 6] >> (c & 63) & 1); ++n) c = (c + 1) & 0xFFFFFF;
-        key = MakeRgb(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
-    }
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            if (hidden(x, y)) out->SetPixelColor(x, y, key);
-    out->SetTransColor(key);
-    out->SetTransIndex(0);
-    return out;
+    return option == 0 || option == 2 ? GifCodeMode::Lzw : option == 1 ? GifCodeMode::Plain : GifCodeMode::RunLength;
 }
 
-// A palette copy of a true-colour frame: exact when it has at most 256
-// colours (its key colour included), otherwise the standard palette, whose
-// first entry then holds the key colour alone.
-std::unique_ptr<Raster> ReduceTo8(const Raster& src)
+bool SamePalette(const Raster& a, const Raster& b)
 {
-    const bool keyed = src.GetTransIndex() != -1;
-    const RgbQuad key = src.GetTransColor();
-    std::vector<uint32_t> colours;
-    auto pack = [](RgbQuad c) { return uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; };
-    if (keyed) colours.push_back(pack(key));
-    bool exact = true;
-    for (uint32_t y = 0; y < src.GetHeight() && exact; ++y)
-        for (uint32_t x = 0; x < src.GetWidth() && exact; ++x) {
-            const uint32_t c = pack(src.GetPixelColor(x, y));
-            if (std::find(colours.begin(), colours.end(), c) == colours.end()) {
-                colours.push_back(c);
-                exact = colours.size() <= 256;
-            }
-        }
-    auto out = std::make_unique<Raster>(src, false, false, false);
-    if (!out->Create(src.GetWidth(), src.GetHeight(), 8, src.GetType())) return nullptr;
-    out->SetFrameDelay(src.GetFrameDelay());
-    out->SetOffset(src.GetXOffset(), src.GetYOffset());
-    out->SetCodecOption(src.GetCodecOption());
-    out->SetTransIndex(-1);
-    if (exact) {
-        for (size_t i = 0; i < colours.size(); ++i)
-            out->SetPaletteColor(static_cast<uint8_t>(i), uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8), uint8_t(colours[i]));
-        // Unused entries repeat the first colour so the nearest match stays exact.
-        for (size_t i = colours.size(); i < 256; ++i) out->SetPaletteColor(static_cast<uint8_t>(i), out->GetPaletteColor(0));
-        for (uint32_t y = 0; y < src.GetHeight(); ++y)
-            for (uint32_t x = 0; x < src.GetWidth(); ++x) out->SetPixelColor(x, y, src.GetPixelColor(x, y));
-        if (keyed) out->SetTransIndex(out->GetNearestIndex(key));
-        return out;
+    if (a.GetNumColors() != b.GetNumColors()) return false;
+    for (uint32_t i = 0; i < a.GetNumColors(); ++i) {
+        const RgbQuad x = a.GetPaletteColor(static_cast<uint8_t>(i)), y = b.GetPaletteColor(static_cast<uint8_t>(i));
+        if (x.red != y.red || x.green != y.green || x.blue != y.blue) return false;
     }
-    out->SetStdPalette();
-    if (!keyed) {
-        for (uint32_t y = 0; y < src.GetHeight(); ++y)
-            for (uint32_t x = 0; x < src.GetWidth(); ++x) out->SetPixelColor(x, y, src.GetPixelColor(x, y));
-        return out;
-    }
-    // Visible pixels choose among the other entries, so none turns transparent.
-    out->SetPaletteColor(0, key.red, key.green, key.blue);
-    NearestIndex visible(out->GetPalette() + 1, 255);
-    for (uint32_t y = 0; y < src.GetHeight(); ++y)
-        for (uint32_t x = 0; x < src.GetWidth(); ++x) {
-            const RgbQuad c = src.GetPixelColor(x, y);
-            out->SetPixelIndex(x, y, pack(c) == pack(key) ? 0 : static_cast<uint8_t>(visible.Find(c) + 1));
-        }
-    out->SetTransIndex(0);
-    return out;
+    return true;
 }
 
 } // namespace
 
-bool RasterGIF::WriteImage(ByteStream* stream, const Raster& image, int left, int top, bool localTable,
-                           const char* comment, uint16_t delay, uint8_t disposal)
+bool RasterGIF::WriteImage(ByteStream* stream, const Raster& image, const GifFrameArea& area, int left, int top,
+                           bool localTable, const char* comment, uint16_t delay)
 {
     std::vector<uint8_t> out;
     const int32_t trans = image.GetTransIndex();
     out.insert(out.end(), {0x21, 0xF9, 0x04});
-    out.push_back(static_cast<uint8_t>(((disposal << 2) & 0x1F) | (trans != -1 ? 1 : 0)));
+    out.push_back(static_cast<uint8_t>(((area.disposal << 2) & 0x1F) | (trans != -1 ? 1 : 0)));
     AppendLe16(out, delay);
     out.push_back(static_cast<uint8_t>(trans));
     out.push_back(0);
@@ -198,10 +104,10 @@ bool RasterGIF::WriteImage(ByteStream* stream, const Raster& image, int left, in
             out.push_back(0);
         }
     }
-    const uint32_t w = image.GetWidth(), h = image.GetHeight(), depth = image.GetBpp();
+    const uint32_t w = area.right - area.left, h = area.bottom - area.top, depth = image.GetBpp();
     out.push_back(0x2C);
-    AppendLe16(out, static_cast<uint32_t>(std::clamp(left, 0, 65535)));
-    AppendLe16(out, static_cast<uint32_t>(std::clamp(top, 0, 65535)));
+    AppendLe16(out, static_cast<uint32_t>(std::clamp<int64_t>(int64_t{left} + area.left, 0, 65535)));
+    AppendLe16(out, static_cast<uint32_t>(std::clamp<int64_t>(int64_t{top} + area.top, 0, 65535)));
     AppendLe16(out, w);
     AppendLe16(out, h);
     out.push_back(localTable ? static_cast<uint8_t>(0x80 | (depth - 1)) : 0);
@@ -215,10 +121,10 @@ bool RasterGIF::WriteImage(ByteStream* stream, const Raster& image, int left, in
     out.push_back(static_cast<uint8_t>(minCodeSize));
     std::vector<uint8_t> pixels;
     pixels.reserve(uint64_t{w} * h);
-    for (uint32_t row = 0; row < h; ++row)
-        for (uint32_t x = 0; x < w; ++x) pixels.push_back(image.GetPixelIndex(x, h - 1 - row));
-    const auto mode = static_cast<GifCodeMode>(image.GetCodecOption() <= 2 ? image.GetCodecOption() : 0);
-    const auto data = GifLzwEncode(pixels, minCodeSize, mode);
+    const uint32_t imageHeight = image.GetHeight();
+    for (uint32_t row = area.top; row < area.bottom; ++row)
+        for (uint32_t x = area.left; x < area.right; ++x) pixels.push_back(image.GetPixelIndex(x, imageHeight - 1 - row));
+    const auto data = GifLzwEncode(pixels, minCodeSize, CodeModeOf(image.GetCodecOption()));
     out.insert(out.end(), data.begin(), data.end());
     out.push_back(0);
     if (!Write(stream, out) || stream->Error() > 0) return Fail("Write Error in GIF file");
@@ -248,7 +154,7 @@ bool RasterGIF::WriteTrueColor(ByteStream* stream)
                     tile.SetPixelIndex(i, th - 1 - d, tile.GetNearestIndex(GetPixelColor(x0 + i, h - 1 - (y0 + d))));
             tile.SetTransIndex(keyed ? 0 : -1);
             tile.SetCodecOption(GetCodecOption());
-            if (!WriteImage(stream, tile, int(x0), int(y0), true, nullptr, 0, 1)) return false;
+            if (!WriteImage(stream, tile, GifFrameArea{0, 0, tw, th, 1}, int(x0), int(y0), true, nullptr, 0)) return false;
         }
     }
     if (!stream->PutC(kTrailer) || stream->Error() > 0) return Fail("Write Error in GIF file");
@@ -258,23 +164,31 @@ bool RasterGIF::WriteTrueColor(ByteStream* stream)
 bool RasterGIF::EncodeStream(ByteStream* stream)
 {
     if (!CheckWriter(stream)) return false;
-    if (AlphaIsValid()) {
-        const auto keyed = WithoutAlpha(*this);
-        if (!keyed) return Fail("Can't allocate memory");
+    if (GetWidth() > kMaxGifSide || GetHeight() > kMaxGifSide) return Fail("GIF sides are limited to 65535 pixels");
+    if (AlphaIsValid() || (GetBpp() > 8 && !trueColorTiles_)) {
+        // A private copy without alpha and within 256 colours.
+        std::unique_ptr<Raster> ready = AlphaIsValid() ? GifWithoutAlpha(*this) : nullptr;
+        if (AlphaIsValid() && !ready) return Fail("Can't allocate memory");
+        const Raster& keyed = ready ? *ready : *this;
+        if (keyed.GetBpp() > 8 && !trueColorTiles_) {
+            ready = GifReduceTo8(keyed);
+            if (!ready) return Fail(GetEscape() ? "Cancelled" : "Can't allocate memory");
+        }
         RasterGIF gif;
-        gif.Ghost(*keyed);
+        gif.Ghost(*ready);
         gif.loops_ = loops_;
         gif.disposal_ = disposal_;
+        gif.trueColorTiles_ = trueColorTiles_;
         if (gif.EncodeStream(stream)) return true;
         return Fail(gif.GetLastError());
     }
-    if (GetWidth() > kMaxGifSide || GetHeight() > kMaxGifSide) return Fail("GIF sides are limited to 65535 pixels");
     if (GetBpp() > 8) return WriteTrueColor(stream);
     if (!WriteHeader(stream, GetWidth(), GetHeight(), this)) return Fail("Write Error in GIF file");
     // The screen is the image's own size, so the image sits at its origin:
     // an offset would put it outside the screen.
-    if (!WriteImage(stream, *this, 0, 0, false, GetComment(),
-                    static_cast<uint16_t>(std::min<uint32_t>(GetFrameDelay(), 65535)), disposal_))
+    const GifFrameArea whole{0, 0, GetWidth(), GetHeight(), disposal_};
+    if (!WriteImage(stream, *this, whole, 0, 0, false, GetComment(),
+                    static_cast<uint16_t>(std::min<uint32_t>(GetFrameDelay(), 65535))))
         return false;
     if (!stream->PutC(kTrailer) || stream->Error() > 0) return Fail("Write Error in GIF file");
     return true;
@@ -292,16 +206,17 @@ bool RasterGIF::EncodeFrames(ByteStream* stream, Raster* const* frames, int coun
     std::vector<std::unique_ptr<Raster>> keyed(static_cast<size_t>(count)), reduced(static_cast<size_t>(count));
     std::vector<const Raster*> list(static_cast<size_t>(count));
     uint32_t screenW = 0, screenH = 0;
+    bool whole = true; // every frame covers the screen from its origin
     for (int i = 0; i < count; ++i) {
         const Raster* f = frames[i];
         if (f->AlphaIsValid()) {
-            keyed[i] = WithoutAlpha(*f);
+            keyed[i] = GifWithoutAlpha(*f);
             if (!keyed[i]) return Fail("Can't allocate memory");
             f = keyed[i].get();
         }
         if (f->GetBpp() > 8) {
-            reduced[i] = ReduceTo8(*f);
-            if (!reduced[i]) return Fail("Can't allocate memory");
+            reduced[i] = GifReduceTo8(*f);
+            if (!reduced[i]) return Fail(GetEscape() ? "Cancelled" : "Can't allocate memory");
             f = reduced[i].get();
         }
         list[i] = f;
@@ -310,6 +225,23 @@ bool RasterGIF::EncodeFrames(ByteStream* stream, Raster* const* frames, int coun
         if (right > kMaxGifSide || bottom > kMaxGifSide) return Fail("GIF sides are limited to 65535 pixels");
         screenW = std::max(screenW, static_cast<uint32_t>(right));
         screenH = std::max(screenH, static_cast<uint32_t>(bottom));
+        whole = whole && f->GetXOffset() == 0 && f->GetYOffset() == 0 && f->GetWidth() == list[0]->GetWidth() &&
+                f->GetHeight() == list[0]->GetHeight();
+    }
+    std::vector<GifFrameArea> areas;
+    std::vector<Raster> cleared(static_cast<size_t>(count));
+    if (changedAreas_ && whole && count > 1) {
+        areas = GifChangedAreas(list);
+        for (int i = 0; i < count; ++i) {
+            if (areas[i].disposal != 2 || list[i]->GetTransIndex() >= 0) continue;
+            const int32_t key = GifFreeIndex(*list[i], areas[i]);
+            if (key < 0) continue;
+            cleared[i].Ghost(*list[i]);
+            cleared[i].SetTransIndex(key);
+            list[i] = &cleared[i];
+        }
+    } else {
+        for (const Raster* f : list) areas.push_back(GifFrameArea{0, 0, f->GetWidth(), f->GetHeight(), disposal_});
     }
     const Raster& first = *list[0];
     if (!WriteHeader(stream, screenW, screenH, &first)) return Fail("Write Error in GIF file");
@@ -317,8 +249,10 @@ bool RasterGIF::EncodeFrames(ByteStream* stream, Raster* const* frames, int coun
     for (int i = 0; i < count; ++i) {
         const Raster& f = *list[i];
         const auto delay = static_cast<uint16_t>(std::min<uint32_t>(f.GetFrameDelay(), 65535));
-        if (!WriteImage(stream, f, f.GetXOffset(), f.GetYOffset(), i > 0 && localColorTables, i == 0 ? f.GetComment() : nullptr,
-                        delay, disposal_))
+        // A frame with the global table's colours needs no table of its own.
+        const bool local = i > 0 && localColorTables && !SamePalette(f, first);
+        if (!WriteImage(stream, f, areas[i], f.GetXOffset(), f.GetYOffset(), local, i == 0 ? f.GetComment() : nullptr,
+                        delay))
             return false;
     }
     if (!stream->PutC(kTrailer) || !stream->Flush() || stream->Error() > 0) return Fail("Write Error in GIF file");

@@ -24,6 +24,13 @@ uint8_t ToByte(int64_t v, int64_t lo, int64_t hi)
     return static_cast<uint8_t>(((c - lo) * 255 + (hi - lo) / 2) / (hi - lo));
 }
 
+// Straight colour from colour multiplied by its opacity.
+uint8_t Unpremultiply(uint8_t c, uint8_t a)
+{
+    if (a == 0 || a == 255) return c;
+    return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255u + a / 2u) / a));
+}
+
 uint32_t TypeOf(J2kFormat f)
 {
     switch (f) {
@@ -106,36 +113,22 @@ bool RasterJ2K::Present(const std::vector<J2kComponent>& comps, bool ycc)
         return false;
     }
     if (comps.size() == 3) {
-        // Colour, whatever the chroma subsampling: the first component sets the size.
-        const J2kComponent& base = comps[0];
-        if (!Create(base.width, base.height, 24, GetType())) return false;
-        for (uint32_t top = 0; top < base.height; ++top) {
-            uint8_t* dst = GetBits(base.height - 1 - top);
-            for (uint32_t x = 0; x < base.width; ++x, dst += 3) {
-                int64_t v[3];
-                for (int c = 0; c < 3; ++c) {
-                    const J2kComponent& k = comps[c];
-                    const uint64_t sx = std::min<uint64_t>(uint64_t{x} * base.dx / std::max(k.dx, 1u), k.width - 1);
-                    const uint64_t sy = std::min<uint64_t>(uint64_t{top} * base.dy / std::max(k.dy, 1u), k.height - 1);
-                    v[c] = k.samples[sy * k.width + sx];
-                }
-                uint8_t rgb[3];
-                if (ycc) {
-                    const double half1 = double(comps[1].hi - comps[1].lo + 1) / 2;
-                    const double half2 = double(comps[2].hi - comps[2].lo + 1) / 2;
-                    const double y = double(v[0] - base.lo), cb = double(v[1] - comps[1].lo) - half1,
-                                 cr = double(v[2] - comps[2].lo) - half2;
-                    const double r = y + 1.402 * cr, g = y - 0.344136 * cb - 0.714136 * cr, b = y + 1.772 * cb;
-                    rgb[0] = ToByte(std::llround(r), 0, base.hi - base.lo);
-                    rgb[1] = ToByte(std::llround(g), 0, base.hi - base.lo);
-                    rgb[2] = ToByte(std::llround(b), 0, base.hi - base.lo);
-                } else {
-                    for (int c = 0; c < 3; ++c) rgb[c] = ToByte(v[c], comps[c].lo, comps[c].hi);
-                }
-                dst[0] = rgb[2], dst[1] = rgb[1], dst[2] = rgb[0];
-            }
-        }
-        return true;
+        const J2kComponent* colour[3] = {&comps[0], &comps[1], &comps[2]};
+        return PresentColour(colour, nullptr, ycc);
+    }
+    // Colour (or grey) and one opacity component, all of one size.
+    const auto isAlpha = [](const J2kComponent& k) { return k.opacity != 0; };
+    const auto alpha = std::find_if(comps.begin(), comps.end(), isAlpha);
+    const bool oneAlpha = std::count_if(comps.begin(), comps.end(), isAlpha) == 1;
+    const bool sameSize = std::all_of(comps.begin(), comps.end(), [&](const J2kComponent& k) {
+        return k.width == comps[0].width && k.height == comps[0].height && k.dx == comps[0].dx && k.dy == comps[0].dy;
+    });
+    if (oneAlpha && sameSize && (comps.size() == 4 || comps.size() == 2)) {
+        std::vector<const J2kComponent*> colour;
+        for (const J2kComponent& k : comps)
+            if (k.opacity == 0) colour.push_back(&k);
+        if (comps.size() == 2) return PresentGreyAlpha(*colour[0], *alpha);
+        return PresentColour(colour.data(), &*alpha, ycc);
     }
     const int32_t frame = GetFrame();
     if (frame < 0 || static_cast<size_t>(frame) >= comps.size()) {
@@ -156,9 +149,75 @@ bool RasterJ2K::Present(const std::vector<J2kComponent>& comps, bool ycc)
     return true;
 }
 
+bool RasterJ2K::PresentColour(const J2kComponent* const comps[3], const J2kComponent* alpha, bool ycc)
+{
+    // Colour, whatever the chroma subsampling: the first component sets the size.
+    const J2kComponent& base = *comps[0];
+    if (!Create(base.width, base.height, 24, GetType())) return false;
+    if (alpha && !AlphaCreate()) return false;
+    const bool premultiplied = alpha && alpha->opacity == 2;
+    for (uint32_t top = 0; top < base.height; ++top) {
+        const uint32_t y = base.height - 1 - top;
+        uint8_t* dst = GetBits(y);
+        for (uint32_t x = 0; x < base.width; ++x, dst += 3) {
+            int64_t v[3];
+            for (int c = 0; c < 3; ++c) {
+                const J2kComponent& k = *comps[c];
+                const uint64_t sx = std::min<uint64_t>(uint64_t{x} * base.dx / std::max(k.dx, 1u), k.width - 1);
+                const uint64_t sy = std::min<uint64_t>(uint64_t{top} * base.dy / std::max(k.dy, 1u), k.height - 1);
+                v[c] = k.samples[sy * k.width + sx];
+            }
+            uint8_t rgb[3];
+            if (ycc) {
+                const double half1 = double(comps[1]->hi - comps[1]->lo + 1) / 2;
+                const double half2 = double(comps[2]->hi - comps[2]->lo + 1) / 2;
+                const double luma = double(v[0] - base.lo), cb = double(v[1] - comps[1]->lo) - half1,
+                             cr = double(v[2] - comps[2]->lo) - half2;
+                const double r = luma + 1.402 * cr, g = luma - 0.344136 * cb - 0.714136 * cr, b = luma + 1.772 * cb;
+                rgb[0] = ToByte(std::llround(r), 0, base.hi - base.lo);
+                rgb[1] = ToByte(std::llround(g), 0, base.hi - base.lo);
+                rgb[2] = ToByte(std::llround(b), 0, base.hi - base.lo);
+            } else {
+                for (int c = 0; c < 3; ++c) rgb[c] = ToByte(v[c], comps[c]->lo, comps[c]->hi);
+            }
+            if (alpha) {
+                const uint8_t a = ToByte(alpha->samples[uint64_t{top} * alpha->width + x], alpha->lo, alpha->hi);
+                AlphaSet(x, y, a);
+                if (premultiplied)
+                    for (uint8_t& c : rgb) c = Unpremultiply(c, a);
+            }
+            dst[0] = rgb[2], dst[1] = rgb[1], dst[2] = rgb[0];
+        }
+    }
+    return true;
+}
+
+bool RasterJ2K::PresentGreyAlpha(const J2kComponent& grey, const J2kComponent& alpha)
+{
+    if (!Create(grey.width, grey.height, 8, GetType()) || !AlphaCreate()) return false;
+    SetGrayPalette();
+    for (uint32_t top = 0; top < grey.height; ++top) {
+        const uint32_t y = grey.height - 1 - top;
+        uint8_t* dst = GetBits(y);
+        const uint64_t row = uint64_t{top} * grey.width;
+        for (uint32_t x = 0; x < grey.width; ++x) {
+            const uint8_t a = ToByte(alpha.samples[row + x], alpha.lo, alpha.hi);
+            const uint8_t g = ToByte(grey.samples[row + x], grey.lo, grey.hi);
+            dst[x] = alpha.opacity == 2 ? Unpremultiply(g, a) : g;
+            AlphaSet(x, y, a);
+        }
+    }
+    return true;
+}
+
 uint8_t RasterJ2K::GreyAt(uint32_t x, uint32_t top) const
 {
     return GetPixelColor(x, GetHeight() - 1 - top).red;
+}
+
+bool RasterJ2K::HoldsTransparency() const
+{
+    return AlphaIsValid() || (IsAlphaPaletteEnabled() && AlphaPaletteIsValid()) || GetTransIndex() >= 0;
 }
 
 bool RasterJ2K::EncodeStream(ByteStream* stream)

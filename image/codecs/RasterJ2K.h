@@ -3,7 +3,9 @@
 // and PGX, PNM (PBM/PGM/PPM, plain and raw) and Sun raster read and written
 // in-house. Every reader hands a list of components to one presenter: three
 // components make a colour image (subsampled chroma upsampled, sYCC turned to
-// RGB), any other count one grey frame per component.
+// RGB), four of one size that a JP2 file calls colour and opacity a colour
+// image with alpha, two such a grey one with alpha, any other layout one grey
+// frame per component.
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +24,9 @@ struct J2kComponent {
     int64_t lo = 0;
     int64_t hi = 255;
     const int32_t* samples = nullptr; // width * height, top row first
+    // What a JP2 file's channel definitions call it: 0 colour, 1 opacity,
+    // 2 opacity the colour is multiplied by.
+    uint16_t opacity = 0;
 };
 
 enum class J2kFormat { Unknown, Jp2, J2k, Pgx, Pnm, Ras };
@@ -52,6 +57,12 @@ private:
     bool EncodeRas(ByteStream* stream, bool grey);
     // The grey value of every pixel (top row first), 1 and 4 bpp widened.
     uint8_t GreyAt(uint32_t x, uint32_t top) const;
+    // Colour from three components (the first sets the size), with alpha
+    // from a fourth of the same size when there is one.
+    bool PresentColour(const J2kComponent* const colour[3], const J2kComponent* alpha, bool ycc);
+    bool PresentGreyAlpha(const J2kComponent& grey, const J2kComponent& alpha);
+    // Whether the picture holds transparency, which JP2 files keep as an opacity component.
+    bool HoldsTransparency() const;
 
     // The format this codec writes (the info record's type follows the
     // image being written, or the caller's when guessing).

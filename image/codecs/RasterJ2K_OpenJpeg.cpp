@@ -186,8 +186,31 @@ private:
     uint8_t* data_ = nullptr;
 };
 
-[[noreturn]] void DecodeInChild(const std::vector<uint8_t>& bytes, bool jp2, uint64_t expected, uint8_t* out,
-                               pid_t parent)
+// A component as the decoder leaves it: the channel definitions of a JP2
+// file reorder components and mark opacity only while decoding, so the child
+// hands these back ahead of the samples.
+struct ComponentRecord {
+    uint32_t w, h, dx, dy, prec, sgnd, alpha;
+};
+
+ComponentRecord RecordOf(const opj_image_comp_t& k)
+{
+    return ComponentRecord{k.w, k.h, k.dx, k.dy, k.prec, k.sgnd, k.alpha};
+}
+
+J2kComponent ComponentOf(const ComponentRecord& r, const int32_t* samples)
+{
+    J2kComponent out;
+    out.width = r.w, out.height = r.h, out.dx = std::max(r.dx, 1u), out.dy = std::max(r.dy, 1u);
+    out.lo = r.sgnd ? -(int64_t{1} << (r.prec - 1)) : 0;
+    out.hi = r.sgnd ? (int64_t{1} << (r.prec - 1)) - 1 : (int64_t{1} << r.prec) - 1;
+    out.samples = samples;
+    out.opacity = r.alpha == 1 || r.alpha == 2 ? static_cast<uint16_t>(r.alpha) : 0;
+    return out;
+}
+
+[[noreturn]] void DecodeInChild(const std::vector<uint8_t>& bytes, bool jp2, uint32_t count, uint64_t expected,
+                               uint8_t* out, pid_t parent)
 {
     // Die by the signal itself: the handlers we inherit (crash reporters)
     // belong to the parent. Nor outlive it, or run on for ever.
@@ -198,8 +221,18 @@ private:
     MemoryStream memory(bytes.data(), bytes.size());
     StreamHandle handle{&memory, 0};
     Decoder d;
-    if (!d.Open(handle, jp2) || d.SampleBytes() != expected || !d.Decode()) _exit(1);
-    for (uint32_t c = 0; c < d.image->numcomps; ++c) {
+    if (!d.Open(handle, jp2) || d.image->numcomps != count || d.SampleBytes() != expected || !d.Decode() ||
+        d.image->numcomps != count || d.SampleBytes() != expected)
+        _exit(1);
+    const int32_t space = d.image->color_space;
+    std::memcpy(out, &space, sizeof space);
+    out += sizeof space;
+    for (uint32_t c = 0; c < count; ++c) {
+        const ComponentRecord r = RecordOf(d.image->comps[c]);
+        std::memcpy(out, &r, sizeof r);
+        out += sizeof r;
+    }
+    for (uint32_t c = 0; c < count; ++c) {
         const opj_image_comp_t& k = d.image->comps[c];
         const size_t n = size_t{k.w} * k.h * 4;
         std::memcpy(out, k.data, n);
@@ -228,6 +261,11 @@ bool RasterJ2K::DecodeOpenJpeg(ByteStream* stream, bool jp2)
         SetLastError(d.failure);
         return false;
     }
+    // Palettes and channel definitions change the components while decoding,
+    // so they are taken after it (a child must keep the header's count and sizes).
+    uint32_t count = d.image->numcomps;
+    std::vector<J2kComponent> comps(count);
+    int32_t space = OPJ_CLRSPC_UNSPECIFIED; // known once decoded
     std::unique_ptr<SharedBlock> shared;
     if (isolate) {
         // The child reads its own copy of the bytes: a file position shared
@@ -243,42 +281,49 @@ bool RasterJ2K::DecodeOpenJpeg(ByteStream* stream, bool jp2)
             SetLastError("error: cannot load image data");
             return false;
         }
-        shared = std::make_unique<SharedBlock>(static_cast<size_t>(expected));
+        const size_t records = sizeof(int32_t) + sizeof(ComponentRecord) * count;
+        shared = std::make_unique<SharedBlock>(records + static_cast<size_t>(expected));
         if (!shared->Data()) {
             SetLastError("error: cannot allocate memory");
             return false;
         }
         const pid_t parent = getpid();
         const pid_t child = fork();
-        if (child == 0) DecodeInChild(bytes, jp2, expected, shared->Data(), parent);
+        if (child == 0) DecodeInChild(bytes, jp2, count, expected, shared->Data(), parent);
         if (child < 0 || !ChildSucceeded(child)) {
             SetLastError("error: cannot load image data");
             return false;
         }
-    } else if (!d.Decode()) {
-        SetLastError("error: cannot load image data");
-        return false;
+        // The child's records are checked like a header before they size anything.
+        std::memcpy(&space, shared->Data(), sizeof space);
+        const uint8_t* next = shared->Data() + records;
+        uint64_t total = 0;
+        for (uint32_t c = 0; c < count; ++c) {
+            ComponentRecord r;
+            std::memcpy(&r, shared->Data() + sizeof space + sizeof r * c, sizeof r);
+            total += uint64_t{r.w} * r.h * 4;
+            if (!SideInRange(r.w) || !SideInRange(r.h) || r.prec == 0 || r.prec > 31 || total > expected) {
+                SetLastError("error: cannot load image data");
+                return false;
+            }
+            comps[c] = ComponentOf(r, reinterpret_cast<const int32_t*>(next));
+            next += size_t{r.w} * r.h * 4;
+        }
+    } else {
+        if (!d.Decode()) {
+            SetLastError("error: cannot load image data");
+            return false;
+        }
+        count = d.image->numcomps;
+        comps.resize(count);
+        for (uint32_t c = 0; c < count; ++c)
+            comps[c] = ComponentOf(RecordOf(d.image->comps[c]), d.image->comps[c].data);
+        space = d.image->color_space;
     }
 
-    const opj_image_t* image = d.image.get();
-    std::vector<J2kComponent> comps(image->numcomps);
-    const uint8_t* next = shared ? shared->Data() : nullptr;
-    for (uint32_t c = 0; c < image->numcomps; ++c) {
-        const opj_image_comp_t& k = image->comps[c];
-        J2kComponent& out = comps[c];
-        out.width = k.w, out.height = k.h, out.dx = std::max(k.dx, 1u), out.dy = std::max(k.dy, 1u);
-        out.lo = k.sgnd ? -(int64_t{1} << (k.prec - 1)) : 0;
-        out.hi = k.sgnd ? (int64_t{1} << (k.prec - 1)) - 1 : (int64_t{1} << k.prec) - 1;
-        if (shared) {
-            out.samples = reinterpret_cast<const int32_t*>(next);
-            next += size_t{k.w} * k.h * 4;
-        } else {
-            out.samples = k.data;
-        }
-    }
     // Three components with subsampled chroma and no stated colour space are YCC.
-    bool ycc = image->color_space == OPJ_CLRSPC_SYCC;
-    if (image->numcomps == 3 && image->color_space != OPJ_CLRSPC_SRGB && comps[0].dx == comps[0].dy &&
+    bool ycc = space == OPJ_CLRSPC_SYCC;
+    if (count == 3 && space != OPJ_CLRSPC_SRGB && comps[0].dx == comps[0].dy &&
         (comps[1].dx != comps[0].dx || comps[1].dy != comps[0].dy))
         ycc = true;
     return Present(comps, ycc);
@@ -287,8 +332,19 @@ bool RasterJ2K::DecodeOpenJpeg(ByteStream* stream, bool jp2)
 bool RasterJ2K::EncodeOpenJpeg(ByteStream* stream, bool jp2, bool grey)
 {
     const uint32_t w = GetWidth(), h = GetHeight();
-    const uint32_t count = grey ? 1 : 3;
-    opj_image_cmptparm_t parts[3] = {};
+    // JP2 files keep transparency as one more component that their channel
+    // definitions call opacity; a bare code stream has nowhere to say so.
+    Raster alpha;
+    const bool withAlpha = jp2 && HoldsTransparency();
+    if (withAlpha) {
+        alpha = *this;
+        if (!alpha.IsValid() || !alpha.ToRgbAlpha() || !alpha.AlphaIsValid()) {
+            SetLastError("error : can't allocate memory");
+            return false;
+        }
+    }
+    const uint32_t colours = grey ? 1 : 3, count = colours + (withAlpha ? 1 : 0);
+    opj_image_cmptparm_t parts[4] = {};
     for (uint32_t c = 0; c < count; ++c) {
         parts[c].dx = parts[c].dy = 1;
         parts[c].w = w, parts[c].h = h;
@@ -302,6 +358,7 @@ bool RasterJ2K::EncodeOpenJpeg(ByteStream* stream, bool jp2, bool grey)
     }
     image->x0 = image->y0 = 0;
     image->x1 = w, image->y1 = h;
+    if (withAlpha) image->comps[colours].alpha = 1;
     for (uint32_t top = 0; top < h; ++top) {
         const uint8_t* src = GetBits(h - 1 - top);
         for (uint32_t x = 0; x < w; ++x) {
@@ -313,6 +370,7 @@ bool RasterJ2K::EncodeOpenJpeg(ByteStream* stream, bool jp2, bool grey)
                 image->comps[1].data[at] = src[3 * x + 1];
                 image->comps[2].data[at] = src[3 * x];
             }
+            if (withAlpha) image->comps[colours].data[at] = alpha.AlphaGet(x, h - 1 - top);
         }
     }
 

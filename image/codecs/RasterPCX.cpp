@@ -96,7 +96,9 @@ bool RasterPCX::DecodeStream(ByteStream* stream)
             if (!found && stream->Seek(-769, 2)) found = stream->ReadExact(palette, sizeof palette) && palette[0] == kPaletteMarker;
             if (!found) return fail("bad color map signature");
             SetPaletteRgbTriplets(256, palette + 1);
-        } else if (bits == 1 && planes == 1) {
+        } else if (bits == 1 && planes == 1 && std::memcmp(h + 16, h + 19, 3) == 0) {
+            // Two equal header colours (most often zeros) mean no colours were
+            // written: plain black and white. Otherwise they are the picture's two.
             SetPaletteColor(0, 0, 0, 0);
             SetPaletteColor(1, 255, 255, 255);
         }
@@ -160,16 +162,14 @@ bool RasterPCX::EncodeStream(ByteStream* stream)
     put16(10, ht - 1);
     put16(12, static_cast<uint32_t>(std::clamp(GetXDPI(), 0, 65535)));
     put16(14, static_cast<uint32_t>(std::clamp(GetYDPI(), 0, 65535)));
+    // 1 bpp is written with the darker colour at 0, as readers that ignore
+    // the header's colours show it black; the header keeps the two colours.
     const bool invert = depth == 1 && Luminance(GetPaletteColor(0)) > Luminance(GetPaletteColor(1));
-    if (depth == 1) {
-        std::memset(h + 19, 255, 3); // black, white
-    } else if (depth == 4) {
-        for (int i = 0; i < 16; ++i) {
-            const RgbQuad c = GetPaletteColor(static_cast<uint8_t>(i));
-            h[16 + 3 * i] = c.red;
-            h[17 + 3 * i] = c.green;
-            h[18 + 3 * i] = c.blue;
-        }
+    for (int i = 0; depth <= 4 && i < static_cast<int>(GetNumColors()); ++i) {
+        const RgbQuad c = GetPaletteColor(static_cast<uint8_t>(invert ? i ^ 1 : i));
+        h[16 + 3 * i] = c.red;
+        h[17 + 3 * i] = c.green;
+        h[18 + 3 * i] = c.blue;
     }
     h[65] = static_cast<uint8_t>(planes);
     put16(66, bytesPerLine);

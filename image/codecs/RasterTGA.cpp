@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/ByteOrder.h"
 #include "image/Limits.h"
 
 namespace vex {
@@ -19,22 +20,67 @@ struct TgaHeader {
 
 TgaHeader ParseHeader(const uint8_t* p)
 {
-    auto u16 = [&](int at) { return static_cast<uint16_t>(p[at] | p[at + 1] << 8); };
-    return TgaHeader{p[0], p[1], p[2], u16(3), u16(5), p[7], u16(12), u16(14), p[16], p[17]};
+    return TgaHeader{p[0], p[1], p[2], Le16(p + 3), Le16(p + 5), p[7], Le16(p + 12), Le16(p + 14), p[16], p[17]};
 }
 
-// One pixel of the file (1 to 4 bytes) as blue, green, red, alpha.
+// What the file says its attribute bits hold.
+enum class AlphaStatement { Unstated, Undefined, Straight, Premultiplied };
+
+// The version 2 footer points at an extension area whose attributes type
+// tells. Type 0 ("no alpha") is written by many programs over real alpha,
+// so it is taken as saying nothing. The stream is left where it was.
+AlphaStatement ReadAlphaStatement(ByteStream* stream, int64_t start)
+{
+    const int64_t here = stream->Tell(), size = stream->Size();
+    AlphaStatement said = AlphaStatement::Unstated;
+    uint8_t foot[tga::kFooterSize];
+    const bool room = start >= 0 && here >= 0 && size - start >= 18 + tga::kFooterSize;
+    if (room && stream->Seek(size - tga::kFooterSize, 0) && stream->ReadExact(foot, sizeof foot) &&
+        std::memcmp(foot + 8, tga::kSignature, 16) == 0) {
+        const int64_t at = start + int64_t{Le32(foot)};
+        uint8_t head[2], type = 0;
+        if (at >= start + 18 && at + tga::kExtensionSize <= size - tga::kFooterSize && stream->Seek(at, 0) &&
+            stream->ReadExact(head, 2) && Le16(head) >= tga::kExtensionSize &&
+            stream->Seek(at + tga::kAttributesTypeAt, 0) && stream->ReadExact(&type, 1)) {
+            if (type == 1 || type == 2) said = AlphaStatement::Undefined;
+            if (type == tga::kAttributesAlpha) said = AlphaStatement::Straight;
+            if (type == tga::kAttributesPremultiplied) said = AlphaStatement::Premultiplied;
+        }
+    }
+    stream->Seek(here, 0);
+    return said;
+}
+
+// Five bits widened by repeating their top bits, so 31 reads 255.
+uint8_t Widen5(uint32_t v)
+{
+    return static_cast<uint8_t>((v << 3) | (v >> 2));
+}
+
+// One pixel or colour-map entry (1 to 4 bytes) as blue, green, red and its
+// attribute value (the top bit of a 16-bit pixel, the fourth byte of a 32-bit one).
 RgbQuad PixelColor(const uint8_t* p, int bytes)
 {
     switch (bytes) {
     case 2: {
-        const uint16_t v = static_cast<uint16_t>(p[0] | p[1] << 8);
-        return RgbQuad{uint8_t((v & 0x1F) * 8), uint8_t(((v >> 5) & 0x1F) * 8), uint8_t(((v >> 10) & 0x1F) * 8), 255};
+        const uint32_t v = Le16(p);
+        return RgbQuad{Widen5(v & 0x1F), Widen5((v >> 5) & 0x1F), Widen5((v >> 10) & 0x1F),
+                       uint8_t(v & 0x8000 ? 255 : 0)};
     }
     case 3: return RgbQuad{p[0], p[1], p[2], 255};
     case 4: return RgbQuad{p[0], p[1], p[2], p[3]};
     default: return RgbQuad{p[0], p[0], p[0], 255};
     }
+}
+
+// Straight colour from colour multiplied by its alpha.
+RgbQuad Unpremultiply(RgbQuad c)
+{
+    if (c.reserved == 0 || c.reserved == 255) return c;
+    auto one = [a = uint32_t{c.reserved}](uint8_t v) {
+        return static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255u + a / 2) / a));
+    };
+    return RgbQuad{one(c.blue), one(c.green), one(c.red), c.reserved};
 }
 
 // Run-length packets may run across rows: the packet state carries over.
@@ -76,6 +122,7 @@ bool RasterTGA::DecodeStream(ByteStream* stream)
         return false;
     };
     uint8_t raw[18];
+    const int64_t start = stream ? stream->Tell() : -1;
     if (!stream || !stream->ReadExact(raw, sizeof raw)) return fail("Not a TGA");
     const TgaHeader h = ParseHeader(raw);
     const uint8_t baseType = h.imageType & 7;
@@ -88,15 +135,21 @@ bool RasterTGA::DecodeStream(ByteStream* stream)
         return fail("bad TGA header");
     // Colour-mapped pixels are indices; an index wider than a byte cannot be held.
     if (baseType == 1 && bits != 8) return fail("bad TGA header");
+    const AlphaStatement said = ReadAlphaStatement(stream, start);
     if (h.idLength && !stream->Seek(h.idLength, 1)) return fail("corrupted TGA");
 
-    // 16-bit grey pixels are a grey byte and an alpha byte, not 5-5-5 colour;
-    // 16-bit colour keeps its top bit as alpha when the descriptor says so.
+    // Attribute values are read into an alpha plane wherever they may be
+    // alpha, and kept or dropped once all of them are known. 16-bit colour
+    // has one attribute bit, alpha only when the descriptor counts it or the
+    // extension area says so.
+    const bool stated = said == AlphaStatement::Straight || said == AlphaStatement::Premultiplied;
+    const bool attributeBit = (h.descriptor & 0x0F) != 0 || stated;
     const bool greyAlpha = baseType == 3 && bits == 16;
-    const bool alphaBit = baseType == 2 && bits == 16 && (h.descriptor & 0x0F) == 1;
+    const bool pixelAttributes =
+        said != AlphaStatement::Undefined && (bits == 32 || greyAlpha || (baseType == 2 && bits == 16 && attributeBit));
     const uint32_t depth = bits == 8 || greyAlpha ? 8 : 24;
     if (!Create(h.width, h.height, depth, TypeTga)) return fail("TGA Create failed");
-    if ((bits == 32 || greyAlpha || alphaBit) && !AlphaCreate()) return fail("TGA Create failed");
+    if (pixelAttributes && !AlphaCreate()) return fail("TGA Create failed");
     if (GetEscape()) return fail("Cancelled");
 
     if (h.mapType == 1) {
@@ -105,17 +158,18 @@ bool RasterTGA::DecodeStream(ByteStream* stream)
         if (entryBytes < 2 || entryBytes > 4) return fail("bad TGA header");
         std::vector<uint8_t> map(static_cast<size_t>(h.mapLength) * entryBytes);
         if (!stream->ReadExact(map.data(), map.size())) return fail("corrupted TGA");
-        // 32-bit entries carry alpha; a map whose alpha bytes are all 0 or all
-        // 255 carries none.
-        bool someClear = false, someOpaque = false;
-        for (uint32_t i = 0; entryBytes == 4 && i < h.mapLength; ++i) {
-            const uint8_t a = map[uint64_t{i} * 4 + 3];
-            someClear = someClear || a < 255;
-            someOpaque = someOpaque || a > 0;
+        std::vector<RgbQuad> entries(h.mapLength);
+        bool someClear = false, someShown = false;
+        for (uint32_t i = 0; i < h.mapLength; ++i) {
+            entries[i] = PixelColor(map.data() + uint64_t{i} * entryBytes, entryBytes);
+            someClear = someClear || entries[i].reserved < 255;
+            someShown = someShown || entries[i].reserved > 0;
         }
-        const bool mapAlpha = someClear && someOpaque;
+        const bool entryAttributes = entryBytes == 4 || (h.mapEntryBits == 16 && attributeBit);
+        // A palette whose entries are all clear or all opaque carries no alpha.
+        const bool mapAlpha = entryAttributes && said != AlphaStatement::Undefined && someClear && someShown;
         for (uint32_t i = 0; baseType == 1 && i < h.mapLength && h.mapFirst + i < 256; ++i) {
-            RgbQuad c = PixelColor(map.data() + uint64_t{i} * entryBytes, entryBytes);
+            RgbQuad c = said == AlphaStatement::Premultiplied ? Unpremultiply(entries[i]) : entries[i];
             if (!mapAlpha) c.reserved = 0;
             SetPaletteColor(static_cast<uint8_t>(h.mapFirst + i), c);
         }
@@ -129,97 +183,37 @@ bool RasterTGA::DecodeStream(ByteStream* stream)
     std::vector<uint8_t> row(uint64_t{h.width} * bytes);
     PacketState state;
     uint8_t* alpha = AlphaGetPointer();
+    bool anyAttribute = false;
     for (uint32_t fileRow = 0; fileRow < h.height; ++fileRow) {
         if (GetEscape()) return fail("Cancelled");
         if (!ReadRow(stream, row.data(), h.width, bytes, rle, state)) return fail("corrupted TGA");
         const uint32_t y = topDown ? h.height - 1 - fileRow : fileRow;
         uint8_t* dst = GetBits(y);
+        uint8_t* alphaRow = alpha ? alpha + uint64_t{y} * h.width : nullptr;
         if (greyAlpha) {
             for (uint32_t x = 0; x < h.width; ++x) {
-                dst[x] = row[2 * uint64_t{x}];
-                alpha[uint64_t{y} * h.width + x] = row[2 * uint64_t{x} + 1];
+                RgbQuad c{row[2 * uint64_t{x}], 0, 0, row[2 * uint64_t{x} + 1]};
+                if (said == AlphaStatement::Premultiplied) c = Unpremultiply(c);
+                dst[x] = c.blue;
+                if (alphaRow) alphaRow[x] = c.reserved;
             }
-            continue;
-        }
-        if (depth == 8) {
+        } else if (depth == 8) {
             std::memcpy(dst, row.data(), h.width);
-            continue;
+        } else {
+            for (uint32_t x = 0; x < h.width; ++x) {
+                RgbQuad c = PixelColor(row.data() + uint64_t{x} * bytes, bytes);
+                if (said == AlphaStatement::Premultiplied) c = Unpremultiply(c);
+                dst[3 * x] = c.blue;
+                dst[3 * x + 1] = c.green;
+                dst[3 * x + 2] = c.red;
+                if (alphaRow) alphaRow[x] = c.reserved;
+            }
         }
-        for (uint32_t x = 0; x < h.width; ++x) {
-            const RgbQuad c = PixelColor(row.data() + uint64_t{x} * bytes, bytes);
-            dst[3 * x] = c.blue;
-            dst[3 * x + 1] = c.green;
-            dst[3 * x + 2] = c.red;
-            if (alphaBit) alpha[uint64_t{y} * h.width + x] = (row[uint64_t{x} * 2 + 1] & 0x80) ? 255 : 0;
-            else if (alpha) alpha[uint64_t{y} * h.width + x] = c.reserved;
-        }
+        for (uint32_t x = 0; alphaRow && !anyAttribute && x < h.width; ++x) anyAttribute = alphaRow[x] != 0;
     }
+    // Attribute values that are all 0 are unused bits, unless the file calls them alpha.
+    if (alpha && !anyAttribute && !stated) AlphaDelete();
     if ((h.descriptor & 0x10) && !Mirror()) return fail("TGA Create failed");
-    return true;
-}
-
-bool RasterTGA::EncodeStream(ByteStream* stream)
-{
-    if (!CheckWriter(stream)) return false;
-    if (GetBpp() < 8) {
-        SetLastError("Bit depth must be 8 or 24");
-        return false;
-    }
-    if (GetWidth() > 65535 || GetHeight() > 65535) {
-        SetLastError("TGA sides are limited to 65535 pixels");
-        return false;
-    }
-    // An alpha plane or palette alpha on a palette image survives as 32-bit colour.
-    const bool alpha = AlphaIsValid() || (IsAlphaPaletteEnabled() && AlphaPaletteIsValid());
-    const bool paletted = GetBpp() == 8 && !alpha;
-    uint8_t head[18] = {};
-    head[1] = paletted ? 1 : 0;
-    head[2] = paletted ? 1 : 2;
-    if (paletted) {
-        head[5] = 0; // 256 entries
-        head[6] = 1;
-        head[7] = 24;
-    }
-    head[12] = static_cast<uint8_t>(GetWidth());
-    head[13] = static_cast<uint8_t>(GetWidth() >> 8);
-    head[14] = static_cast<uint8_t>(GetHeight());
-    head[15] = static_cast<uint8_t>(GetHeight() >> 8);
-    head[16] = paletted ? 8 : alpha ? 32 : 24;
-    head[17] = alpha ? 8 : 0; // eight alpha bits
-    bool ok = stream->WriteExact(head, sizeof head);
-    if (paletted) {
-        uint8_t map[256 * 3];
-        for (int i = 0; i < 256; ++i) {
-            const RgbQuad c = GetPaletteColor(static_cast<uint8_t>(i));
-            map[3 * i] = c.blue;
-            map[3 * i + 1] = c.green;
-            map[3 * i + 2] = c.red;
-        }
-        ok = ok && stream->WriteExact(map, sizeof map);
-    }
-    const uint32_t w = GetWidth();
-    std::vector<uint8_t> row(uint64_t{w} * 4);
-    const uint8_t alphaMax = GetAlphaMax();
-    for (uint32_t y = 0; ok && y < GetHeight(); ++y) {
-        const uint8_t* src = GetBits(y);
-        if (!alpha) {
-            ok = stream->WriteExact(src, uint64_t{w} * (paletted ? 1 : 3));
-            continue;
-        }
-        for (uint32_t x = 0; x < w; ++x) {
-            const RgbQuad c = GetPixelColor(x, y);
-            row[4 * uint64_t{x}] = c.blue;
-            row[4 * uint64_t{x} + 1] = c.green;
-            row[4 * uint64_t{x} + 2] = c.red;
-            const uint8_t a = AlphaIsValid() ? AlphaGet(x, y) : c.reserved;
-            row[4 * uint64_t{x} + 3] = static_cast<uint8_t>(a * alphaMax / 255);
-        }
-        ok = stream->WriteExact(row.data(), uint64_t{w} * 4);
-    }
-    if (!ok || stream->Error() > 0) {
-        SetLastError("Error writing TGA file");
-        return false;
-    }
     return true;
 }
 

@@ -1,20 +1,18 @@
-// Reading TIFF pages. Layouts our image holds directly (1, 4, 8 bits of grey
-// or palette, 16-bit grey by its high byte, index + alpha, CIE L*a*b*, 8-bit
-// RGBA) are copied from the decoded strips or tiles; every other layout goes
-// through the library's RGBA reader.
+// Reading TIFF pages: the page's tags decide the route (see TiffLayout.h);
+// the library's RGBA reader is the route for colour models only it knows.
 
 #include "image/codecs/RasterTIF.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "image/Limits.h"
 #include "image/codecs/TiffClient.h"
+#include "image/codecs/TiffLayout.h"
 #include "image/codecs/TiffTone.h"
+#include "image/codecs/TiffUnpack.h"
 
 namespace vex {
 namespace {
@@ -57,50 +55,26 @@ bool RasterTIF::DecodeStream(ByteStream* stream)
 
 bool RasterTIF::ReadPage(TIFF* tif)
 {
-    uint32_t width = 0, height = 0;
-    uint16_t samples = 1, bits = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
-    uint16_t sampleFormat = SAMPLEFORMAT_UINT;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    signedSamples_ = sampleFormat == SAMPLEFORMAT_INT;
-    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = PHOTOMETRIC_MINISBLACK;
-    // Lightness alone (with or without alpha) is grey.
-    if (photometric == PHOTOMETRIC_CIELAB && samples < 3) photometric = PHOTOMETRIC_MINISBLACK;
-    uint16_t extraCount = 0;
-    uint16_t* extra = nullptr;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
-    const bool associated = extraCount > 0 && extra && extra[0] == EXTRASAMPLE_ASSOCALPHA;
-
+    const TiffPage page = DescribePage(tif);
     if (GetEscape()) {
         SetLastError("Cancelled");
         return false;
     }
-    const bool contiguous = planar == PLANARCONFIG_CONTIG || samples == 1;
-    const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 ||
-                           (bits == 12 && samples == 1 && photometric != PHOTOMETRIC_PALETTE);
-    const bool direct = contiguous && knownBits &&
-                        ((samples == 1 && (photometric != PHOTOMETRIC_PALETTE || bits <= 8)) ||
-                         (samples == 2 && bits == 8) ||
-                         (photometric == PHOTOMETRIC_CIELAB && (samples == 3 || samples == 4) && bits == 8));
-    const bool rgba8 = photometric == PHOTOMETRIC_RGB && bits == 8 && samples == 4 && contiguous;
-    const bool rgbaReader = !rgba8 && (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_SEPARATED ||
-                                       photometric == PHOTOMETRIC_YCBCR || photometric == PHOTOMETRIC_LOGL ||
-                                       photometric == PHOTOMETRIC_LOGLUV || !direct);
-    // A fourth colour sample is ink, not alpha.
-    const bool alpha = (samples == 4 && photometric != PHOTOMETRIC_SEPARATED) || samples == 2;
+    TiffRoute route = ChooseRoute(page);
+    TiffUnpacker unpacker;
+    if (route == TiffRoute::Unpack && !unpacker.Configure(page)) route = TiffRoute::Library;
 
     uint32_t depth = 24;
-    if (!rgbaReader && !rgba8 && photometric != PHOTOMETRIC_CIELAB) depth = bits == 1 ? 1 : bits == 4 ? 4 : 8;
-    if (!Create(width, height, depth, TypeTif)) {
-        SetLastError("RasterTIF can't create image");
-        return false;
+    bool alpha = page.alphaSample >= 0;
+    if (route == TiffRoute::Direct) {
+        const bool lab = page.photometric == PHOTOMETRIC_CIELAB;
+        if (!lab) depth = page.bits == 1 ? 1 : page.bits == 4 ? 4 : 8;
+        alpha = page.samples == 2 || (lab && page.samples == 4);
+    } else if (route == TiffRoute::Unpack) {
+        depth = unpacker.Grey() ? 8 : 24;
+        alpha = unpacker.HasAlpha();
     }
-    if (alpha && !AlphaCreate()) {
+    if (!Create(page.width, page.height, depth, TypeTif) || (alpha && !AlphaCreate())) {
         SetLastError("RasterTIF can't create image");
         return false;
     }
@@ -119,13 +93,22 @@ bool RasterTIF::ReadPage(TIFF* tif)
         SetOffset(hasX ? static_cast<int32_t>(std::clamp(xpos, -2e9f, 2e9f)) : GetXOffset(),
                   hasY ? static_cast<int32_t>(std::clamp(ypos, -2e9f, 2e9f)) : GetYOffset());
 
-    if (rgbaReader) return ReadRgba(tif, alpha);
-    if (!ReadDirect(tif, bits, samples, photometric, associated)) return false;
-    ApplyOrientation(orientation);
+    bool ok = false;
+    switch (route) {
+    case TiffRoute::Direct: ok = ReadDirect(tif, page); break;
+    case TiffRoute::Unpack: ok = ReadUnpacked(tif, unpacker); break;
+    case TiffRoute::Library: ok = ReadLibrary(tif); break;
+    }
+    if (!ok) return false;
+    // Every route hands over the rows as stored; the tag says how they are shown.
+    if (!ApplyOrientation(page.orientation)) {
+        SetLastError(GetEscape() ? "Cancelled" : "No space for raster buffer");
+        return false;
+    }
     return true;
 }
 
-bool RasterTIF::ReadRgba(TIFF* tif, bool alpha)
+bool RasterTIF::ReadLibrary(TIFF* tif)
 {
     const uint32_t w = GetWidth(), h = GetHeight();
     const auto bytes = CheckedMul(uint64_t{w} * h, 4);
@@ -135,18 +118,30 @@ bool RasterTIF::ReadRgba(TIFF* tif, bool alpha)
         SetLastError("No space for raster buffer");
         return false;
     }
-    if (!TIFFReadRGBAImageOriented(tif, w, h, raster.get(), ORIENTATION_BOTLEFT, 0)) {
+    char message[1024] = {};
+    TIFFRGBAImage reader;
+    if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&reader, tif, 0, message)) {
         SetLastError("Corrupted TIFF file!");
         return false;
     }
-    for (uint32_t y = 0; y < h; ++y) {
+    // Rows and columns as stored: the orientation is applied once, for every route.
+    reader.req_orientation = reader.orientation;
+    const bool ok = TIFFRGBAImageGet(&reader, raster.get(), w, h) != 0;
+    TIFFRGBAImageEnd(&reader);
+    if (!ok) {
+        SetLastError("Corrupted TIFF file!");
+        return false;
+    }
+    const bool alpha = AlphaIsValid();
+    for (uint32_t top = 0; top < h; ++top) {
         if (GetEscape()) {
             SetLastError("Cancelled");
             return false;
         }
-        const uint32_t* src = raster.get() + uint64_t{y} * w;
-        uint8_t* dst = GetBits(y);
-        uint8_t* a = alpha ? AlphaGetPointer() + uint64_t{y} * w : nullptr;
+        const uint32_t row = h - 1 - top;
+        const uint32_t* src = raster.get() + uint64_t{top} * w;
+        uint8_t* dst = GetBits(row);
+        uint8_t* a = alpha ? AlphaGetPointer() + uint64_t{row} * w : nullptr;
         for (uint32_t x = 0; x < w; ++x, dst += 3) {
             const uint32_t p = src[x];
             const uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), al = TIFFGetA(p);

@@ -1,13 +1,18 @@
 #pragma once
-// TIFF files through libtiff: pages, the library's RGBA reader for colour
-// models it knows, a direct reader for grey, palette, CIE L*a*b* and 8-bit
-// RGBA, orientation, resolution and position; one-page and multi-page writing.
+// TIFF files through libtiff: pages, a direct reader for grey, palette and
+// CIE L*a*b* held as they are, our own unpacking of grey, RGB and CMYK
+// samples, the library's RGBA reader for the other colour models;
+// orientation, resolution and position; one-page and multi-page writing.
 
 #include "image/Raster.h"
 
 typedef struct tiff TIFF;
 
 namespace vex {
+
+struct TiffPage;
+class TiffUnpacker;
+enum class TiffBandStatus;
 
 class RasterTIF : public Raster {
 public:
@@ -20,14 +25,13 @@ public:
 
 private:
     bool ReadPage(TIFF* tif);
-    bool ReadRgba(TIFF* tif, bool alpha);
-    bool ReadDirect(TIFF* tif, uint32_t bitsPerSample, uint32_t samples, uint32_t photometric, bool associated);
+    bool ReadLibrary(TIFF* tif);
+    bool ReadDirect(TIFF* tif, const TiffPage& page);
+    bool ReadUnpacked(TIFF* tif, const TiffUnpacker& unpacker);
     bool SetPagePalette(TIFF* tif, uint32_t bitsPerSample, uint32_t photometric);
-    void CopyRow(uint32_t top, const uint8_t* src, uint32_t bitsPerSample, uint32_t samples, uint32_t photometric,
-                 bool associated);
+    void CopyRow(uint32_t top, const uint8_t* src, const TiffPage& page);
+    bool RowsRead(TiffBandStatus status);
     bool WritePage(TIFF* tif, Raster& page, int index, int count, bool multi);
-
-    bool signedSamples_ = false; // two's complement grey, shown from the lowest value up
 };
 
 } // namespace vex

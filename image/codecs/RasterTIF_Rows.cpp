@@ -1,26 +1,17 @@
-// The direct TIFF reader: palettes, strips and tiles (clipped at the image
-// edges) copied row by row from the top.
+// The direct TIFF reader (palettes, grey and CIE L*a*b* rows copied as held)
+// and the unpacking reader, both row by row from the top.
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 
-#include "image/Limits.h"
 #include "image/codecs/RasterTIF.h"
+#include "image/codecs/TiffBands.h"
 #include "image/codecs/TiffClient.h"
+#include "image/codecs/TiffLayout.h"
 #include "image/codecs/TiffTone.h"
+#include "image/codecs/TiffUnpack.h"
 
 namespace vex {
-namespace {
-
-std::unique_ptr<uint8_t[]> TryBuffer(uint64_t bytes)
-{
-    if (bytes == 0 || bytes > RasterMemoryLimit()) return nullptr;
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes]()); // zeroed: decoders may skip bytes
-}
-
-} // namespace
 
 bool RasterTIF::SetPagePalette(TIFF* tif, uint32_t bits, uint32_t photometric)
 {
@@ -54,130 +45,70 @@ bool RasterTIF::SetPagePalette(TIFF* tif, uint32_t bits, uint32_t photometric)
     return true;
 }
 
-void RasterTIF::CopyRow(uint32_t top, const uint8_t* src, uint32_t bits, uint32_t samples, uint32_t photometric,
-                        bool associated)
+void RasterTIF::CopyRow(uint32_t top, const uint8_t* src, const TiffPage& page)
 {
     const uint32_t w = GetWidth();
     const uint32_t row = GetHeight() - 1 - top;
     uint8_t* dst = GetBits(row);
     uint8_t* alpha = AlphaIsValid() ? AlphaGetPointer() + uint64_t{row} * w : nullptr;
-    if (photometric == PHOTOMETRIC_CIELAB) {
-        for (uint32_t x = 0; x < w; ++x, src += samples, dst += 3) {
+    if (page.photometric == PHOTOMETRIC_CIELAB) {
+        for (uint32_t x = 0; x < w; ++x, src += page.samples, dst += 3) {
             const RgbQuad c = LabToRgb(src[0], static_cast<int8_t>(src[1]), static_cast<int8_t>(src[2]));
             dst[0] = c.blue, dst[1] = c.green, dst[2] = c.red;
-            if (alpha && samples == 4) alpha[x] = src[3];
+            if (alpha && page.samples == 4) alpha[x] = src[3];
         }
-    } else if (samples == 4) { // 8-bit red, green, blue, alpha
-        for (uint32_t x = 0; x < w; ++x, src += 4, dst += 3) {
-            const uint8_t a = src[3];
-            const bool straighten = associated && a < 255;
-            dst[0] = straighten ? Unpremultiply(src[2], a) : src[2];
-            dst[1] = straighten ? Unpremultiply(src[1], a) : src[1];
-            dst[2] = straighten ? Unpremultiply(src[0], a) : src[0];
-            if (alpha) alpha[x] = a;
-        }
-    } else if (samples == 2) {
+    } else if (page.samples == 2) {
         for (uint32_t x = 0; x < w; ++x, src += 2) {
             dst[x] = src[0];
             if (alpha) alpha[x] = src[1];
         }
-    } else if (bits == 12) { // two pixels in three bytes; the high eight bits are kept
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint8_t* p = src + uint64_t{x / 2} * 3;
-            const uint32_t v = x % 2 == 0 ? uint32_t(p[0]) << 4 | p[1] >> 4 : uint32_t(p[1] & 15) << 8 | p[2];
-            dst[x] = static_cast<uint8_t>(v >> 4);
-        }
-    } else if (bits == 16) {
-        for (uint32_t x = 0; x < w; ++x) {
-            uint16_t v;
-            std::memcpy(&v, src + 2 * x, 2);
-            if (signedSamples_) v = static_cast<uint16_t>(v ^ 0x8000);
-            dst[x] = static_cast<uint8_t>(v >> 8);
-        }
     } else {
-        const uint64_t bytes = (uint64_t{w} * bits + 7) / 8;
+        const uint64_t bytes = (uint64_t{w} * page.bits + 7) / 8;
         std::memcpy(dst, src, bytes);
         // Bits past the last pixel are not part of the picture.
-        const uint32_t used = static_cast<uint32_t>((uint64_t{w} * bits) % 8);
+        const uint32_t used = static_cast<uint32_t>((uint64_t{w} * page.bits) % 8);
         if (used) dst[bytes - 1] &= static_cast<uint8_t>(0xFF00 >> used);
     }
 }
 
-bool RasterTIF::ReadDirect(TIFF* tif, uint32_t bits, uint32_t samples, uint32_t photometric, bool associated)
+bool RasterTIF::RowsRead(TiffBandStatus status)
 {
-    if (!SetPagePalette(tif, bits, photometric)) return false;
-    const uint32_t w = GetWidth(), h = GetHeight();
-    const uint64_t lineBytes = (uint64_t{w} * samples * bits + 7) / 8;
-    if (static_cast<uint64_t>(TIFFScanlineSize64(tif)) < lineBytes) {
-        SetLastError("Corrupted TIFF file!");
-        return false;
+    switch (status) {
+    case TiffBandStatus::Ok: return true;
+    case TiffBandStatus::NoMemory: SetLastError("No space for raster buffer"); break;
+    case TiffBandStatus::BadStrip: SetLastError("Corrupted TIFF file!"); break;
+    case TiffBandStatus::BadTile: SetLastError("Corrupted tiled TIFF file!"); break;
+    case TiffBandStatus::Stopped: SetLastError("Cancelled"); break;
     }
-    if (!TIFFIsTiled(tif)) {
-        uint32_t rowsPerStrip = h;
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, h);
-        const auto stripBytes = CheckedMul(lineBytes, rowsPerStrip);
-        auto buffer = stripBytes ? TryBuffer(*stripBytes) : nullptr;
-        if (!buffer) {
-            SetLastError("No space for raster buffer");
-            return false;
-        }
-        for (uint32_t top = 0; top < h; top += rowsPerStrip) {
-            if (GetEscape()) {
-                SetLastError("Cancelled");
-                return false;
-            }
-            const uint32_t rows = std::min(rowsPerStrip, h - top);
-            const tmsize_t want = static_cast<tmsize_t>(lineBytes * rows);
-            const tstrip_t strip = TIFFComputeStrip(tif, top, 0);
-            if (TIFFReadEncodedStrip(tif, strip, buffer.get(), want) < want) {
-                SetLastError("Corrupted TIFF file!");
-                return false;
-            }
-            for (uint32_t r = 0; r < rows; ++r)
-                CopyRow(top + r, buffer.get() + r * lineBytes, bits, samples, photometric, associated);
-            SetProgress(static_cast<int>(100ull * top / h));
-        }
-        return true;
-    }
+    return false;
+}
 
-    uint32_t tileW = 0, tileH = 0;
-    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileW);
-    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileH);
-    const uint64_t tileRowBytes = (uint64_t{tileW} * samples * bits + 7) / 8;
-    const auto tileBytes = CheckedMul(tileRowBytes, tileH);
-    const auto bandBytes = CheckedMul(lineBytes, tileH);
-    auto tile = tileBytes && tileW && tileH ? TryBuffer(*tileBytes) : nullptr;
-    auto band = bandBytes && tile ? TryBuffer(*bandBytes) : nullptr;
-    if (!band || static_cast<uint64_t>(TIFFTileSize64(tif)) < *tileBytes) {
-        SetLastError(band ? "Corrupted tiled TIFF file!" : "No space for raster buffer");
-        return false;
-    }
-    for (uint32_t top = 0; top < h; top += tileH) {
-        if (GetEscape()) {
-            SetLastError("Cancelled");
-            return false;
-        }
-        const uint32_t rows = std::min(tileH, h - top);
-        for (uint32_t left = 0; left < w; left += tileW) {
-            const uint64_t startBits = uint64_t{left} * samples * bits;
-            if (startBits % 8 != 0 ||
-                TIFFReadEncodedTile(tif, TIFFComputeTile(tif, left, top, 0, 0), tile.get(),
-                                    static_cast<tmsize_t>(*tileBytes)) < static_cast<tmsize_t>(*tileBytes)) {
-                SetLastError("Corrupted tiled TIFF file!");
-                return false;
-            }
-            // Only the part of the tile inside the image is copied.
-            const uint64_t at = startBits / 8;
-            const uint64_t n = std::min(tileRowBytes, lineBytes - at);
-            for (uint32_t r = 0; r < rows; ++r)
-                std::memcpy(band.get() + r * lineBytes + at, tile.get() + r * tileRowBytes, n);
-        }
-        for (uint32_t r = 0; r < rows; ++r)
-            CopyRow(top + r, band.get() + r * lineBytes, bits, samples, photometric, associated);
-        SetProgress(static_cast<int>(100ull * top / h));
-    }
-    return true;
+bool RasterTIF::ReadDirect(TIFF* tif, const TiffPage& page)
+{
+    if (!SetPagePalette(tif, page.bits, page.photometric)) return false;
+    const uint32_t h = GetHeight();
+    return RowsRead(ReadTiffBands(tif, GetWidth(), h, {0}, uint32_t{page.samples} * page.bits,
+                                  [&](uint32_t top, const uint8_t* const* rows) {
+                                      if (GetEscape()) return false;
+                                      CopyRow(top, rows[0], page);
+                                      SetProgress(static_cast<int>(100ull * top / h));
+                                      return true;
+                                  }));
+}
+
+bool RasterTIF::ReadUnpacked(TIFF* tif, const TiffUnpacker& unpacker)
+{
+    if (unpacker.Grey()) SetGrayPalette();
+    const uint32_t w = GetWidth(), h = GetHeight();
+    return RowsRead(ReadTiffBands(tif, w, h, unpacker.Planes(), unpacker.PixelBits(),
+                                  [&](uint32_t top, const uint8_t* const* rows) {
+                                      if (GetEscape()) return false;
+                                      const uint32_t row = h - 1 - top;
+                                      uint8_t* alpha = AlphaIsValid() ? AlphaGetPointer() + uint64_t{row} * w : nullptr;
+                                      unpacker.Row(rows, w, GetBits(row), alpha);
+                                      SetProgress(static_cast<int>(100ull * top / h));
+                                      return true;
+                                  }));
 }
 
 } // namespace vex

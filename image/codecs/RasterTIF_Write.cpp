@@ -1,7 +1,8 @@
 // Writing TIFF pages: one page, or many kept in one client. The image being
 // saved is never changed: the black-and-white swap and the palette are done
-// on private copies.
+// on private copies. Pages are lossless unless a JPEG quality was asked for.
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,17 +27,35 @@ bool IsGreyRamp(const Raster& img)
     return true;
 }
 
-uint16_t DefaultCompression(uint32_t bpp, bool alpha)
+// Deflate with horizontal differencing: lossless, and smaller than LZW on
+// photographs; every reader we know of takes it.
+constexpr uint16_t kLossless = COMPRESSION_ADOBE_DEFLATE;
+
+// Lossless unless a JPEG quality was asked for. JPEG inside TIFF has no
+// agreed form for a fourth, alpha sample (other readers show it wrongly), so
+// pages with alpha stay lossless even then.
+uint16_t DefaultCompression(uint32_t bpp, bool alpha, bool twoColours, bool qualityChosen)
 {
-    // JPEG inside TIFF has no agreed form for a fourth, alpha sample (other
-    // readers show it wrongly); lossless LZW keeps the alpha exact.
-    if (alpha) return COMPRESSION_LZW;
     switch (bpp) {
-    case 1: return COMPRESSION_CCITTFAX4;
+    case 1: return twoColours ? kLossless : COMPRESSION_CCITTFAX4;
     case 4: return COMPRESSION_NONE;
     case 8: return COMPRESSION_PACKBITS;
-    default: return COMPRESSION_JPEG;
+    default: return qualityChosen && !alpha ? COMPRESSION_JPEG : kLossless;
     }
+}
+
+// Strips of about 64 KiB: each strip starts its compressor afresh, and the
+// library's 8 KiB default costs Deflate some 4% on a photograph.
+uint32_t RowsPerStrip(TIFF* tif)
+{
+    const uint64_t row = std::max<uint64_t>(1, static_cast<uint64_t>(TIFFScanlineSize64(tif)));
+    return TIFFDefaultStripSize(tif, static_cast<uint32_t>(std::max<uint64_t>(1, 65536 / row)));
+}
+
+bool IsBlackAndWhite(RgbQuad a, RgbQuad b)
+{
+    const auto is = [](RgbQuad c, uint8_t v) { return c.red == v && c.green == v && c.blue == v; };
+    return (is(a, 0) && is(b, 255)) || (is(a, 255) && is(b, 0));
 }
 
 } // namespace
@@ -51,19 +70,22 @@ bool RasterTIF::WritePage(TIFF* tif, Raster& page, int index, int count, bool mu
     bool invert = false;
     uint16_t photometric = PHOTOMETRIC_RGB;
     std::vector<uint16_t> red(256), green(256), blue(256);
-    if (bpp == 1) {
+    // Black and white is bilevel; any other pair of colours keeps its palette.
+    const bool twoColours = bpp == 1 && !IsBlackAndWhite(page.GetPaletteColor(0), page.GetPaletteColor(1));
+    if (bpp == 1 && !twoColours) {
         photometric = PHOTOMETRIC_MINISWHITE;
         invert = Luminance(page.GetPaletteColor(0)) < Luminance(page.GetPaletteColor(1));
     } else if (bpp <= 8) {
-        photometric = IsGreyRamp(page) ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
+        photometric = bpp > 1 && IsGreyRamp(page) ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
         for (uint32_t i = 0; i < page.GetNumColors(); ++i) {
             const RgbQuad c = page.GetPaletteColor(uint8_t(i));
             red[i] = static_cast<uint16_t>(c.red * 257), green[i] = static_cast<uint16_t>(c.green * 257);
             blue[i] = static_cast<uint16_t>(c.blue * 257);
         }
     }
-    const uint16_t compression =
-        page.GetCodecOption() ? static_cast<uint16_t>(page.GetCodecOption()) : DefaultCompression(bpp, alpha && bpp == 24);
+    const uint16_t compression = page.GetCodecOption()
+                                     ? static_cast<uint16_t>(page.GetCodecOption())
+                                     : DefaultCompression(bpp, alpha, twoColours, page.JpegQualityChosen());
     if (!TIFFIsCODECConfigured(compression)) return false;
 
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h) &&
@@ -90,9 +112,12 @@ bool RasterTIF::WritePage(TIFF* tif, Raster& page, int index, int count, bool mu
     } else if (ok) {
         ok = TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
     }
-    // Differencing is defined for whole-byte samples only.
-    if (ok && compression == COMPRESSION_LZW && bits == 8) ok = TIFFSetField(tif, TIFFTAG_PREDICTOR, 2);
-    uint32_t rowsPerStrip = TIFFDefaultStripSize(tif, 0);
+    // Differencing is defined for whole-byte samples only, and helps only
+    // where neighbouring samples are levels, not palette indices.
+    const bool levels = photometric != PHOTOMETRIC_PALETTE;
+    if (ok && bits == 8 && (compression == COMPRESSION_LZW || (compression == kLossless && levels)))
+        ok = TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    uint32_t rowsPerStrip = RowsPerStrip(tif);
     if (ok && compression == COMPRESSION_JPEG) {
         ok = TIFFSetField(tif, TIFFTAG_JPEGQUALITY, static_cast<int>(page.GetJpegQuality()));
         rowsPerStrip = (rowsPerStrip + 7) / 8 * 8;

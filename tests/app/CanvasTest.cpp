@@ -2,6 +2,7 @@
 // drawing, the hatch, the grid from zoom 5 and the hit test of the handles.
 
 #include <random>
+#include <set>
 
 #include "editor/CanvasPainter.h"
 #include "editor/IconView.h"
@@ -130,6 +131,37 @@ TEST_F(CanvasTest, FramePixelsShowAtTheZoomOverTheHatch)
     // Beyond the canvas the hatch shows.
     const uint32_t outside = img.pixel(54, 10) & 0xFFFFFF;
     EXPECT_TRUE(outside == 0xDDDDDD || outside == 0xFFFFFF);
+}
+
+TEST_F(CanvasTest, TransparentPixelsShowACheckerboardOnlyInsideTheFrame)
+{
+    CIconView view;
+    Raster pic;
+    pic.Create(16, 16, 24);
+    ASSERT_TRUE(pic.AlphaCreate());
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x) pic.AlphaSet(x, y, 0);
+    ASSERT_TRUE(view.SetImage(QString(), &pic, 0));
+    view.ZoomIn();
+    ASSERT_FLOAT_EQ(view.GetZoom(), 2.0f);
+    const QImage img = PaintAll(view); // 40 x 40, the frame 32 x 32
+    const std::set<uint32_t> checker = {0xF4F4F4, 0xCBCBCB}, hatch = {0xDDDDDD, 0xFFFFFF};
+    std::set<uint32_t> inside;
+    // Inside the dotted border: only the checkerboard, both of its colours.
+    for (int y = 1; y < 31; ++y)
+        for (int x = 1; x < 31; ++x) {
+            const uint32_t c = img.pixel(x, y) & 0xFFFFFF;
+            ASSERT_TRUE(checker.count(c)) << "inside at " << x << "," << y << " have " << std::hex << c;
+            inside.insert(c);
+        }
+    EXPECT_EQ(inside, checker);
+    // Beyond the frame and its handles: only the hatch.
+    for (int y = 0; y < 40; ++y)
+        for (int x = 37; x < 40; ++x) {
+            const uint32_t right = img.pixel(x, y) & 0xFFFFFF, below = img.pixel(y, x) & 0xFFFFFF;
+            ASSERT_TRUE(hatch.count(right)) << "outside at " << x << "," << y << " have " << std::hex << right;
+            ASSERT_TRUE(hatch.count(below)) << "outside at " << y << "," << x << " have " << std::hex << below;
+        }
 }
 
 TEST_F(CanvasTest, EmptyEditorIsSolidGrey)

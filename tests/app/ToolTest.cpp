@@ -133,17 +133,12 @@ TEST_F(CanvasToolTest, MoveToolPansWhereThereIsNoTemplate)
     EXPECT_TRUE(view.History().GetUndoLabels().empty());
 }
 
-TEST_F(CanvasToolTest, ToolsNotBuiltYetLeaveTheImageAlone)
+TEST_F(CanvasToolTest, EveryToolShowsItsCursorOverTheCanvas)
 {
     CIconView view;
     LoadWithTemplate(view);
-    ASSERT_TRUE(view.PushUndo("Earlier"));
-    const CEditableImage* record = view.History().GetRecord(0);
     for (uint32_t bit : {ToolPencil, ToolLine, ToolFill, ToolEraser, ToolSelect, ToolHotspot}) {
         view.SelectTool(bit);
-        Drag(view, {{20, 20}, {30, 26}, {50, 50}});
-        EXPECT_EQ(view.History().GetUndoLabels().size(), 1u) << "bit " << bit;
-        EXPECT_TRUE(view.GetImage().SharesFrameWith(*record, 0)) << "bit " << bit;
         EXPECT_EQ(view.CursorIdAt(QPoint(60, 60)), ToolByBit(bit)->cursor) << "bit " << bit;
     }
 }

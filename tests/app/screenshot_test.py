@@ -3,7 +3,7 @@
 animated cursor, with a screenshot of the main window requested, and checks
 the picture: the window fills the virtual screen, menus and toolbars are
 drawn, and (once the editor canvas exists) the cursor's pixels appear at the
-stored zoom over the canvas hatch. A second run starts on a folder of sample
+stored zoom over a checkerboard inside the canvas hatch. A second run starts on a folder of sample
 files: their tiles fill the file list, the first tile (the animated cursor)
 is in the editor and the frame strip shows its frames; that picture is kept
 as vexmira-browser.png beside SCREENSHOT_OUT (or in the temporary folder).
@@ -26,6 +26,8 @@ SCREEN = (1280, 1024)
 # The editor shows the image at 4:1 (stored as percent); below 5 no grid.
 ZOOM = 4
 HATCH = (221, 221, 221)
+# Transparent pixels show a checkerboard, only inside the frame.
+CHECKER = {(244, 244, 244), (203, 203, 203)}
 
 
 def sample_module():
@@ -142,7 +144,7 @@ class ScreenshotTest(unittest.TestCase):
 
 def drawn_canvas(sample, zoom, hatched):
     """A stand-in screenshot: step 3 of the cursor at `zoom` at (40, 30) over a
-    diagonal cross hatch (or a plain background)."""
+    checkerboard inside a diagonal cross hatch (or a plain background)."""
     im = Image.new("RGB", (400, 300), (241, 241, 241))
     px = im.load()
     if hatched:
@@ -150,6 +152,11 @@ def drawn_canvas(sample, zoom, hatched):
             for x in range(400):
                 if (x + y) % 8 == 0 or (x - y) % 8 == 0:
                     px[x, y] = HATCH
+        cells = sample.step_pixels(3)
+        light, dark = sorted(CHECKER, reverse=True)
+        for y in range(len(cells) * zoom):
+            for x in range(len(cells[0]) * zoom):
+                px[40 + x, 30 + y] = light if (x // 8 + y // 8) % 2 == 0 else dark
     for cy, row in enumerate(sample.step_pixels(3)):
         for cx, p in enumerate(row):
             if p is None:
@@ -186,7 +193,7 @@ def canvas_area(im):
 
 def canvas_problem(im, sample):
     """None when `im` shows one step of the sample cursor at ZOOM with the
-    hatch showing through its transparent cells, else what is wrong."""
+    checkerboard showing through its transparent cells, else what is wrong."""
     colours = {sample.LIT, sample.UNLIT}
     w, h = im.size
     px = im.load()
@@ -203,7 +210,7 @@ def canvas_problem(im, sample):
     if have != want:
         return "the ring covers %dx%d pixels, want %dx%d at zoom %d" % (have + want + (ZOOM,))
     x0, y0 = left - min(cols) * ZOOM, top - min(rows) * ZOOM
-    lit = hatch = 0
+    lit = checker = 0
     for cy, row in enumerate(cells):
         for cx, p in enumerate(row):
             x, y = x0 + cx * ZOOM, y0 + cy * ZOOM
@@ -212,15 +219,15 @@ def canvas_problem(im, sample):
             if p is None:
                 if any(c in colours for c in block):
                     return "transparent cell (%d, %d) shows a cursor colour" % (cx, cy)
-                hatch += HATCH in block
+                checker += any(c in CHECKER for c in block)
             else:
                 if any(c not in colours for c in block):
                     return "ring cell (%d, %d) is not drawn in the cursor's colours" % (cx, cy)
                 lit += block[0] == sample.LIT
     if not lit:
         return "no lit sector: the step was not drawn"
-    if not hatch:
-        return "the hatch does not show through the transparent cells"
+    if not checker:
+        return "the checkerboard does not show through the transparent cells"
     return None
 
 # Colours of the generated pictures of the browser run; nothing else on the

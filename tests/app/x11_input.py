@@ -155,6 +155,20 @@ class Display:
         self._fake(BUTTON_RELEASE, button)
         self.sync()
 
+    def drag(self, points, button=1, pause=0.03):
+        """Presses at the first point, moves through the others and releases
+        at the last, pausing between steps as a hand would."""
+        self._fake(MOTION, 0, *points[0])
+        self._fake(BUTTON_PRESS, button)
+        self.sync()
+        for point in points[1:]:
+            time.sleep(pause)
+            self._fake(MOTION, 0, *point)
+            self.sync()
+        time.sleep(pause)
+        self._fake(BUTTON_RELEASE, button)
+        self.sync()
+
     # ---- windows ----
 
     def _children(self, window):

@@ -162,9 +162,17 @@ TEST(FrameReader, AFailingFrameEndsTheList)
     EXPECT_LT(list.frames.size(), 6u);
     EXPECT_EQ(list.error, "GIF file is truncated");
 
+    // A later frame past the screen is cut to it; one without pixels ends the list.
     const auto outside = GifBuilder(2, 2, 4).Image(0, 0, 2, 2, {0, 1, 2, 3}).Image(1, 1, 2, 2, {3, 3, 3, 3}).End();
     MemoryStream o(outside.data(), outside.size());
     ASSERT_TRUE(ReadFrames(o, TypeGif, list));
+    EXPECT_EQ(list.frames.size(), 2u);
+    EXPECT_TRUE(list.Complete()) << list.error;
+    EXPECT_EQ(list.frames[1].GetWidth(), 2u);
+    EXPECT_EQ(list.frames[1].GetPixelIndex(1, 0), 3);
+    const auto empty = GifBuilder(2, 2, 4).Image(0, 0, 2, 2, {0, 1, 2, 3}).Image(1, 1, 0, 2, {}).End();
+    MemoryStream e(empty.data(), empty.size());
+    ASSERT_TRUE(ReadFrames(e, TypeGif, list));
     EXPECT_EQ(list.frames.size(), 1u);
     EXPECT_EQ(list.failedFrame, 1);
     EXPECT_EQ(list.error, "GIF frame lies outside the logical screen");

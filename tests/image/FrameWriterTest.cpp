@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "image/ByteOrder.h"
 #include "image/FrameReader.h"
 #include "image/FrameWriter.h"
 #include "image/TestHelpers.h"
+#include "image/codecs/GifFixtures.h"
 
 namespace vex {
 namespace {
@@ -255,6 +257,130 @@ TEST(FrameWriter, ManyColouredKeyedFramesKeepVisiblePixelsVisible)
         EXPECT_TRUE(f.IsTransparent(0, 0)) << "frame " << k;
         EXPECT_EQ(hidden, 1u) << "frame " << k;
     }
+}
+
+// The image rectangles of a GIF file, left, top, right, bottom each.
+std::vector<RasterRect> GifRectangles(const std::string& bytes)
+{
+    std::vector<RasterRect> out;
+    auto at = [&](size_t p) { return static_cast<uint8_t>(bytes[p]); };
+    size_t p = 13 + ((at(10) & 0x80) ? 3u * (2u << (at(10) & 7)) : 0u);
+    auto skipBlocks = [&] {
+        while (p < bytes.size() && at(p)) p += at(p) + 1u;
+        ++p;
+    };
+    while (p < bytes.size() && at(p) != 0x3B) {
+        if (at(p) == 0x21) {
+            p += 2;
+            skipBlocks();
+            continue;
+        }
+        const auto* d = reinterpret_cast<const uint8_t*>(bytes.data()) + p + 1;
+        out.push_back(RasterRect{Le16(d), Le16(d + 2), Le16(d) + Le16(d + 4), Le16(d + 2) + Le16(d + 6)});
+        const uint8_t flags = at(p + 9);
+        p += 10 + ((flags & 0x80) ? 3u * (2u << (flags & 7)) : 0u) + 1;
+        skipBlocks();
+    }
+    return out;
+}
+
+// An animation read and written again keeps its screen, delays, loop count
+// and transparency, every frame pixel for pixel, and each frame's rectangle
+// where the frame changed all of it.
+TEST(FrameWriter, GifAnimationsKeepTheirScreenAndRectangles)
+{
+    test::GifBuilder g(12, 8, 16);
+    g.Raw({0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 2, 0, 0});
+    g.Control(1, 0, 20).Image(0, 0, 6, 8, std::vector<uint8_t>(48, 3));
+    g.Control(1, 0, 30).Image(6, 2, 6, 4, std::vector<uint8_t>(24, 5)); // beside the first
+    std::vector<uint8_t> hole(48, 7);
+    hole[10] = hole[11] = 0; // transparent: shows the first frame
+    g.Control(2, 0, 40).Image(3, 0, 6, 8, hole);
+    g.Control(1, 0, 50).Image(0, 6, 2, 2, {9, 9, 9, 9}); // after a clear to transparency
+    const std::string dir = test::MakeTempDir("gif-again");
+    const std::string source = dir + "/source.gif";
+    {
+        const auto bytes = g.End();
+        std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    FrameList read;
+    ASSERT_TRUE(ReadFrames(source, TypeGif, read)) << read.error;
+    ASSERT_EQ(read.frames.size(), 4u);
+    std::vector<Raster*> list;
+    for (Raster& f : read.frames) list.push_back(&f);
+    WriteOptions options;
+    options.gifLoops = read.loops;
+    std::string error;
+    const std::string again = dir + "/again.gif";
+    ASSERT_TRUE(WriteFrames(again, TypeGif, list, options, error)) << error;
+
+    const std::string bytes = ReadText(again);
+    EXPECT_EQ(Le16(reinterpret_cast<const uint8_t*>(bytes.data()) + 6), 12u);
+    EXPECT_EQ(Le16(reinterpret_cast<const uint8_t*>(bytes.data()) + 8), 8u);
+    const auto rects = GifRectangles(bytes);
+    ASSERT_EQ(rects.size(), 4u);
+    EXPECT_EQ(rects[0], (RasterRect{0, 0, 12, 8}));
+    EXPECT_EQ(rects[1], (RasterRect{6, 2, 12, 6}));
+    FrameList back;
+    ASSERT_TRUE(ReadFrames(again, TypeGif, back)) << back.error;
+    EXPECT_EQ(back.loops, 3);
+    ASSERT_EQ(back.frames.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        const Raster& want = read.frames[k];
+        const Raster& have = back.frames[k];
+        EXPECT_EQ(have.GetWidth(), 12u) << "frame " << k;
+        EXPECT_EQ(have.GetHeight(), 8u) << "frame " << k;
+        EXPECT_EQ(have.GetFrameDelay(), want.GetFrameDelay()) << "frame " << k;
+        uint32_t differ = 0, hidden = 0;
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 12; ++x) {
+                const bool h = want.IsTransparent(x, y);
+                hidden += h;
+                differ += have.IsTransparent(x, y) != h || (!h && !(have.GetPixelColor(x, y) == want.GetPixelColor(x, y)));
+            }
+        EXPECT_EQ(differ, 0u) << "frame " << k;
+        if (k >= 2) {
+            EXPECT_GT(hidden, 0u) << "frame " << k;
+        }
+    }
+}
+
+// True-colour pictures: 256 colours by default, every colour on request;
+// a chosen disposal writes every frame whole.
+TEST(FrameWriter, GifOptions)
+{
+    const std::string dir = test::MakeTempDir("gif-options");
+    std::vector<Raster> photo;
+    photo.push_back(Picture(64, 40, 24, 5));
+    for (uint32_t x = 0; x < 64; ++x) photo[0].SetPixelColor(x, 3, MakeRgb(uint8_t(x), uint8_t(x * 3), 200));
+    for (bool exact : {false, true}) {
+        WriteOptions options;
+        options.gifTrueColor = exact;
+        std::string error;
+        const std::string path = dir + (exact ? "/exact.gif" : "/reduced.gif");
+        ASSERT_TRUE(WriteFrames(path, TypeGif, Pointers(photo), options, error)) << error;
+        FrameList back;
+        ASSERT_TRUE(ReadFrames(path, TypeGif, back)) << back.error;
+        ASSERT_EQ(back.frames.size(), 1u);
+        EXPECT_EQ(back.frames[0].GetBpp(), exact ? 24 : 8);
+        EXPECT_EQ(GifRectangles(ReadText(path)).size(), exact ? 12u : 1u);
+        if (exact) {
+            EXPECT_EQ(test::RgbPixels(back.frames[0]), test::RgbPixels(photo[0]));
+        }
+    }
+    std::vector<Raster> frames;
+    for (uint8_t i = 0; i < 3; ++i) frames.push_back(Picture(10, 6, 8, 1));
+    frames[2].SetPixelIndex(0, 0, 9);
+    WriteOptions whole;
+    whole.gifDisposal = 1;
+    std::string error;
+    ASSERT_TRUE(WriteFrames(dir + "/whole.gif", TypeGif, Pointers(frames), whole, error)) << error;
+    for (const RasterRect& r : GifRectangles(ReadText(dir + "/whole.gif"))) EXPECT_EQ(r, (RasterRect{0, 0, 10, 6}));
+    ASSERT_TRUE(WriteFrames(dir + "/changed.gif", TypeGif, Pointers(frames), {}, error)) << error;
+    const auto rects = GifRectangles(ReadText(dir + "/changed.gif"));
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[1], (RasterRect{0, 0, 1, 1})) << "nothing changed: one pixel";
+    EXPECT_EQ(rects[2], (RasterRect{0, 5, 1, 6}));
 }
 
 } // namespace

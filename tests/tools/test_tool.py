@@ -142,6 +142,21 @@ class ToolTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "x.bmp")))
 
+    def test_tiff_is_lossless_unless_a_quality_is_asked_for(self):
+        src = os.path.join(self.dir, "photo.bmp")
+        picture = Image.new("RGB", (40, 24))
+        picture.putdata([(x * 6, y * 10, (x * y) % 256) for y in range(24) for x in range(40)])
+        picture.save(src)
+        for args, compression in (([], 8), (["--quality", "80"], 7)):
+            with self.subTest(args=args):
+                out = os.path.join(self.dir, "photo%d.tif" % compression)
+                r = run("convert", src, out, *args)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                with Image.open(out) as im:
+                    self.assertEqual(im.tag_v2.get(259), compression)
+                    if compression == 8:
+                        self.assertEqual(im.convert("RGB").tobytes(), picture.tobytes())
+
     def test_icons_cursors_and_animated_cursors_convert(self):
         ico, cur, ani, back = (os.path.join(self.dir, n) for n in ("a.ico", "b.cur", "c.ani", "d.ico"))
         self.assertEqual(run("convert", SAMPLE, ico).returncode, 0)
@@ -180,7 +195,7 @@ class ToolTest(unittest.TestCase):
             with self.subTest(out=os.path.basename(out)):
                 r = run("convert", ani, out, *extra)
                 self.assertEqual(r.returncode, 0, r.stderr)
-                # One true-colour picture is written as tiles that together make the last frame.
+                # One true-colour picture: its last frame is the picture (tiles with --gif-truecolour).
                 self.assertEqual(json.loads(run("info", "--json", out).stdout)["frame_count"], steps)
                 with Image.open(out) as im:
                     for k in range(steps):
@@ -190,6 +205,25 @@ class ToolTest(unittest.TestCase):
                             self.assertEqual(rgba.getpixel((x, y))[3], 0, "step %d (%d, %d)" % (k, x, y))
                         for x in (8, 12):
                             self.assertEqual(rgba.getpixel((x, 0)), ((250, 120)[k], 40, 200, 255), "step %d" % k)
+
+    def test_gif_true_colour_reduced_by_default_exact_on_request(self):
+        src, reduced, exact, back = (os.path.join(self.dir, n) for n in ("photo.png", "reduced.gif", "exact.gif",
+                                                                          "back.png"))
+        photo = Image.new("RGB", (60, 40))
+        photo.putdata([(x * 4, y * 6, (x * y) % 256) for y in range(40) for x in range(60)])
+        photo.save(src)
+        self.assertEqual(run("convert", src, reduced).returncode, 0)
+        frame = json.loads(run("info", "--json", reduced).stdout)["frames"][0]
+        self.assertEqual((frame["bpp"], frame["width"], frame["height"]), (8, 60, 40))
+        with Image.open(reduced) as im:
+            self.assertEqual((im.n_frames, im.mode), (1, "P"))
+        r = run("convert", src, exact, "--gif-truecolour")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        doc = json.loads(run("info", "--json", exact).stdout)
+        self.assertEqual((doc["frame_count"], doc["frames"][0]["bpp"]), (1, 24))
+        self.assertEqual(run("convert", exact, back).returncode, 0)
+        with Image.open(back) as im:
+            self.assertEqual(list(im.convert("RGB").getdata()), list(photo.getdata()))
 
     def test_too_large_for_icons_says_why_once(self):
         bmp, gif = os.path.join(self.dir, "wide.bmp"), os.path.join(self.dir, "wide.gif")

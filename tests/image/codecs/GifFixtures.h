@@ -43,6 +43,21 @@ struct GifBuilder {
         b.raw(GifLzwEncode(pixels, 8, GifCodeMode::Lzw)).u8(0);
         return *this;
     }
+    // An image with the given local table (red, green, blue triples; 2, 4, 8 ... 256 entries).
+    GifBuilder& ImageWithTable(uint16_t l, uint16_t t, uint16_t w, uint16_t h, const std::vector<uint8_t>& pixels,
+                               const std::vector<uint8_t>& rgb)
+    {
+        int bits = 0;
+        while ((2 << bits) * 3 < static_cast<int>(rgb.size())) ++bits;
+        b.u8(0x2C).u16(l).u16(t).u16(w).u16(h).u8(0x80 | bits).raw(rgb).u8(8);
+        b.raw(GifLzwEncode(pixels, 8, GifCodeMode::Lzw)).u8(0);
+        return *this;
+    }
+    GifBuilder& Background(uint8_t index)
+    {
+        b.v[11] = index;
+        return *this;
+    }
     GifBuilder& Raw(const std::vector<uint8_t>& bytes)
     {
         b.raw(bytes);

@@ -190,7 +190,7 @@ TEST(TgaReader, ColourMapEntriesByTheirSize)
         uint8_t mapBits;
         std::vector<uint8_t> entry;
         RgbQuad want;
-    } cases[] = {{16, {0x1F, 0x7C}, MakeRgb(248, 0, 248)}, {15, {0xE0, 0x03}, MakeRgb(0, 248, 0)},
+    } cases[] = {{16, {0x1F, 0x7C}, MakeRgb(255, 0, 255)}, {15, {0xE0, 0x03}, MakeRgb(0, 255, 0)},
                  {24, {1, 2, 3}, MakeRgb(3, 2, 1)},        {32, {1, 2, 3, 255}, MakeRgb(3, 2, 1)}};
     for (const auto& c : cases) {
         Bytes b = TgaHeader(1, 2, 1, 8, 0, 2, c.mapBits);

@@ -183,10 +183,10 @@ TEST(BmpReader, SixteenBitDefaultAndBitfieldMasks)
     Raster a;
     ASSERT_TRUE(DecodeBytes(WithFileHeader(d555, 54), a)) << a.GetLastError();
     EXPECT_EQ(a.GetBpp(), 24);
-    EXPECT_EQ(a.GetPixelColor(0, 0), MakeRgb(248, 0, 0));
-    EXPECT_EQ(a.GetPixelColor(1, 0), MakeRgb(0, 0, 248));
-    EXPECT_EQ(a.GetPixelColor(0, 1), MakeRgb(0, 248, 0));
-    EXPECT_EQ(a.GetPixelColor(1, 1), MakeRgb(248, 248, 248));
+    EXPECT_EQ(a.GetPixelColor(0, 0), MakeRgb(255, 0, 0));
+    EXPECT_EQ(a.GetPixelColor(1, 0), MakeRgb(0, 0, 255));
+    EXPECT_EQ(a.GetPixelColor(0, 1), MakeRgb(0, 255, 0));
+    EXPECT_EQ(a.GetPixelColor(1, 1), MakeRgb(255, 255, 255));
 
     info.compression = 3;
     Bytes d565 = InfoHeader(info);
@@ -194,9 +194,9 @@ TEST(BmpReader, SixteenBitDefaultAndBitfieldMasks)
     d565.u16(0xF800).u16(0x07E0).u16(0x001F).u16(0xFFFF);
     Raster b;
     ASSERT_TRUE(DecodeBytes(WithFileHeader(d565, 0), b)) << b.GetLastError();
-    EXPECT_EQ(b.GetPixelColor(0, 0), MakeRgb(248, 0, 0));
-    EXPECT_EQ(b.GetPixelColor(1, 0), MakeRgb(0, 252, 0));
-    EXPECT_EQ(b.GetPixelColor(0, 1), MakeRgb(0, 0, 248));
+    EXPECT_EQ(b.GetPixelColor(0, 0), MakeRgb(255, 0, 0));
+    EXPECT_EQ(b.GetPixelColor(1, 0), MakeRgb(0, 255, 0));
+    EXPECT_EQ(b.GetPixelColor(0, 1), MakeRgb(0, 0, 255));
 }
 
 TEST(BmpReader, ThirtyTwoBitHonoursItsMasks)
@@ -294,6 +294,14 @@ TEST(BmpReader, Refusals)
     v5.headerSize = 124;
     v5.bpp = 32;
     v5.compression = 3;
+    // A V5 header whose green mask has a gap in it.
+    auto gappedMask = [&] {
+        Bytes b = InfoHeader(v5);
+        b.v[44] = 0x0F;
+        b.v[45] = 0xF0;
+        b.zeros(64);
+        return WithFileHeader(b, 0);
+    };
     Info rle8at4;
     rle8at4.bpp = 4;
     rle8at4.compression = 1;
@@ -327,7 +335,7 @@ TEST(BmpReader, Refusals)
         {"empty", {}, "Not a BMP"},
         {"13 bytes", std::vector<uint8_t>(13, 'B'), "Not a BMP"},
         {"short info header", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 1}, "Error reading BMP info"},
-        {"V5 with bit fields", file(v5, 64), "Error reading BMP info"},
+        {"V5 with a gap in a bit field", gappedMask(), "BMP bit fields not supported"},
         {"RLE8 on a 4 bpp image", file(rle8at4, 16, 16), "compression type not supported"},
         {"RLE on 24 bpp", file(rle24, 64), "unknown compression"},
         {"JPEG inside 32 bpp", file(jpeg32, 64), "unknown compression"},

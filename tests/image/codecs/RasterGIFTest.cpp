@@ -81,13 +81,22 @@ TEST(GifRoundTrip, EveryModeAndDepthGivesThePixelsBack)
     EXPECT_EQ(checked, 3 * 3 * 9 * 6);
 }
 
+// The lossless true-colour mode of the writer.
+bool EncodeTiles(const Raster& img, MemoryStream& out)
+{
+    RasterGIF writer;
+    writer.Ghost(img);
+    writer.SetTrueColorTiles(true);
+    return writer.EncodeStream(&out);
+}
+
 // Pictures above 8 bpp become tiles of 17 x 15 with their own palettes, and
 // read back as one picture of the whole size, with its key colour.
 TEST(GifRoundTrip, TrueColourTilesReadBackAsOnePicture)
 {
     Raster img = RandomImage(34, 30, 24, 7, 30);
     MemoryStream out;
-    ASSERT_TRUE(img.Encode(&out, TypeGif)) << img.GetLastError();
+    ASSERT_TRUE(EncodeTiles(img, out)) << img.GetLastError();
     const uint8_t* p = out.GetBuffer();
     EXPECT_EQ(p[10], 0x11); // no global table
     int tiles = 0;
@@ -105,7 +114,7 @@ TEST(GifRoundTrip, TrueColourTilesReadBackAsOnePicture)
     img.SetTransIndex(0);
     img.SetTransColor(img.GetPixelColor(5, 5));
     MemoryStream keyed;
-    ASSERT_TRUE(img.Encode(&keyed, TypeGif));
+    ASSERT_TRUE(EncodeTiles(img, keyed));
     keyed.Seek(0, 0);
     ASSERT_TRUE(back.Decode(&keyed, TypeGif)) << back.GetLastError();
     EXPECT_EQ(back.GetTransIndex(), 0);
@@ -421,9 +430,11 @@ TEST(GifReader, NotAGifAndOutsideFrames)
     Raster img;
     EXPECT_FALSE(DecodeGif({'G', 'I', 'F', '7', '9', 'a', 0, 0, 0, 0, 0, 0, 0}, img));
     EXPECT_STREQ(img.GetLastError(), "Not a GIF file");
+    // A first frame past the screen widens it.
     const auto outside = GifBuilder(2, 2, 4).Image(1, 1, 2, 2, {0, 1, 2, 3}).Image(0, 0, 2, 2, {3, 3, 3, 3}).End();
-    EXPECT_FALSE(DecodeGif(outside, img, 0));
-    EXPECT_STREQ(img.GetLastError(), "GIF frame lies outside the logical screen");
+    ASSERT_TRUE(DecodeGif(outside, img, 0)) << img.GetLastError();
+    EXPECT_EQ(img.GetWidth(), 3u);
+    EXPECT_EQ(TopIndex(img, 2, 2), 3);
     ASSERT_TRUE(DecodeGif(outside, img, 1)) << img.GetLastError();
     EXPECT_EQ(TopIndex(img, 1, 1), 3);
 }

@@ -5,6 +5,7 @@
 #include "image/TestHelpers.h"
 #include "image/codecs/RasterTIF.h"
 #include "image/codecs/TiffClient.h"
+#include "tests/image/codecs/TiffFixtures.h"
 
 namespace vex {
 namespace {
@@ -23,18 +24,7 @@ bool DecodeBytes(const std::vector<uint8_t>& bytes, Raster& out, int frame = 0)
     return out.Decode(&s, TypeTif);
 }
 
-// A TIFF made by libtiff itself from a recipe: the tags, then the rows.
-std::vector<uint8_t> MakeTiff(const std::function<void(TIFF*)>& recipe)
-{
-    MemoryStream s;
-    TiffClient client;
-    client.stream = &s;
-    TIFF* tif = OpenTiffClient(client, "w");
-    if (!tif) return {};
-    recipe(tif);
-    TIFFClose(tif);
-    return std::vector<uint8_t>(s.GetBuffer(), s.GetBuffer() + s.Size());
-}
+using test::MakeTiff;
 
 void GreyTags(TIFF* tif, uint32_t w, uint32_t h, uint16_t bits, uint16_t photometric = PHOTOMETRIC_MINISBLACK)
 {
@@ -145,6 +135,88 @@ TEST(TifWriter, BlackFirstBilevelIsWrittenMinIsWhiteWithoutTouchingTheImage)
     EXPECT_EQ(test::RgbPixels(back), test::RgbPixels(img));
 }
 
+// What the writer does unless told otherwise: every depth comes back exactly
+// and other readers see the same picture; only a JPEG quality asked for
+// makes colour pages lossy, and never pages with alpha.
+TEST(TifWriter, DefaultsAreLosslessUnlessAQualityIsAskedFor)
+{
+    struct Case {
+        const char* what;
+        uint32_t bpp;
+        bool alpha, quality;
+        uint16_t compression, predictor;
+    } cases[] = {
+        {"bilevel", 1, false, false, COMPRESSION_CCITTFAX4, PREDICTOR_NONE},
+        {"16 colours", 4, false, false, COMPRESSION_NONE, PREDICTOR_NONE},
+        {"256 colours", 8, false, false, COMPRESSION_PACKBITS, PREDICTOR_NONE},
+        {"true colour", 24, false, false, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL},
+        {"true colour and alpha", 24, true, false, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL},
+        {"true colour and alpha, quality asked for", 24, true, true, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL},
+        {"true colour, quality asked for", 24, false, true, COMPRESSION_JPEG, PREDICTOR_NONE},
+    };
+    for (const auto& c : cases) {
+        Raster img = Pattern(c.bpp);
+        if (c.bpp == 1) {
+            img.SetPaletteColor(0, 0, 0, 0);
+            img.SetPaletteColor(1, 255, 255, 255);
+        }
+        if (c.alpha) {
+            img.AlphaCreate();
+            for (uint32_t y = 0; y < img.GetHeight(); ++y)
+                for (uint32_t x = 0; x < img.GetWidth(); ++x) img.AlphaSet(x, y, uint8_t(x * 20 + y));
+        }
+        if (c.quality) img.SetJpegQuality(90);
+        const auto file = EncodeBytes(img);
+        EXPECT_EQ(Tag<uint16_t>(file, TIFFTAG_COMPRESSION, 0), c.compression) << c.what;
+        EXPECT_EQ(Tag<uint16_t>(file, TIFFTAG_PREDICTOR, PREDICTOR_NONE), c.predictor) << c.what;
+        Raster back;
+        ASSERT_TRUE(DecodeBytes(file, back)) << c.what << ": " << back.GetLastError();
+        if (c.compression == COMPRESSION_JPEG) continue;
+        EXPECT_EQ(test::RgbPixels(back), test::RgbPixels(img)) << c.what;
+        EXPECT_EQ(back.AlphaIsValid(), c.alpha) << c.what;
+        if (c.alpha) {
+            EXPECT_EQ(back.AlphaGet(5, 3), img.AlphaGet(5, 3)) << c.what;
+        }
+    }
+    // A compression chosen as the codec option comes first.
+    Raster chosen = Pattern(24);
+    chosen.SetJpegQuality(90);
+    chosen.SetCodecOption(COMPRESSION_LZW);
+    EXPECT_EQ(Tag<uint16_t>(EncodeBytes(chosen), TIFFTAG_COMPRESSION, 0), COMPRESSION_LZW);
+}
+
+// Two colours other than black and white are a one-bit palette page; black
+// and white, in either order, stays bilevel.
+TEST(TifWriter, OneBitPicturesKeepTheirTwoColours)
+{
+    struct Case {
+        RgbQuad first, second;
+        uint16_t photometric;
+    } cases[] = {
+        {MakeRgb(0, 0, 255), MakeRgb(255, 0, 0), PHOTOMETRIC_PALETTE},
+        {MakeRgb(0, 0, 0), MakeRgb(128, 128, 128), PHOTOMETRIC_PALETTE},
+        {MakeRgb(0, 0, 0), MakeRgb(255, 255, 255), PHOTOMETRIC_MINISWHITE},
+        {MakeRgb(255, 255, 255), MakeRgb(0, 0, 0), PHOTOMETRIC_MINISWHITE},
+    };
+    for (const auto& c : cases) {
+        Raster img = Pattern(1);
+        img.SetPaletteColor(0, c.first.red, c.first.green, c.first.blue);
+        img.SetPaletteColor(1, c.second.red, c.second.green, c.second.blue);
+        const auto file = EncodeBytes(img);
+        EXPECT_EQ(Tag<uint16_t>(file, TIFFTAG_PHOTOMETRIC, 99), c.photometric)
+            << "have photometric for " << int(c.second.red) << "," << int(c.second.green);
+        EXPECT_EQ(Tag<uint16_t>(file, TIFFTAG_BITSPERSAMPLE, 0), 1);
+        Raster back;
+        ASSERT_TRUE(DecodeBytes(file, back)) << back.GetLastError();
+        EXPECT_EQ(back.GetBpp(), 1u);
+        EXPECT_EQ(test::RgbPixels(back), test::RgbPixels(img));
+        if (c.photometric == PHOTOMETRIC_PALETTE) {
+            EXPECT_EQ(back.GetPaletteColor(0), c.first);
+            EXPECT_EQ(back.GetPaletteColor(1), c.second);
+        }
+    }
+}
+
 TEST(TifWriter, GreyRampIsMinIsBlackAndOtherPalettesCarryAColourMap)
 {
     Raster grey;
@@ -161,7 +233,7 @@ TEST(TifWriter, AlphaIsDeclaredUnassociated)
     img.AlphaCreate();
     const auto file = EncodeBytes(img);
     // Lossless by default, so the alpha survives and other readers agree.
-    EXPECT_EQ(Tag<uint16_t>(file, TIFFTAG_COMPRESSION, 0), COMPRESSION_LZW);
+    EXPECT_EQ(Tag<uint16_t>(file, TIFFTAG_COMPRESSION, 0), COMPRESSION_ADOBE_DEFLATE);
     MemoryStream s(file.data(), file.size());
     TiffClient client;
     client.stream = &s;

@@ -11,12 +11,21 @@ usage: format_reference.py VEXMIRA_TOOL CORPUS_DIR FORMAT CORPUS_TSV
 3. We write, peers read: our tool converts those images into the format; Pillow
    and ImageMagick must read the same pixels.
 
+GIF: every composed frame of the animations is compared too, and written
+again (gif_animations.py); true-colour pictures are written exactly with
+--gif-truecolour, and by default reduced to 256 colours, which both peers
+must read as we read them back, close to the source.
+
 Pixels are compared as RGBA; a fully transparent pixel counts as (0,0,0,0).
 Channels may differ by 1 (16-bit samples: we keep the high byte, the peers
 round). Gamma is not applied by anyone (ImageMagick is told the samples are sRGB). Malformed samples are reported but not judged.
+
+For Targa and PCX, every sample the list says we refuse must be refused by a
+peer too; one that a single peer reads is refused for the reason given in
+REFUSED_ON_PURPOSE.
 """
-import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -25,10 +34,16 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 import sample_files  # noqa: E402
+import gif_animations  # noqa: E402
 
 MALFORMED = ("/b/", "/bad", "/fail/", "crash", "randomly-modified", "fuzz", "/x", "truncated", "corrupt",
              "imagetestsuite", "invalid")
 TOLERANCE = 1
+REFUSAL_CHECKED = ("tga", "pcx")
+# Samples that one peer reads and we refuse, with the reason.
+REFUSED_ON_PURPOSE = {
+    "pcx/pillow/01r_00.pcx": "a line length shorter than the picture's width (ImageMagick reads past the end)",
+}
 
 
 def normalise(im):
@@ -64,13 +79,22 @@ def magick_rgba(path, size, last=False):
     return normalise(Image.frombytes("RGBA", size, run.stdout))[0]
 
 
+def refusal_verdict(rel, src):
+    """None when a peer refuses the file as well, or we refuse it on purpose; else why that is wrong."""
+    readers = [name for name, reads in (("Pillow", pillow_rgba(src) is not None),
+                                        ("ImageMagick", subprocess.run(["/usr/bin/convert", src + "[0]", "-depth", "8",
+                                                                        "rgba:-"], capture_output=True).stdout))
+               if reads]
+    if len(readers) == 2:
+        return "refused here, read by Pillow and ImageMagick"
+    if readers and rel not in REFUSED_ON_PURPOSE:
+        return f"refused here, read by {readers[0]}, no reason given"
+    return None
+
+
 def close(a, b, fmt=""):
     if len(a) != len(b):
         return False
-    if fmt == "tga":
-        # 5-bit Targa channels are widened by shifting (31 -> 248); the peers
-        # replicate the high bits (31 -> 255).
-        return all(-7 <= y - x <= TOLERANCE for x, y in zip(a, b))
     return all(abs(x - y) <= TOLERANCE for x, y in zip(a, b))
 
 
@@ -85,6 +109,22 @@ PEER_LIMITS = {
 
 def differing(a, b):
     return sum(1 for x, y in zip(a, b) if abs(x - y) > TOLERANCE)
+
+
+def binary_alpha(rgba):
+    """What a format with one transparent index keeps of an alpha channel: pixels under half opacity vanish."""
+    out = bytearray(rgba)
+    for i in range(0, len(out), 4):
+        if out[i + 3] < 128:
+            out[i:i + 4] = b"\0\0\0\0"
+        else:
+            out[i + 3] = 255
+    return bytes(out)
+
+
+# A true-colour picture reduced to 256 colours with the error diffused stays
+# this close to the source (the sample's gradients read back at about 34 dB).
+REDUCED_PSNR = 30
 
 
 def tool(exe, *args):
@@ -117,116 +157,51 @@ PEER_MODES = {
 }
 OUR_MODES = {
     "png": ["RGB", "RGBA", "L", "1", "P", "P16", "P-transparent"],
-    "gif": ["RGB", "L", "1", "P", "P16", "P-transparent"],
-    "tga": ["RGB", "RGBA", "L", "P"],
+    "gif": ["RGB", "RGBA", "L", "1", "P", "P16", "P-transparent"],
+    # Targa keeps a transparent colour as alpha; it has no 1- or 4-bit layout to write.
+    "tga": ["RGB", "RGBA", "L", "P", "P-transparent"],
     "pcx": ["RGB", "L", "1", "P", "P16"],
     "wbmp": ["1"],
 }
 
 
-def pillow_animation(path):
-    """Frame count, delays (hundredths), loop and every composed frame as Pillow sees them."""
-    with Image.open(path) as im:
-        frames, delays = [], []
-        for i in range(getattr(im, "n_frames", 1)):
-            im.seek(i)
-            im.load()
-            delays.append(im.info.get("duration", 0) // 10)
-            frames.append(normalise(im)[0])
-        return len(frames), delays, im.info.get("loop"), frames
+def targa(bits, descriptor, pixels, image_type=2, attributes_type=None):
+    """A 4 x 2 Targa file; with an attributes type, a version 2 extension area and footer."""
+    data = struct.pack("<BBBHHBHHHHBB", 0, 0, image_type, 0, 0, 0, 0, 0, 4, 2, bits, descriptor) + pixels
+    if attributes_type is not None:
+        at = len(data)
+        data += struct.pack("<H", 495) + bytes(492) + bytes([attributes_type])
+        data += struct.pack("<II", at, 0) + b"TRUEVISION-XFILE.\0"
+    return data
 
 
-def peer_animations(tmp):
-    """Animations written by Pillow (kept and disposed frames, transparency) and ImageMagick."""
-    paths = []
-    for disposal, transparent in ((1, False), (2, True), (0, False)):
-        frames = []
-        for i in range(4):
-            im = Image.new("P", (30, 20), 0)
-            im.putpalette([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255] + [90] * (252 * 3))
-            for x in range(30):
-                for y in range(20):
-                    if (x + 2 * y + i) % 5 == 0:
-                        im.putpixel((x, y), 1 + (i + x // 10) % 3)
-            frames.append(im)
-        path = os.path.join(tmp, f"pillow-anim-{disposal}.gif")
-        kw = {"transparency": 0} if transparent else {}
-        frames[0].save(path, save_all=True, append_images=frames[1:], duration=[100, 200, 300, 400], loop=3,
-                       disposal=disposal, **kw)
-        paths.append(path)
-    parts = []
-    for i, colour in enumerate(("red", "lime", "blue")):
-        part = os.path.join(tmp, f"part{i}.png")
-        subprocess.run(["/usr/bin/convert", "-size", "24x16", f"xc:{colour}", "-fill", "white", "-draw",
-                        f"rectangle {i * 4},2 {i * 4 + 6},9", part], check=True)
-        parts.append(part)
-    path = os.path.join(tmp, "magick-anim.gif")
-    subprocess.run(["/usr/bin/convert", "-delay", "25", "-loop", "0", *parts, path], check=True)
-    paths.append(path)
-    return paths
-
-
-def check_animations(exe, corpus, listing, tmp):
-    """Frame count, delays, loop count and the composed frames survive our reading and writing.
-
-    Composed frames are judged where our frames cover the logical screen and no
-    frame restores the background (disposal 2): our frames carry no canvas
-    larger than the first image, and the peers disagree on the background
-    colour. Those cases, and frames outside the screen (refused), are notes."""
-    sources = peer_animations(tmp)
-    with open(listing) as f:
-        for line in f:
-            fields = line.rstrip("\n").split("\t")
-            rel = fields[0]
-            if fields[1] == "ok" and fields[4] != "frames 1" and not any(m in "/" + rel for m in MALFORMED):
-                sources.append(os.path.join(corpus, rel))
-    failures, notes = [], []
-    out = os.path.join(tmp, "anim-out.gif")
-    for src in sources:
-        name = os.path.basename(src)
-        try:
-            count, delays, loop, composed = pillow_animation(src)
-            with Image.open(src) as im:
-                screen = im.size
-                disposals = []
-                for i in range(im.n_frames):
-                    im.seek(i)
-                    disposals.append(getattr(im, "disposal_method", 0))
-        except Exception:
-            continue
-        info = subprocess.run([exe, "info", "--json", src], capture_output=True, text=True)
-        if info.returncode != 0:
-            sink = notes if "outside the logical screen" in info.stderr else failures
-            sink.append(f"{name}: info failed: {info.stderr.strip()}")
-            continue
-        doc = json.loads(info.stdout)
-        if doc["frame_count"] != count or [fr["delay"] for fr in doc["frames"]] != delays:
-            failures.append(f"{name}: we read {doc['frame_count']} frames, delays "
-                            f"{[fr['delay'] for fr in doc['frames']]}; Pillow {count}, {delays}")
-            continue
-        run = tool(exe, "convert", src, out, "--all-frames")
+def check_targa_layouts(exe, tmp):
+    """Layouts Pillow cannot write: each must read as Pillow or ImageMagick reads it."""
+    five = [0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x0421, 0x3DEF, 0x4210, 0x0000]
+    words = lambda vs: b"".join(struct.pack("<H", v) for v in vs)  # noqa: E731
+    quads = bytes([10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255, 1, 2, 3, 64] * 2)
+    cases = {
+        "15-bit": targa(15, 0x00, words(five)),
+        "16-bit, attribute bits not counted": targa(16, 0x00, words(v | 0x8000 for v in five)),
+        "16-bit, attribute bits counted": targa(16, 0x01, words(v | (i % 2) << 15 for i, v in enumerate(five))),
+        "16-bit, attribute bits counted, all clear": targa(16, 0x01, words(five)),
+        "32-bit, alpha stated": targa(32, 0x08, quads, attributes_type=3),
+        "32-bit run-length": targa(32, 0x28, bytes([0x83, 9, 8, 7, 200, 0x03]) + quads[:16], image_type=10),
+    }
+    failures = []
+    src, out = os.path.join(tmp, "layout.tga"), os.path.join(tmp, "layout.png")
+    for name, data in cases.items():
+        with open(src, "wb") as f:
+            f.write(data)
+        run = tool(exe, "convert", src, out)
         if run.returncode != 0:
-            failures.append(f"{name}: convert --all-frames failed: {run.stderr.strip()}")
+            failures.append(f"Targa {name}: we cannot read it: {run.stderr.strip()}")
             continue
-        count2, delays2, loop2, composed2 = pillow_animation(out)
-        if (count2, delays2) != (count, delays) or ((loop or None) != (loop2 or None) and loop != loop2):
-            failures.append(f"{name}: Pillow reads our animation as {count2} frames, delays {delays2}, loop {loop2}; "
-                            f"the source as {count}, {delays}, loop {loop}")
-            continue
-        magick = subprocess.run(["/usr/bin/identify", "-format", "%T\n", out], capture_output=True, text=True)
-        if [int(t) for t in magick.stdout.split()] != delays:
-            failures.append(f"{name}: ImageMagick reads delays {magick.stdout.split()} from our animation")
-        bad = [i for i, (a, b) in enumerate(zip(composed, composed2)) if not close(a, b)]
-        if not bad:
-            continue
-        covers = all((fr["width"], fr["height"]) == screen for fr in doc["frames"])
-        if not covers:
-            notes.append(f"{name}: composed frames {bad} differ: our frames are smaller than the screen")
-        elif 2 in disposals[:-1]:
-            notes.append(f"{name}: composed frames {bad} differ: background after disposal 2")
-        else:
-            failures.append(f"{name}: composed frames {bad} differ after our conversion")
-    return len(sources), failures, notes
+        have, size = pillow_rgba(out)
+        refs = [r for r in (pillow_rgba(src), (magick_rgba(src, size), size)) if r and r[0]]
+        if not any(close(r[0], have) for r in refs):
+            failures.append(f"Targa {name}: no peer reads it as we do")
+    return len(cases), failures
 
 
 def main():
@@ -237,7 +212,7 @@ def main():
         sample_files.say_skipped(corpus, "the sample files' part")
         listing = os.devnull
     failures, notes = [], []
-    checked = skipped = 0
+    checked = skipped = refused = 0
     with tempfile.TemporaryDirectory() as tmp:
         out_png = os.path.join(tmp, "out.png")
         out_own = os.path.join(tmp, "out." + fmt)
@@ -245,9 +220,12 @@ def main():
         with open(listing) as f:
             for line in f:
                 rel, outcome = line.rstrip("\n").split("\t")[:2]
-                if outcome != "ok":
-                    continue
                 src = os.path.join(corpus, rel)
+                if outcome != "ok":
+                    why = refusal_verdict(rel, src) if fmt in REFUSAL_CHECKED else None
+                    (failures.append(f"{rel}: {why}") if why else None)
+                    refused += fmt in REFUSAL_CHECKED and not why
+                    continue
                 malformed = any(m in "/" + rel for m in MALFORMED)
                 sink = notes if malformed else failures
                 run = tool(exe, "convert", src, out_png)
@@ -265,14 +243,24 @@ def main():
                     if im:
                         refs.append(("ImageMagick", im))
                 if fmt == "gif" and not any(close(r, have, fmt) for _, r in refs):
-                    # A picture made of partial frames without a global palette is
-                    # read flattened: compare with the peers' last composed frame.
+                    # The frame as ImageMagick composes it on the screen; a picture
+                    # made of partial frames without a global palette is read
+                    # flattened: the peers' last composed frame.
+                    coalesced = gif_animations.magick_frames(src, size)
+                    if coalesced:
+                        refs.append(("ImageMagick (composed)", coalesced[0]))
                     pil = pillow_rgba(src, -1)
                     if pil and pil[1] == size:
                         refs.append(("Pillow (last frame)", pil[0]))
                     im = magick_rgba(src, size, last=True)
                     if im:
                         refs.append(("ImageMagick (last frame)", im))
+                    first = pillow_rgba(src)
+                    if (not any(close(r, have, fmt) for _, r in refs) and first and first[1] == size
+                            and gif_animations.only_background(have, first[0], gif_animations.background(src))):
+                        notes.append(f"{rel}: differs from the peers only where we show the background colour")
+                        checked += 1
+                        continue
                 if not refs:
                     skipped += 1
                     continue
@@ -282,7 +270,8 @@ def main():
                     sink.append(f"{rel}: {diff} of {len(have)} channel values differ from "
                                 + " and ".join(n for n, _ in refs))
                     continue
-                run = tool(exe, "convert", src, out_own)
+                exact = ["--gif-truecolour"] if fmt == "gif" else []
+                run = tool(exe, "convert", src, out_own, *exact)
                 if run.returncode != 0:
                     continue  # a depth our writer refuses for this format
                 back = pillow_rgba(out_own, -1)
@@ -308,33 +297,54 @@ def main():
                 src_png = os.path.join(tmp, f"src-{mode}.png")
                 kw = {"transparency": im.info["transparency"]} if "transparency" in im.info else {}
                 im.save(src_png, **kw)
-                run = tool(exe, "convert", src_png, out_own)
-                our_checked += 1
-                if run.returncode != 0:
-                    failures.append(f"{mode}: our {fmt} writer refused: {run.stderr.strip()}")
-                    continue
-                # Our true-colour GIFs are tiles: the last composed frame is the picture.
-                for name, got in (("Pillow", pillow_rgba(out_own, -1)),
-                                  ("ImageMagick", (magick_rgba(out_own, im.size, last=True), im.size))):
-                    if got is None or got[0] is None or not close(got[0], want):
-                        limit = PEER_LIMITS.get((fmt, mode, name))
-                        if limit:
-                            notes.append(f"{mode}: {name} reads our {fmt} differently: {limit}")
-                        else:
-                            failures.append(f"{mode}: {name} reads our {fmt} differently")
-        animations = 0
+                ways = [([], want)]
+                if fmt == "gif" and mode in ("RGB", "RGBA"):
+                    # Exact as tiles on request; by default reduced to 256 colours,
+                    # judged against our own reading of the file.
+                    ways = [(["--gif-truecolour"], binary_alpha(want)), ([], None)]
+                for extra, expect in ways:
+                    run = tool(exe, "convert", src_png, out_own, *extra)
+                    our_checked += 1
+                    if run.returncode != 0:
+                        failures.append(f"{mode}: our {fmt} writer refused: {run.stderr.strip()}")
+                        continue
+                    if expect is None:
+                        back = tool(exe, "convert", out_own, out_png)
+                        expect = pillow_rgba(out_png)[0] if back.returncode == 0 else b""
+                        quality = gif_animations.psnr(expect, binary_alpha(want)) if expect else 0
+                        hidden = [expect[i + 3] == 0 for i in range(0, len(expect), 4)]
+                        if quality < REDUCED_PSNR or hidden != [want[i + 3] < 128 for i in range(0, len(want), 4)]:
+                            failures.append(f"{mode}: our reduced {fmt} reads back {quality:.1f} dB from the source, "
+                                            "or with other pixels hidden")
+                    # Our true-colour GIFs are tiles: the last composed frame is the picture.
+                    for name, got in (("Pillow", pillow_rgba(out_own, -1)),
+                                      ("ImageMagick", (magick_rgba(out_own, im.size, last=True), im.size))):
+                        if got is None or got[0] is None or not close(got[0], expect):
+                            limit = PEER_LIMITS.get((fmt, mode, name))
+                            if limit:
+                                notes.append(f"{mode}: {name} reads our {fmt} differently: {limit}")
+                            else:
+                                failures.append(f"{mode} {' '.join(extra)}: {name} reads our {fmt} differently")
+        if fmt == "tga":
+            layouts, layout_failures = check_targa_layouts(exe, tmp)
+            failures += layout_failures
+            print(f"tga: {layouts} hand-made layouts (15/16-bit, attribute bits, run-length, extension area) "
+                  "read as a peer reads them")
         if fmt == "gif":
-            animations, anim_failures, anim_notes = check_animations(exe, corpus, listing, tmp)
+            animations, frames, anim_failures, anim_notes = gif_animations.check_animations(exe, corpus, listing, tmp,
+                                                                                            MALFORMED)
             failures += anim_failures
             notes += anim_notes
-            print(f"gif: {animations} animations checked for frame count, delays, loop count and composed frames")
+            print(f"gif: {animations} animations, {frames} composed frames compared with Pillow and ImageMagick, "
+                  "then written again and read back by both")
     for n in notes:
         print("note (not judged):", n)
     for f in failures:
         print("FAIL", f)
     print(f"{fmt}: compared {checked} corpus files with a reference decoder ({skipped} no reference reads), "
           f"{peer_checked} peer-written images read, {our_checked} of our files read by both peers; "
-          f"{len(failures)} differ")
+          + (f"{refused} refused as a peer refuses them or on purpose; " if fmt in REFUSAL_CHECKED else "")
+          + f"{len(failures)} differ")
     return 1 if failures else 0
 
 
