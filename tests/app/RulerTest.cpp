@@ -164,7 +164,9 @@ TEST_F(RulerTest, NumbersGetDenserAsTheZoomGrows)
     for (float zoom = 10.0f; zoom >= 1.0f; zoom -= 1.0f) {
         ruler.UpdateRuler(0, 0, 0, false, 0, 0, 256, 256, zoom);
         const int every = ruler.LabelInterval();
-        if (previous) EXPECT_GE(every, previous) << "zoom " << zoom;
+        if (previous) {
+            EXPECT_GE(every, previous) << "zoom " << zoom;
+        }
         previous = every;
         // At the interval below the chosen one the numbers would not fit.
         const QFontMetrics fm(ruler.LabelFont());
