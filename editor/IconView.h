@@ -415,6 +415,8 @@ private:
     // A newly loaded image takes the zoom that fits the editor, again at
     // every change of the editor's size, until a zoom is chosen.
     bool autoFit_ = false;
+    // The editor size the fitted zoom was chosen for.
+    QSize fittedFor_;
     uint32_t drawStyle_ = ToolMove;
     bool modified_ = false;
     std::optional<QString> path_;

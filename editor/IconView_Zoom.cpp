@@ -149,13 +149,17 @@ void CIconView::ChooseInitialZoom()
     }
     // UpdateScrollSizes fits it whenever the editor shows or changes size.
     autoFit_ = true;
+    fittedFor_ = QSize();
 }
 
 void CIconView::UpdateScrollSizes()
 {
     int32_t w = 0, h = 0;
     GetCanvasSize(w, h);
-    if (autoFit_ && isVisible() && HasFrames()) {
+    // Only a new image or a new editor size refits: an edit that grows the
+    // canvas keeps the zoom the user is drawing at.
+    if (autoFit_ && isVisible() && HasFrames() && size() != fittedFor_) {
+        fittedFor_ = size();
         // The whole editor is the room: a canvas that fits needs no scroll bars.
         const float fit = FittingZoom(QSize(w, h), size());
         if (fit != zoom_) {

@@ -86,6 +86,22 @@ TEST_F(ZoomTest, SmallImagesOpenAtTheLargestStepThatFitsAndCentred)
     }
 }
 
+TEST_F(ZoomTest, ACanvasGrownByAnEditKeepsTheFittedZoom)
+{
+    CIconView view;
+    Open(view, {400, 300}, 16, 16);
+    ASSERT_FLOAT_EQ(view.GetZoom(), 10.0f);
+    // A text card or a pasted frame can make the canvas larger than the room
+    // at this zoom; the user keeps drawing at the zoom they see.
+    view.GetImage().Append(MakePicture(60, 60, 4));
+    view.UpdateScrollSizes();
+    EXPECT_FLOAT_EQ(view.GetZoom(), 10.0f);
+    // A new editor size still fits the grown canvas.
+    view.resize(410, 310);
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(view.GetZoom(), 5.0f);
+}
+
 TEST_F(ZoomTest, TheStoredZoomWinsWhileTheDisplayStyleKeepsIt)
 {
     SetDisplayStyle(kStyleSaveView);
