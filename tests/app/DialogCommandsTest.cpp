@@ -58,9 +58,18 @@ Raster Applied(const Raster& frame, const char* operation, const std::vector<pro
 
 class DialogCommandsTest : public test::AppTest {
 protected:
+    // The windows need the application, which the fixture makes first.
+    void SetUp() override
+    {
+        test::AppTest::SetUp();
+        childWindow_ = std::make_unique<CChildFrame>();
+        view_ = std::make_unique<CIconView>();
+    }
     void TearDown() override
     {
         SetDialogDriver(nullptr);
+        view_.reset();
+        childWindow_.reset();
         test::AppTest::TearDown();
     }
 public:
@@ -68,12 +77,12 @@ public:
     {
         const Raster first = MakePicture(w, h, 10, 5);
         // Each case loads over the last one's edits.
-        view_.SetSavePrompt([](const QString&, const QString&) { return CIconView::SaveAnswer::No; });
-        ASSERT_TRUE(view_.SetImage(QString(), &first, 0));
-        for (int i = 1; i < count; ++i) view_.GetImage().Append(MakePicture(w, h, uint8_t(10 + 30 * i), 5));
-        view_.MarkSavePoint(0, &view_.GetImage());
-        view_.Executor().SetQuestion([this](const QString&, const QString&) { return answer_; });
-        view_.SetPrompt([this](const PromptRequest& r) {
+        view_->SetSavePrompt([](const QString&, const QString&) { return CIconView::SaveAnswer::No; });
+        ASSERT_TRUE(view_->SetImage(QString(), &first, 0));
+        for (int i = 1; i < count; ++i) view_->GetImage().Append(MakePicture(w, h, uint8_t(10 + 30 * i), 5));
+        view_->MarkSavePoint(0, &view_->GetImage());
+        view_->Executor().SetQuestion([this](const QString&, const QString&) { return answer_; });
+        view_->SetPrompt([this](const PromptRequest& r) {
             told_.push_back(r);
             return promptAnswer_;
         });
@@ -92,15 +101,15 @@ public:
             d.accept();
             return d.result();
         });
-        ChildCommandContext context{child_, view_};
+        ChildCommandContext context{*childWindow_, *view_};
         ASSERT_TRUE(CChildFrame::Commands().Run(&context, id)) << id;
     }
 protected:
-    std::vector<std::string> Labels() const { return view_.History().GetUndoLabels(); }
-    const CFrameImage& Frame(int i) const { return *view_.GetImage().ReadFrame(i); }
+    std::vector<std::string> Labels() const { return view_->History().GetUndoLabels(); }
+    const CFrameImage& Frame(int i) const { return *view_->GetImage().ReadFrame(i); }
 
-    CChildFrame child_;
-    CIconView view_;
+    std::unique_ptr<CChildFrame> childWindow_;
+    std::unique_ptr<CIconView> view_;
     Answer answer_ = Answer::Yes;
     QMessageBox::StandardButton promptAnswer_ = QMessageBox::Ok;
     std::vector<PromptRequest> told_;
@@ -167,7 +176,7 @@ TEST_F(DialogCommandsTest, ChosenValuesReachTheOperation)
          "Rotate", {N(30)}, "Rotate Single-frame."},
     };
     for (const Case& c : cases) {
-        CIconView& view = view_;
+        CIconView& view = *view_;
         Load(1);
         const Raster before = Frame(0);
         c.run(*this);
@@ -211,15 +220,15 @@ TEST_F(DialogCommandsTest, CancelledDialogsChangeNothing)
     for (int id : {kCmdResize, kCmdAddBorder, kCmdResizeCanvas, kCmdShear, kCmdRotateAngle, kCmdAddRotateFrame,
                    kCmdImageProperties, kCmdSaveAsNewFrame}) {
         Load(2);
-        view_.GetImage().SetAnimated(1);
-        const CEditableImage before = view_.GetImage();
+        view_->GetImage().SetAnimated(1);
+        const CEditableImage before = view_->GetImage();
         SetDialogDriver([](QDialog&) { return int(QDialog::Rejected); });
-        ChildCommandContext context{child_, view_};
+        ChildCommandContext context{*childWindow_, *view_};
         CChildFrame::Commands().Run(&context, id);
         EXPECT_TRUE(Labels().empty()) << id;
-        EXPECT_FALSE(view_.History().CanRedo()) << id;
-        EXPECT_FALSE(view_.IsModified()) << id;
-        ASSERT_EQ(view_.GetImage().GetFrameCount(), before.GetFrameCount()) << id;
+        EXPECT_FALSE(view_->History().CanRedo()) << id;
+        EXPECT_FALSE(view_->IsModified()) << id;
+        ASSERT_EQ(view_->GetImage().GetFrameCount(), before.GetFrameCount()) << id;
         for (int i = 0; i < before.GetFrameCount(); ++i)
             EXPECT_TRUE(SamePixels(Frame(i), *before.ReadFrame(i))) << id << " frame " << i;
     }
@@ -228,7 +237,7 @@ TEST_F(DialogCommandsTest, CancelledDialogsChangeNothing)
 TEST_F(DialogCommandsTest, CanvasAsTemplatePlacesTheOldPictureOnTheNewCanvas)
 {
     Load(1, 32, 32);
-    view_.GetImage().GetFrame(0)->DecreaseBpp(8, false);
+    view_->GetImage().GetFrame(0)->DecreaseBpp(8, false);
     Run<CCanvasDialog>(kCmdResizeCanvas, [](CCanvasDialog& d) {
         d.WidthField()->Type("40");
         d.HeightField()->Type("48");
@@ -258,7 +267,7 @@ TEST_F(DialogCommandsTest, RotateByAngleReducesAFullTurnToNothing)
     ASSERT_EQ(told_.size(), 1u);
     EXPECT_EQ(told_[0].caption, QStringLiteral("Value out of range"));
     EXPECT_TRUE(Labels().empty());
-    EXPECT_FALSE(view_.IsModified());
+    EXPECT_FALSE(view_->IsModified());
 }
 
 TEST_F(DialogCommandsTest, RotateAsAnimationBuildsTurningFrames)
@@ -284,8 +293,8 @@ TEST_F(DialogCommandsTest, RotateAsAnimationBuildsTurningFrames)
     };
     for (const Case& c : cases) {
         Load(c.frames, 8, 6);
-        view_.SelectFrame(c.current);
-        const CEditableImage before = view_.GetImage();
+        view_->SelectFrame(c.current);
+        const CEditableImage before = view_->GetImage();
         Run<CSetDegreeDialog>(kCmdAddRotateFrame, [&c](CSetDegreeDialog& d) {
             d.AngleEdit()->setText(QLatin1String(c.angle));
             if (*c.count) {
@@ -297,8 +306,8 @@ TEST_F(DialogCommandsTest, RotateAsAnimationBuildsTurningFrames)
             return true;
         });
         ASSERT_EQ(Labels(), std::vector<std::string>{"Rotate animation."}) << c.what;
-        ASSERT_EQ(view_.GetImage().GetFrameCount(), int(c.want.size())) << c.what;
-        EXPECT_TRUE(view_.GetImage().IsAnimated()) << c.what;
+        ASSERT_EQ(view_->GetImage().GetFrameCount(), int(c.want.size())) << c.what;
+        EXPECT_TRUE(view_->GetImage().IsAnimated()) << c.what;
         for (size_t i = 0; i < c.want.size(); ++i) {
             const auto [source, turn] = c.want[i];
             Raster want(*before.ReadFrame(source));
@@ -320,7 +329,7 @@ TEST_F(DialogCommandsTest, RotateAsAnimationCentresAndRefusesPastTheMemoryCap)
         d.CountEdit()->setText("4");
         return true;
     });
-    ASSERT_EQ(view_.GetImage().GetFrameCount(), 5);
+    ASSERT_EQ(view_->GetImage().GetFrameCount(), 5);
     for (int i = 1; i < 5; ++i) {
         EXPECT_EQ(Frame(i).GetWidth(), Frame(0).GetWidth()) << i;
         EXPECT_EQ(Frame(i).GetHeight(), Frame(0).GetHeight()) << i;
@@ -328,7 +337,7 @@ TEST_F(DialogCommandsTest, RotateAsAnimationCentresAndRefusesPastTheMemoryCap)
     EXPECT_GT(Frame(0).GetWidth(), 32u);
 
     Load(1, 32, 32);
-    view_.History().SetMemoryLimit(64 * 1024);
+    view_->History().SetMemoryLimit(64 * 1024);
     Run<CSetDegreeDialog>(kCmdAddRotateFrame, [](CSetDegreeDialog& d) {
         d.AngleEdit()->setText("90");
         d.InFramesBox()->setChecked(true);
@@ -336,7 +345,7 @@ TEST_F(DialogCommandsTest, RotateAsAnimationCentresAndRefusesPastTheMemoryCap)
         return true;
     });
     EXPECT_TRUE(Labels().empty());
-    EXPECT_EQ(view_.GetImage().GetFrameCount(), 1);
+    EXPECT_EQ(view_->GetImage().GetFrameCount(), 1);
     ASSERT_EQ(told_.size(), 1u);
     EXPECT_EQ(told_[0].text, QStringLiteral("The animation would need more memory than the editor allows."));
 }
@@ -360,8 +369,8 @@ TEST_F(DialogCommandsTest, RotateAsAnimationKeepsWithinTheFrameLimit)
 TEST_F(DialogCommandsTest, FrameRateNamesTheFrameAndTheRate)
 {
     Load(3);
-    view_.GetImage().SetAnimated(1);
-    view_.SelectFrame(1);
+    view_->GetImage().SetAnimated(1);
+    view_->SelectFrame(1);
     Run<CFrameRateDialog>(kCmdFrameRate, [](CFrameRateDialog& d) {
         d.DelayEdit()->setText("77");
         return true;
@@ -377,35 +386,35 @@ TEST_F(DialogCommandsTest, FrameRateNamesTheFrameAndTheRate)
 TEST_F(DialogCommandsTest, SaveAsNewFrameKeepsTheSavedFrameAndAddsTheEditedOne)
 {
     Load(3);
-    view_.SelectFrame(1);
+    view_->SelectFrame(1);
     const Raster saved = Frame(1);
-    view_.GetImage().GetFrame(1)->SetPixelColor(0, 0, MakeRgb(1, 2, 3));
+    view_->GetImage().GetFrame(1)->SetPixelColor(0, 0, MakeRgb(1, 2, 3));
     const Raster edited = Frame(1);
     Run<CPropertiesDialog>(kCmdSaveAsNewFrame, [](CPropertiesDialog& d) {
         EXPECT_EQ(d.Index(), 2);
         EXPECT_EQ(d.RateEdit()->text(), QStringLiteral("50"));
         return true;
     });
-    ASSERT_EQ(view_.GetImage().GetFrameCount(), 4);
+    ASSERT_EQ(view_->GetImage().GetFrameCount(), 4);
     EXPECT_TRUE(SamePixels(Frame(1), saved));
     EXPECT_TRUE(SamePixels(Frame(2), edited));
     EXPECT_EQ(Frame(2).GetFrameDelay(), 50u);
-    EXPECT_EQ(view_.GetCurrentFrame(), 2);
+    EXPECT_EQ(view_->GetCurrentFrame(), 2);
     EXPECT_EQ(Labels(), std::vector<std::string>{"Insert Frame"});
 }
 
 TEST_F(DialogCommandsTest, CancelledNewFrameLeavesNothingToRedo)
 {
     Load(2);
-    view_.GetImage().GetFrame(0)->SetPixelColor(0, 0, MakeRgb(9, 9, 9));
+    view_->GetImage().GetFrame(0)->SetPixelColor(0, 0, MakeRgb(9, 9, 9));
     const Raster edited = Frame(0);
     Run<CPropertiesDialog>(kCmdSaveAsNewFrame, [](CPropertiesDialog&) { return false; });
-    EXPECT_EQ(view_.GetImage().GetFrameCount(), 2);
+    EXPECT_EQ(view_->GetImage().GetFrameCount(), 2);
     EXPECT_TRUE(SamePixels(Frame(0), edited));
     // The pushed record is dropped, not undone: Redo has nothing to bring back.
     EXPECT_TRUE(Labels().empty());
-    EXPECT_FALSE(view_.CanRedo());
-    EXPECT_EQ(view_.GetCurrentFrame(), 0);
+    EXPECT_FALSE(view_->CanRedo());
+    EXPECT_EQ(view_->GetCurrentFrame(), 0);
 }
 
 TEST_F(DialogCommandsTest, ImagePropertiesPushOnlyWhenSomethingChanged)
@@ -424,8 +433,8 @@ TEST_F(DialogCommandsTest, ImagePropertiesPushOnlyWhenSomethingChanged)
     EXPECT_EQ(Frame(1).GetFrameDelay(), 15u);
     EXPECT_EQ(Frame(1).GetBpp(), 8u);
     EXPECT_EQ(Frame(0).GetBpp(), 24u);
-    EXPECT_EQ(view_.GetCurrentFrame(), 1);
-    EXPECT_TRUE(view_.IsModified());
+    EXPECT_EQ(view_->GetCurrentFrame(), 1);
+    EXPECT_TRUE(view_->IsModified());
 }
 
 } // namespace
