@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include "editor/IconView.h"
 #include "editor/dialogs/MarginDialogs.h"
 #include "editor/dialogs/PropertiesDialog.h"
 #include "editor/dialogs/ResizeDialog.h"
@@ -403,6 +404,10 @@ TEST_F(DialogTest, FrameRateTakesDelaysUpTo65535)
         EXPECT_EQ(d.Delay(), c.want) << c.text;
         EXPECT_EQ(told_.size(), c.closes ? 0u : 1u) << c.text;
     }
+    // The largest delay plays at its full interval, and no delay wraps the
+    // 16 ms product.
+    EXPECT_EQ(PlaybackInterval(uint32_t(kMaxFrameDelay)), 65535 * 16);
+    EXPECT_EQ(PlaybackInterval(UINT32_MAX), INT32_MAX);
 }
 
 TEST_F(DialogTest, ImageChoiceOffersCurrentOrNewImage)
