@@ -286,9 +286,9 @@ TEST_F(DialogCommandsTest, RotateAsAnimationBuildsTurningFrames)
         {"one frame, 90 in 4", 1, 0, "90", "4", true, {{0, -1}, {0, 22.5}, {0, 45}, {0, 67.5}, {0, 90}}},
         {"two frames, 90 in 4", 2, 0, "90", "4", false, {{0, 0}, {0, 22.5}, {1, 45}, {1, 67.5}, {1, 90}}},
         {"360 in 4 on frame 1 of 3", 3, 1, "360", "4", true, {{0, -1}, {1, -1}, {1, 90}, {1, 180}, {1, 270}, {2, -1}}},
-        // No count: one step (the literal rule divides by zero here).
+        // No count: one step, never a division by zero.
         {"two frames, 90 without a count", 2, 0, "90", "", false, {{0, 0}, {1, 90}}},
-        // 360 in one frame keeps its step (the literal rule makes N zero).
+        // 360 in one frame keeps its one step rather than dropping it.
         {"one frame, 360 in 1", 1, 0, "360", "1", true, {{0, -1}, {0, 360}}},
     };
     for (const Case& c : cases) {
