@@ -30,4 +30,7 @@ std::vector<ChildCommandRow> ToolCommandRows();
 // The commands that change the image as a whole, enabled with frames.
 std::vector<ChildCommandRow> ImageCommandRows();
 
+// The image commands that ask for their values in a dialog first.
+std::vector<ChildCommandRow> DialogCommandRows();
+
 } // namespace vex

@@ -103,7 +103,6 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdStop, &Animated, nullptr, &Stop},
     {kCmdNextFrame, &Animated, nullptr, &NextFrame},
     {kCmdPrevFrame, &Animated, nullptr, &PreviousFrame},
-    {kCmdFrameRate, &Animated, nullptr, nullptr, "image commands"},
     {kCmdGrid, &HasFrames, &GridShown, &ToggleGrid},
     {kCmdUndo, &UndoRule, nullptr, &Undo},
     {kCmdRedo, &RedoRule, nullptr, &Redo},
@@ -140,7 +139,7 @@ const ChildCommandRows& CChildFrame::Commands()
 {
     static const ChildCommandRows rows = [] {
         ChildCommandRows r;
-        r.Add(kFrameRows).Add(ToolCommandRows()).Add(ImageCommandRows());
+        r.Add(kFrameRows).Add(ToolCommandRows()).Add(ImageCommandRows()).Add(DialogCommandRows());
         for (int id : HistogramBarButtons()) r.Add({id, nullptr, nullptr, nullptr, "histogram bar"});
         return r;
     }();

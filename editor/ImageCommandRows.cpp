@@ -11,12 +11,11 @@ namespace vex {
 namespace {
 
 constexpr int kImageCommands[] = {
-    kCmdRotate180, kCmdRotateLeft, kCmdRotateRight, kCmdRotateAngle, kCmdAddRotateFrame,
+    kCmdRotate180, kCmdRotateLeft, kCmdRotateRight,
     kCmdGrayScale, kCmdNegative, kCmdLighten, kCmdDarken, kCmdMoreContrast, kCmdLessContrast,
     kCmdEmboss, kCmdBlur, kCmdSoften, kCmdSharpen, kCmdEdge, kCmdMedian, kCmdErode, kCmdContour, kCmdDilate,
     kCmdPseudoColors, kCmdJitter, kCmdNoise, kCmdGaussian2, kCmdGaussian3, kCmdGaussian5, kCmdGaussian7,
-    kCmdHueSaturation, kCmdRgb, kCmdThreshold, kCmdGamma, kCmdMirror, kCmdFlip, kCmdShear,
-    kCmdResize, kCmdAddBorder, kCmdResizeCanvas, kCmdSaveAsNewFrame, kCmdImageProperties,
+    kCmdHueSaturation, kCmdRgb, kCmdThreshold, kCmdGamma, kCmdMirror, kCmdFlip,
     kCmdPictureTemplate, kCmdSelectAll,
 };
 

@@ -1,0 +1,70 @@
+#pragma once
+// The picture area of the Border, Resize Canvas and Shear dialogs: the frame
+// scaled to the area with the fast resample and the dialog's effect applied
+// to the scaled copy in the background colour. One scale serves the whole
+// picture (frame and effect), chosen so the result fits the area. The
+// picture is made on a worker thread, so typing never waits for it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+#include "image/Raster.h"
+
+namespace vex {
+
+struct PreviewEffect {
+    enum Kind { Margins, Shear } kind = Margins;
+    int32_t top = 0, left = 0, bottom = 0, right = 0; // Margins
+    int32_t vertical = 0, horizontal = 0;            // Shear
+    uint32_t background = 0x00FFFFFF;                 // 0x00BBGGRR
+};
+
+// The size the effect gives a frame of `frame` pixels (0 on overflow).
+QSize EffectSize(QSize frame, const PreviewEffect& effect);
+// The one scale that fits the effect's result into `area`.
+double PreviewScale(QSize frame, const PreviewEffect& effect, QSize area);
+// The effect applied to a copy of `frame` scaled by PreviewScale; an invalid
+// raster when the frame or the area is empty.
+Raster MakePreview(const Raster& frame, const PreviewEffect& effect, QSize area);
+
+class CEffectPreview : public QWidget {
+    Q_OBJECT
+public:
+    CEffectPreview(const Raster& frame, QWidget* parent = nullptr);
+    ~CEffectPreview() override;
+
+    // Starts a new picture for `effect`; a picture still being made for an
+    // older effect is dropped when it arrives.
+    void Request(const PreviewEffect& effect);
+    // Waits until the latest request is shown (tests, closing).
+    void Wait();
+    // The picture shown now (scaled effect, centred on grey), and the
+    // effect it was made for.
+    const QImage& Shown() const { return shown_; }
+    std::optional<PreviewEffect> ShownEffect() const { return shownEffect_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Start();
+    void Arrived(uint64_t generation, QImage picture, PreviewEffect effect);
+
+    std::shared_ptr<const Raster> frame_;
+    PreviewEffect effect_;
+    bool requested_ = false;
+    uint64_t generation_ = 0;
+    uint64_t shownGeneration_ = 0;
+    std::thread worker_;
+    QImage shown_;
+    std::optional<PreviewEffect> shownEffect_;
+};
+
+} // namespace vex
