@@ -153,7 +153,7 @@ void CMainFrame::ApplyDefaultBarLayout()
         bar->show();
     }
     // The histogram docks to the right of the canvas rather than floating
-    // over the menus; the info bar floats below where its top would be.
+    // over the menus; the info bar keeps its place, a histogram's height down.
     histogram_->setFloating(false);
     addDockWidget(Qt::RightDockWidgetArea, histogram_);
     const QRect frame = frameGeometry();
