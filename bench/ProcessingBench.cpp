@@ -111,6 +111,12 @@ void RegisterAll()
         {"Median5", true, [](Raster& img, bool) { return img.Median(5); }},
         {"Gamma2.2", true, [](Raster& img, bool) { return img.Gamma(2.2f); }},
         {"HistogramEqualize", true, [](Raster& img, bool) { return img.HistogramEqualize(); }},
+        // The four tables the histogram bar draws, counted at every change of the frame.
+        {"HistogramCount", false,
+         [](Raster& img, bool) {
+             int32_t red[256], green[256], blue[256], grey[256];
+             return img.Histogram(red, green, blue, grey, 0) > 0;
+         }},
         {"DecreaseBpp8Diffusion", true, [](Raster& img, bool) { return img.DecreaseBpp(8, true); }},
     };
     for (const auto& e : entries)

@@ -94,6 +94,23 @@ void ChooseTool(Context& c, int id)
     if (tool) c.editor.SelectTool(ToolForCommand(c.editor.GetDrawStyle(), tool->bit));
 }
 
+// The histogram bar's corrections change the current frame alone, without
+// the multi-frame question.
+const EditCommand kHistogramEdits[] = {
+    {kCmdHistogramEqualize, "HistogramEqualize", nullptr, "Histogram Equalize", "Histogram Equalize", EditRun::Direct},
+    {kCmdHistogramLog, "HistogramLog", nullptr, "Histogram Log", "Histogram Log", EditRun::Direct},
+    {kCmdHistogramNormalize, "HistogramNormalize", nullptr, "Histogram Normalize", "Histogram Normalize",
+     EditRun::Direct},
+    {kCmdHistogramRoot, "HistogramRoot", nullptr, "Histogram Root", "Histogram Root", EditRun::Direct},
+    {kCmdHistogramStretch, "HistogramStretch", nullptr, "Histogram Stretch", "Histogram Stretch", EditRun::Direct},
+};
+
+void RunHistogramEdit(Context& c, int id)
+{
+    for (const EditCommand& edit : kHistogramEdits)
+        if (edit.id == id) c.editor.Executor().Run(edit, {});
+}
+
 constexpr ChildCommandRow kFrameRows[] = {
     {kCmdZoomIn, &ZoomInRule, nullptr, &ZoomIn},
     {kCmdZoomOut, &ZoomOutRule, nullptr, &ZoomOut},
@@ -140,7 +157,7 @@ const ChildCommandRows& CChildFrame::Commands()
     static const ChildCommandRows rows = [] {
         ChildCommandRows r;
         r.Add(kFrameRows).Add(ToolCommandRows()).Add(ImageCommandRows()).Add(DialogCommandRows());
-        for (int id : HistogramBarButtons()) r.Add({id, nullptr, nullptr, nullptr, "histogram bar"});
+        for (int id : HistogramBarButtons()) r.Add({id, nullptr, nullptr, &RunHistogramEdit});
         return r;
     }();
     return rows;

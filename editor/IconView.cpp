@@ -246,7 +246,6 @@ void CIconView::GetCanvasSize(int32_t& width, int32_t& height) const
 
 uint32_t CIconView::RefreshFrameInfo(bool recompute, bool refreshBar)
 {
-    (void)refreshBar;
     if (recompute || histogramMax_ == 0) {
         for (auto& h : histogram_) h.fill(0);
         histogramMax_ = 0;
@@ -258,6 +257,7 @@ uint32_t CIconView::RefreshFrameInfo(bool recompute, bool refreshBar)
             histogramMax_ = max > 0 ? uint32_t(max) : 0;
         }
     }
+    if (refreshBar) emit HistogramChanged();
     return histogramMax_;
 }
 

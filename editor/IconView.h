@@ -165,8 +165,12 @@ public:
     // Flattened copy of frame i for saving and printing; none without pixels.
     std::unique_ptr<CFrameImage> RenderFrame(int32_t index) const;
     void CommitFloatingSelection() override;
+    // Recounts the current frame's histograms when asked (or while none is
+    // held) and, with refreshBar, tells the histogram bar; the largest count.
     uint32_t RefreshFrameInfo(bool recompute, bool refreshBar);
+    // Red, green, blue and grey counts of the current frame, as last counted.
     const std::array<std::array<int32_t, 256>, 4>& Histograms() const { return histogram_; }
+    uint32_t HistogramMax() const { return histogramMax_; }
     // ---- frame commands (editor/IconView_Frame.cpp) ----
     // The current frame (with its templates) converted to `bits` as one
     // edit; false when there is no frame, the depth is already `bits` or the
@@ -331,6 +335,8 @@ signals:
     void FrameEdited(int frame);
     // The image was written to `path` (the file list refreshes its tiles).
     void FileSaved(const QString& path);
+    // The histograms were counted again (or the bar should redraw them).
+    void HistogramChanged();
 
 protected:
     bool event(QEvent* event) override;

@@ -101,7 +101,8 @@ bool CIconView::ShowLoadedFrames(FrameList& frames)
         MarkSavePoint(0, &image_);
         RefreshFrameInfo(true, true);
     } else {
-        RefreshFrameInfo(false, false);
+        // The bar drops the curves of the image that was shown.
+        RefreshFrameInfo(false, true);
         ShowRulers(false);
         emit FramesChanged();
         UpdateScrollSizes();

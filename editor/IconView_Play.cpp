@@ -58,6 +58,7 @@ void CIconView::StopAnimation()
     if (currentFrame_ != 0) EndSelection();
     currentFrame_ = 0;
     viewport()->update();
+    RefreshFrameInfo(true, true);
     emit CurrentFrameChanged(currentFrame_);
 }
 
@@ -71,6 +72,7 @@ void CIconView::StepFrame(int delta)
     if (currentFrame_ < 0) currentFrame_ = count - 1;
     else if (currentFrame_ >= count) currentFrame_ = 0;
     viewport()->update();
+    RefreshFrameInfo(true, true);
     emit CurrentFrameChanged(currentFrame_);
 }
 

@@ -100,6 +100,28 @@ int64_t Pixels(const Raster& img)
     return int64_t{img.GetWidth()} * img.GetHeight();
 }
 
+// The histogram bar counts a whole 24-bit frame at every change of it, large
+// photos included: read the rows directly instead of pixel by pixel.
+void CountRows(Raster& img, int32_t* red, int32_t* green, int32_t* blue, int32_t* grey)
+{
+    std::array<std::array<int32_t, 256>, 4> bins{};
+    const uint32_t w = img.GetWidth(), h = img.GetHeight();
+    for (uint32_t y = 0; y < h; ++y) {
+        img.SetProgress(proc::Percent(y, h));
+        if (img.GetEscape()) break;
+        const uint8_t* s = img.GetBits(y);
+        for (uint32_t x = 0; x < w; ++x, s += 3) {
+            ++bins[0][s[2]];
+            ++bins[1][s[1]];
+            ++bins[2][s[0]];
+            ++bins[3][Grey(RgbQuad{s[0], s[1], s[2], 0})];
+        }
+    }
+    int32_t* tables[] = {red, green, blue, grey};
+    for (size_t t = 0; t < 4; ++t)
+        if (tables[t]) std::copy(bins[t].begin(), bins[t].end(), tables[t]);
+}
+
 } // namespace
 
 int32_t Raster::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t* grey, int32_t colourSpace)
@@ -107,20 +129,24 @@ int32_t Raster::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t* 
     for (int32_t* t : {red, green, blue, grey})
         if (t) std::fill(t, t + 256, 0);
     if (!IsValid()) return 0;
-    proc::VisitSelected(*this, GetHeight(), [&](int64_t x, int64_t y) {
-        RgbQuad c = GetPixelColor(x, y);
-        switch (colourSpace) {
-        case 1: c = HslToRgb(c); break;
-        case 2: c = YuvToRgb(c); break;
-        case 3: c = YiqToRgb(c); break;
-        case 4: c = XyzToRgb(c); break;
-        default: break;
-        }
-        if (red) ++red[c.red];
-        if (green) ++green[c.green];
-        if (blue) ++blue[c.blue];
-        if (grey) ++grey[Grey(c)];
-    });
+    if (GetBpp() == 24 && !SelectionIsValid() && (colourSpace < 1 || colourSpace > 4)) {
+        CountRows(*this, red, green, blue, grey);
+    } else {
+        proc::VisitSelected(*this, GetHeight(), [&](int64_t x, int64_t y) {
+            RgbQuad c = GetPixelColor(x, y);
+            switch (colourSpace) {
+            case 1: c = HslToRgb(c); break;
+            case 2: c = YuvToRgb(c); break;
+            case 3: c = YiqToRgb(c); break;
+            case 4: c = XyzToRgb(c); break;
+            default: break;
+            }
+            if (red) ++red[c.red];
+            if (green) ++green[c.green];
+            if (blue) ++blue[c.blue];
+            if (grey) ++grey[Grey(c)];
+        });
+    }
     int32_t most = 0;
     for (int32_t* t : {red, green, blue, grey})
         if (t) most = std::max(most, *std::max_element(t, t + 256));

@@ -17,6 +17,7 @@
 
 #include "editor/ChildFrame.h"
 #include "editor/EditorStatus.h"
+#include "editor/HistogramBar.h"
 #include "editor/ToolBarSheet.h"
 #include "resources/Commands.h"
 #include "shell/Artwork.h"
@@ -41,14 +42,6 @@ void Describe(QAction* action, const CommandInfo& info, const char* textOverride
     action->setStatusTip(newline < 0 ? prompt : prompt.left(newline));
     if (newline >= 0) action->setToolTip(prompt.mid(newline + 1));
     action->setCheckable(info.checkable);
-}
-
-// A panel the bar's own contents replace once they exist.
-QWidget* Placeholder(QSize size)
-{
-    auto* widget = new QWidget;
-    widget->setMinimumSize(size);
-    return widget;
 }
 
 } // namespace
@@ -94,6 +87,7 @@ CMainFrame::~CMainFrame()
     disconnect(mdi_, nullptr, this, nullptr);
     infoSheet_->SetActiveChild(nullptr);
     editorStatus_->Watch(nullptr);
+    histogramBar_->Watch(nullptr);
     router_.SetActiveChild(nullptr);
     router_.SetMainTarget(nullptr);
 }
@@ -206,15 +200,19 @@ void CMainFrame::CreateFloatingBars()
         dock->hide();
         return dock;
     };
-    histogram_ = make(kBarHistogram, "Histogram", Placeholder(QSize(200, 140)));
+    histogramBar_ = new CHistogramBar;
+    histogramBar_->SetCommandSink([this](int id) { router_.Execute(id); });
+    histogram_ = make(kBarHistogram, "Histogram", histogramBar_);
+    // The histogram docks beside the canvas, on either side or below it.
+    histogram_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
     infoSheet_ = new CGeneralInfoBar;
     infoSheet_->setMinimumSize(260, 320);
     infoSheet_->SetIconSource(&CommandIcon);
     infoBar_ = make(kBarInfo, "General Info Bar", infoSheet_);
     infoSheet_->SetBarWindow(infoBar_);
     infoSheet_->SetActiveChild([this] { return ActiveChild(); });
+    histogram_->setFloating(false);
     const QRect frame = frameGeometry();
-    histogram_->move(frame.right() - 220, frame.top() + 40);
     infoBar_->move(frame.right() - 150, frame.top() + 170);
 }
 
@@ -230,6 +228,7 @@ void CMainFrame::ChildActivated()
     CChildFrame* child = ActiveChild();
     infoSheet_->ActiveChildChanged();
     editorStatus_->Watch(child ? child->GetEditor() : nullptr);
+    histogramBar_->Watch(child ? child->GetEditor() : nullptr);
 }
 
 QToolBar* CMainFrame::ToolBar(int barId) const

@@ -26,6 +26,7 @@ namespace vex {
 class CChildFrame;
 class CEditorStatus;
 class CGeneralInfoBar;
+class CHistogramBar;
 
 class CMainFrame : public QMainWindow, public CommandTarget {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
     QDockWidget* Dock(int barId) const;
     // The General Info Bar's contents (the tool sheet and its state).
     CGeneralInfoBar* InfoBar() const { return infoSheet_; }
+    // The histogram bar's contents (curves, check boxes, buttons).
+    CHistogramBar* HistogramBar() const { return histogramBar_; }
     // What the status bar says about the active editor.
     CEditorStatus* EditorStatus() const { return editorStatus_; }
     QMdiArea* MdiArea() const { return mdi_; }
@@ -93,6 +96,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     std::map<int, QToolBar*> toolBars_;
     QDockWidget* histogram_ = nullptr;
+    CHistogramBar* histogramBar_ = nullptr;
     QDockWidget* infoBar_ = nullptr;
     CGeneralInfoBar* infoSheet_ = nullptr;
     CEditorStatus* editorStatus_ = nullptr;

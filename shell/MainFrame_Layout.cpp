@@ -152,9 +152,12 @@ void CMainFrame::ApplyDefaultBarLayout()
         addToolBar(Qt::TopToolBarArea, bar);
         bar->show();
     }
+    // The histogram docks to the right of the canvas rather than floating
+    // over the menus; the info bar keeps its place, a histogram's height down.
+    histogram_->setFloating(false);
+    addDockWidget(Qt::RightDockWidgetArea, histogram_);
     const QRect frame = frameGeometry();
-    FloatDock(histogram_, frame.right() - 20, frame.top() + 70);
-    FloatDock(infoBar_, frame.right() - 40, frame.top() + histogram_->frameGeometry().height() + 40);
+    FloatDock(infoBar_, frame.right() - 40, frame.top() + histogram_->sizeHint().height() + 40);
 }
 
 } // namespace vex

@@ -188,11 +188,13 @@ TEST_F(MainFrameTest, FirstStartUsesTheDefaultLayout)
     QDockWidget* info = frame.Dock(kBarInfo);
     EXPECT_TRUE(histogram->isHidden());
     EXPECT_TRUE(info->isHidden());
-    EXPECT_TRUE(histogram->isFloating());
+    EXPECT_FALSE(histogram->isFloating());
+    EXPECT_EQ(frame.dockWidgetArea(histogram), Qt::RightDockWidgetArea);
     EXPECT_TRUE(info->isFloating());
     EXPECT_EQ(histogram->windowTitle(), QStringLiteral("Histogram"));
     EXPECT_EQ(info->windowTitle(), QStringLiteral("General Info Bar"));
-    EXPECT_EQ(histogram->allowedAreas(), Qt::NoDockWidgetArea);
+    EXPECT_TRUE(histogram->isAreaAllowed(Qt::RightDockWidgetArea));
+    EXPECT_TRUE(histogram->isAreaAllowed(Qt::BottomDockWidgetArea));
     // Two rows: basic, rotate, transformation; then drawing tools, templates.
     for (int id : std::initializer_list<int>{kBarBasic, kBarRotate, kBarTransform, kBarDrawing, kBarTemplates}) {
         EXPECT_EQ(frame.toolBarArea(frame.ToolBar(id)), Qt::TopToolBarArea) << id;
@@ -202,12 +204,10 @@ TEST_F(MainFrameTest, FirstStartUsesTheDefaultLayout)
     EXPECT_FALSE(frame.toolBarBreak(frame.ToolBar(kBarTransform)));
     EXPECT_TRUE(frame.toolBarBreak(frame.ToolBar(kBarDrawing)));
     EXPECT_FALSE(frame.toolBarBreak(frame.ToolBar(kBarTemplates)));
-    // Right edges 20 and 40 pixels inside the frame, tops below its top.
+    // The info bar's right edge 40 pixels inside the frame, its top below its top.
     const QRect f = frame.frameGeometry();
-    EXPECT_EQ(histogram->frameGeometry().right(), f.right() - 20);
-    EXPECT_EQ(histogram->frameGeometry().top(), f.top() + 70);
     EXPECT_EQ(info->frameGeometry().right(), f.right() - 40);
-    EXPECT_EQ(info->frameGeometry().top(), f.top() + histogram->frameGeometry().height() + 40);
+    EXPECT_EQ(info->frameGeometry().top(), f.top() + histogram->sizeHint().height() + 40);
 }
 
 TEST_F(MainFrameTest, BarLayoutSurvivesARestart)

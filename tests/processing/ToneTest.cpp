@@ -37,6 +37,36 @@ TEST(Histogram, CountsSelectedPixelsAndReturnsTheLargestBin)
     EXPECT_EQ(img.Histogram(nullptr), 0) << "no table given";
 }
 
+TEST(Histogram, EveryDepthCountsEachPixelsOwnColour)
+{
+    // Distinct red, green and blue in every pixel, so a swapped channel shows.
+    const Raster rgb = test::Rgb(37, 23, [](uint32_t x, uint32_t y) {
+        return MakeRgb(uint8_t(x * 7), uint8_t(y * 11), uint8_t((x * y) & 0xFF));
+    });
+    for (uint32_t bpp : {24u, 8u, 4u, 1u}) {
+        Raster img(rgb);
+        if (bpp < 24) {
+            ASSERT_TRUE(img.DecreaseBpp(bpp, false)) << bpp;
+        }
+        int32_t want[4][256] = {};
+        for (uint32_t y = 0; y < img.GetHeight(); ++y)
+            for (uint32_t x = 0; x < img.GetWidth(); ++x) {
+                const RgbQuad c = img.GetPixelColor(x, y);
+                ++want[0][c.red], ++want[1][c.green], ++want[2][c.blue];
+                ++want[3][(306 * c.red + 601 * c.green + 117 * c.blue) >> 10];
+            }
+        int32_t have[4][256];
+        const int32_t most = img.Histogram(have[0], have[1], have[2], have[3]);
+        int32_t wantMost = 0;
+        for (int t = 0; t < 4; ++t)
+            for (int v = 0; v < 256; ++v) {
+                wantMost = std::max(wantMost, want[t][v]);
+                ASSERT_EQ(have[t][v], want[t][v]) << bpp << " bpp, table " << t << " value " << v;
+            }
+        EXPECT_EQ(most, wantMost) << bpp << " bpp";
+    }
+}
+
 TEST(HistogramNormalize, TwoLevelsBecomeZeroAnd254)
 {
     Raster img = Levels({50, 50, 50, 200, 200, 200});
