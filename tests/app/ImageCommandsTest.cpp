@@ -251,6 +251,27 @@ TEST_F(ImageCommandsTest, EveryCommandAsksChangesTheChosenFramesAndUndoes)
     }
 }
 
+// Pseudo colours need grey levels: a colour frame is made grey first, so
+// the command gives a rainbow palette instead of doing nothing.
+TEST_F(ImageCommandsTest, PseudoColorsGreyAColourFrameFirst)
+{
+    CChildFrame frame;
+    const std::vector<Raster> frames = Frames(1);
+    CIconView& view = Load(frame, frames);
+    Raster grey(frames[0]);
+    ASSERT_TRUE(grey.GrayScale());
+
+    ASSERT_TRUE(frame.OnCommand(kCmdPseudoColors));
+
+    const CFrameImage& have = *view.GetImage().ReadFrame(0);
+    ASSERT_EQ(have.GetBpp(), 8u);
+    EXPECT_FALSE(have.IsGrayScale()) << "have a grey palette still";
+    for (uint32_t y = 0; y < have.GetHeight(); ++y)
+        for (uint32_t x = 0; x < have.GetWidth(); ++x)
+            ASSERT_EQ(have.GetPixelIndex(x, y), grey.GetPixelIndex(x, y)) << x << "," << y;
+    EXPECT_EQ(view.History().GetUndoLabels(), std::vector<std::string>{"PseudoColors Single-Frame"});
+}
+
 // The frame, selection and template commands: their enable rules on an
 // empty editor, one frame and three frames.
 TEST_F(ImageCommandsTest, FrameAndSelectionCommandsFollowTheirRules)
