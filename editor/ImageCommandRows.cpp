@@ -72,8 +72,9 @@ const ImageEditRow kEditRows[] = {
     {Light(kCmdDarken, kDarken), 2, {-20, 0}},
     {Light(kCmdMoreContrast, kDarken), 2, {0, 25}},
     {Light(kCmdLessContrast, kDarken), 2, {0, -25}},
+    // Colours go onto grey levels: a frame is made grey first (a grey one stays as it is).
     {{kCmdPseudoColors, "PseudoColors", "Would you like to change the PseudoColors for all the frames in that image.",
-      "PseudoColors Single-Frame", "PseudoColors Multi-Frame", EditRun::Direct},
+      "PseudoColors Single-Frame", "PseudoColors Multi-Frame", EditRun::Direct, false, "GrayScale"},
      1,
      {1.0}},
     VEX_KERNEL(kCmdBlur, "Blur", "Blur"),

@@ -133,10 +133,9 @@ std::vector<OperationSpec> BuildTable()
           {"blue", K::Int, -255, 255, "0", "blue shift"}},
          [](Raster& m, A a) { return m.ColorizeRGB(I(a, 0), I(a, 1), I(a, 2)); },
          {kWorkerColorize, WorkerChoice::FirstZero}},
-        {"PseudoColors", "colour", "rainbow palette over the grey levels (other images are made grey first)",
+        {"PseudoColors", "colour", "rainbow palette (paletted images only)",
          {{"correction", K::Float, 0, 10, "1.0", "hue spread"}},
          [](Raster& m, A a) {
-             if (!m.IsGrayScale() && !m.GrayScale()) return false;
              m.PseudoColors(F(a, 0));
              return m.IsValid();
          }},

@@ -75,6 +75,7 @@ struct Command {
     const char* question;
     const char* single;
     const char* multi;
+    const char* first = nullptr; // an operation of the table run before, without values
 };
 
 const char kRotate[] = "Would you like to rotate all the frames in that image.";
@@ -102,7 +103,7 @@ const std::vector<Command>& Commands()
         {kCmdLessContrast, "Light", {0, -25}, kDarken, "Light Single-Frame", "Light Multi-Frame"},
         {kCmdPseudoColors, "PseudoColors", {1.0},
          "Would you like to change the PseudoColors for all the frames in that image.", "PseudoColors Single-Frame",
-         "PseudoColors Multi-Frame"},
+         "PseudoColors Multi-Frame", "GrayScale"},
         {kCmdBlur, "Blur", {}, "Would you like to Blur all the frames.", "Blur Single-Frame", "Blur Multi-Frame"},
         {kCmdEmboss, "Emboss", {}, "Would you like to Embross all the frames.", "Embross Single-Frame",
          "Embross Multi-Frame"},
@@ -140,6 +141,9 @@ std::vector<uint8_t> Expected(const Raster& frame, const Command& command)
     std::vector<proc::ParamValue> values(command.values.size());
     for (size_t i = 0; i < values.size(); ++i) values[i].number = command.values[i];
     Raster copy(frame);
+    if (command.first) {
+        EXPECT_TRUE(proc::FindOperation(command.first)->run(copy, {})) << command.first;
+    }
     EXPECT_TRUE(op->run(copy, values)) << command.operation;
     return Bytes(copy);
 }
