@@ -82,6 +82,11 @@ void SaveAs(Context& c, int) { c.frame.SaveAs(); }
 void Copy(Context& c, int) { c.editor.CopyToClipboard(); }
 void Cut(Context& c, int) { c.editor.CutSelection(); }
 void Paste(Context& c, int) { c.editor.PasteFromClipboard(); }
+void RemoveFrame(Context& c, int) { c.editor.RemoveCurrentFrame(); }
+bool ArrowShown(Context& c, int) { return c.editor.IsTemplateArrowShown(); }
+void ToggleArrow(Context& c, int) { c.editor.ToggleTemplateArrow(); }
+void ClearSelection(Context& c, int) { c.editor.ClearSelection(); }
+void Crop(Context& c, int) { c.editor.CropToSelection(); }
 
 bool ToolChosen(Context& c, int id)
 {
@@ -123,14 +128,14 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdGrid, &HasFrames, &GridShown, &ToggleGrid},
     {kCmdUndo, &UndoRule, nullptr, &Undo},
     {kCmdRedo, &RedoRule, nullptr, &Redo},
-    {kCmdRemoveFrame, &SeveralFrames, nullptr, nullptr, "image commands"},
+    {kCmdRemoveFrame, &SeveralFrames, nullptr, &RemoveFrame},
     // The menu keeps the item, which no state enables.
     {kCmdLightContrast, &Never, nullptr, nullptr, "no action of its own"},
-    {kCmdTemplateArrow, &TemplateSelected, nullptr, nullptr, "image commands"},
+    {kCmdTemplateArrow, &TemplateSelected, &ArrowShown, &ToggleArrow},
     {kCmdArrowProperties, &TemplateSelected, nullptr, nullptr, "template pop-ups"},
-    {kCmdClearSelection, &ClearSelectionRule, nullptr, nullptr, "image commands"},
+    {kCmdClearSelection, &ClearSelectionRule, nullptr, &ClearSelection},
     {kCmdEditCut, &HasSelectionRect, nullptr, &Cut},
-    {kCmdCrop, &HasSelectionRect, nullptr, nullptr, "image commands"},
+    {kCmdCrop, &HasSelectionRect, nullptr, &Crop},
     {kCmdSaveAs, &HasFrames, nullptr, &SaveAs},
     {kCmdSave, &Modified, nullptr, &Save},
     {kCmdEditCopy, &HasFrames, nullptr, &Copy},

@@ -39,7 +39,8 @@ void CEditExecutor::Restore(Before& before)
 bool CEditExecutor::Run(const EditCommand& command, std::span<const proc::ParamValue> args)
 {
     const proc::OperationSpec* op = proc::FindOperation(command.operation);
-    if (!op || pending_ || host_.EditedImage().GetFrameCount() == 0) return false;
+    const proc::OperationSpec* first = command.first ? proc::FindOperation(command.first) : nullptr;
+    if (!op || (command.first && !first) || pending_ || host_.EditedImage().GetFrameCount() == 0) return false;
     host_.CommitFloatingSelection();
     const FrameChoice choice = ChooseFrames(command.question);
     if (choice.frames.empty()) return false;
@@ -48,11 +49,14 @@ bool CEditExecutor::Run(const EditCommand& command, std::span<const proc::ParamV
     // After an all-frames run the strip rebuilds every frame.
     const int32_t touched = choice.all ? -1 : choice.frames.front();
     const std::vector<proc::ParamValue> values(args.begin(), args.end());
+    const auto apply = [op, first, values](CFrameImage& frame) {
+        return (!first || first->run(frame, {})) && op->run(frame, values);
+    };
 
     if (command.run == EditRun::Direct) {
         for (int32_t i : choice.frames) {
             CFrameImage* frame = host_.EditedImage().GetFrame(i);
-            if (!frame || !op->run(*frame, values)) {
+            if (!frame || !apply(*frame)) {
                 Restore(before);
                 return false;
             }
@@ -65,8 +69,7 @@ bool CEditExecutor::Run(const EditCommand& command, std::span<const proc::ParamV
     pending_ = Pending{std::move(before), touched};
     workersCompleted_ = false;
     for (int32_t i : choice.frames)
-        host_.EditedImage().RunFrameOperation(
-            i, [op, values](CFrameImage& frame) { return op->run(frame, values); }, host_.WorkerSink());
+        host_.EditedImage().RunFrameOperation(i, apply, host_.WorkerSink());
     // The progress window returns when the last worker has ended; WorkersEnded
     // has then finished or undone the edit.
     host_.RunProgress();

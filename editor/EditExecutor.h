@@ -71,6 +71,9 @@ struct EditCommand {
     const char* multiLabel;  // undo label when every frame changes
     EditRun run;
     bool refreshFile = false; // the file list also refreshes the image's entry
+    // A row of the operation table run on each chosen frame before
+    // `operation`, without arguments (pseudo colours need grey levels).
+    const char* first = nullptr;
 };
 
 class CEditExecutor {

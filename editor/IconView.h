@@ -72,6 +72,10 @@ bool ChangeFrameDepth(CFrameImage& frame, uint32_t bits);
 // UTF-8 character.
 std::string CutAtCharacter(const std::string& text, size_t maxBytes);
 
+// The selection rectangle (canvas coordinates) in the frame's own
+// coordinates, limited to the frame; empty when the two do not meet.
+RasterRect SelectionOnFrame(const RasterRect& selection, const CFrameImage& frame);
+
 // The cursor of a tool cursor resource (ToolTable.h) for a screen of the
 // given device pixel ratio: its hot spot lies on the pixel the tool writes,
 // drawn black on white so it shows on any colour.
@@ -180,6 +184,22 @@ public:
     // 255 bytes on a character boundary, as one edit. False without frames;
     // `truncated` tells whether the text was longer.
     bool SetImageComment(const QString& text, bool* truncated = nullptr);
+    // Removes the current frame as one edit; the frame after it (or the new
+    // last one) is shown. False with fewer than two frames.
+    bool RemoveCurrentFrame();
+    // The select tool, with the whole current frame lifted as the floating
+    // selection; no undo entry.
+    void SelectAll();
+    // Delete: with the selection chosen its rectangle is cleared in the
+    // background colour; with a template chosen that layer is removed. One
+    // edit either way; false when there was nothing to clear.
+    bool ClearSelection();
+    // The current frame cut to the selection rectangle as one edit; the
+    // selection ends only when the crop succeeded.
+    bool CropToSelection();
+    // Shows or hides the chosen template's arrow as one edit.
+    bool ToggleTemplateArrow();
+    bool IsTemplateArrowShown() const;
 
     // ---- edits and history ----
     // Every change of the image goes through the executor.

@@ -29,20 +29,6 @@ bool WriteSystemClipboard(std::unique_ptr<QMimeData> data)
     return clipboard->mimeData() == placed;
 }
 
-// The selection rectangle in the current frame's own coordinates, limited
-// to the frame; empty when the two do not meet.
-RasterRect SelectionOnFrame(const RasterRect& sel, const CFrameImage& frame)
-{
-    const RasterRect place = frame.GetPlacement();
-    RasterRect r{sel.left - place.left, sel.top - place.top, sel.right - place.left, sel.bottom - place.top};
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min<int64_t>(r.right, frame.GetWidth());
-    r.bottom = std::min<int64_t>(r.bottom, frame.GetHeight());
-    if (r.right <= r.left || r.bottom <= r.top) return RasterRect{0, 0, 0, 0};
-    return r;
-}
-
 // A copy of the frame's pixels inside `r` (frame coordinates).
 bool CropCopy(const CFrameImage& frame, const RasterRect& r, Raster& out)
 {
@@ -54,6 +40,18 @@ bool CropCopy(const CFrameImage& frame, const RasterRect& r, Raster& out)
 }
 
 } // namespace
+
+RasterRect SelectionOnFrame(const RasterRect& sel, const CFrameImage& frame)
+{
+    const RasterRect place = frame.GetPlacement();
+    RasterRect r{sel.left - place.left, sel.top - place.top, sel.right - place.left, sel.bottom - place.top};
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min<int64_t>(r.right, frame.GetWidth());
+    r.bottom = std::min<int64_t>(r.bottom, frame.GetHeight());
+    if (r.right <= r.left || r.bottom <= r.top) return RasterRect{0, 0, 0, 0};
+    return r;
+}
 
 bool CIconView::LiftSelection()
 {

@@ -1,7 +1,10 @@
-// Commands on the current frame that the information pages run: the change
-// of bit depth and the image comment.
+// Commands on the current frame and its selection: removing the frame,
+// select all, clear and crop, the template arrow, and the change of bit depth
+// and the image comment that the information pages run.
 
+#include "editing/TemplateRender.h"
 #include "editor/IconView.h"
+#include "resources/Commands.h"
 
 namespace vex {
 namespace {
@@ -56,6 +59,106 @@ bool CIconView::SetImageComment(const QString& text, bool* truncated)
     image_.GetFrame(0)->SetComment(CutAtCharacter(bytes, kCommentSize - 1).c_str());
     executor_.EditChanged();
     executor_.EndEdit(0);
+    return true;
+}
+
+bool CIconView::RemoveCurrentFrame()
+{
+    if (image_.GetFrameCount() < 2 || !image_.IsValidIndex(currentFrame_)) return false;
+    // Paused, not stopped: stopping would show frame 0 and remove that one.
+    PauseAnimation();
+    CommitFloatingSelection();
+    if (!executor_.BeginEdit("Remove Frame", false)) return false;
+    image_.RemoveRange(currentFrame_, currentFrame_ + 1);
+    currentFrame_ = std::min(currentFrame_, image_.GetFrameCount() - 1);
+    executor_.EditChanged();
+    executor_.EndEdit(-1);
+    emit CurrentFrameChanged(currentFrame_);
+    return true;
+}
+
+void CIconView::SelectAll()
+{
+    CommitFloatingSelection();
+    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
+    if (!frame || !frame->IsValid()) return;
+    SelectTool(ToolSelect);
+    const RasterRect place = frame->GetPlacement();
+    image_.SetSelectionRect(place.left, place.top, place.left + int32_t(frame->GetWidth()),
+                            place.top + int32_t(frame->GetHeight()), false);
+    if (LiftSelection()) SetCurrentTemplate(-2);
+    UpdateScrollSizes();
+    viewport()->update();
+}
+
+bool CIconView::ClearSelection()
+{
+    if (currentTemplate_ == -2) {
+        if (!image_.HasSelectionRect()) return false;
+        CommitFloatingSelection();
+        const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
+        if (!frame || !frame->IsValid()) return false;
+        const RasterRect on = SelectionOnFrame(image_.GetSelectionRect(true), *frame);
+        if (on.right <= on.left || on.bottom <= on.top) return false;
+        // Delete clears without copying: only Cut fills the clipboard.
+        if (!executor_.BeginEdit("Cut to selection", false)) return false;
+        image_.FillRectangle(currentFrame_, on, BackgroundColour());
+        executor_.EditChanged();
+        executor_.EndEdit(currentFrame_);
+        return true;
+    }
+    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
+    if (currentTemplate_ < 0 || !frame || currentTemplate_ >= frame->GetLayerCount()) return false;
+    if (!executor_.BeginEdit("Clear Selection, (Template)", false)) return false;
+    CFrameImage* edited = image_.GetFrame(currentFrame_);
+    edited->RemoveLayer(currentTemplate_);
+    if (currentTemplate_ >= edited->GetLayerCount()) currentTemplate_ = -1;
+    executor_.EditChanged();
+    executor_.EndEdit(currentFrame_);
+    return true;
+}
+
+bool CIconView::CropToSelection()
+{
+    if (!image_.HasSelectionRect()) return false;
+    // The lifted pixels land first, so the crop keeps them.
+    CommitFloatingSelection();
+    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
+    if (!frame || !frame->IsValid()) return false;
+    const RasterRect on = SelectionOnFrame(image_.GetSelectionRect(true), *frame);
+    if (on.right <= on.left || on.bottom <= on.top) return false;
+    // The crop changes the current frame alone: the row asks no question.
+    static constexpr EditCommand kCrop{kCmdCrop, "Crop", nullptr, "Crop to selection", "Crop to selection",
+                                       EditRun::Direct};
+    std::vector<proc::ParamValue> edges(4);
+    edges[0].number = on.left;
+    edges[1].number = on.top;
+    edges[2].number = on.right;
+    edges[3].number = on.bottom;
+    if (!executor_.Run(kCrop, edges)) return false;
+    image_.SetSelectionRect(-1, -1, -1, -1, true);
+    if (currentTemplate_ == -2) currentTemplate_ = -1;
+    UpdateScrollSizes();
+    viewport()->update();
+    return true;
+}
+
+bool CIconView::IsTemplateArrowShown() const
+{
+    const CFrameImage* frame = image_.GetFrame(currentFrame_);
+    const CTemplateLayer* layer = frame ? frame->GetLayer(currentTemplate_) : nullptr;
+    return layer && !(layer->description.arrowStyle & kArrowHidden);
+}
+
+bool CIconView::ToggleTemplateArrow()
+{
+    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
+    if (!frame || !frame->GetLayer(currentTemplate_)) return false;
+    const bool shown = IsTemplateArrowShown();
+    if (!executor_.BeginEdit(shown ? "Hide the Arrow" : "Show the Arrow", false)) return false;
+    image_.GetFrame(currentFrame_)->GetLayer(currentTemplate_)->description.arrowStyle ^= kArrowHidden;
+    executor_.EditChanged();
+    executor_.EndEdit(currentFrame_);
     return true;
 }
 

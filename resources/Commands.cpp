@@ -58,7 +58,7 @@ constexpr CommandInfo kCommands[] = {
     {kCmdEditPalette, "Edit the &Palette...", "Edit the palette of the image\nEdit Palette", "", kPlain},
     // Image
     {kCmdRotate180, "Flip Image 180 degrees", "Turn the image half way round\nRotate 180 degrees", "", kPlain},
-    {kCmdRotateLeft, "Rotate 90 Degree Right", "Rotate the curent image 90 degrees Left.\nRotate 90 degrees Left.",
+    {kCmdRotateLeft, "Rotate 90 Degrees Left", "Rotate the curent image 90 degrees Left.\nRotate 90 degrees Left.",
      "", kPlain},
     {kCmdRotateRight, "Rotate 90 Degrees Right", "Rotate the current image 90 degrees right\nRotate 90 degrees Right",
      "", kPlain},

@@ -1,8 +1,6 @@
 // Vexmira's entry point. Besides the command line, environment variables
 // serve headless runs: VEXMIRA_SCREENSHOT=FILE saves a PNG of the main window
-// after VEXMIRA_SCREENSHOT_DELAY_MS milliseconds (default 1500) and quits;
-// VEXMIRA_TEST_EDIT=mirror mirrors every frame of the active editor as one
-// edit once it holds an image, so a driven test has a change to save.
+// after VEXMIRA_SCREENSHOT_DELAY_MS milliseconds (default 1500) and quits.
 
 #include <cstdio>
 
@@ -10,8 +8,6 @@
 #include <QDir>
 #include <QTimer>
 
-#include "editor/ChildFrame.h"
-#include "editor/IconView.h"
 #include "image/codecs/metafile/RasterWMF.h"
 #include "shell/MainFrame.h"
 #include "shell/VexmiraApp.h"
@@ -43,27 +39,6 @@ void ScheduleScreenshot(const vex::CVexmiraApp& app)
     });
 }
 
-// The edit goes through the editor's edit route like any other: one undo
-// entry, the modified mark, the frame strip redrawn.
-void ScheduleTestEdit(const vex::CVexmiraApp& app)
-{
-    if (qEnvironmentVariable("VEXMIRA_TEST_EDIT") != QStringLiteral("mirror")) return;
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [&app, poll] {
-        vex::CChildFrame* child = app.MainFrame() ? app.MainFrame()->ActiveChild() : nullptr;
-        vex::CIconView* editor = child ? child->GetEditor() : nullptr;
-        if (!editor || !editor->HasFrames() || !editor->Executor().BeginEdit("Mirror (test)", false)) return;
-        poll->stop();
-        poll->deleteLater();
-        for (int32_t i = 0; i < editor->GetImage().GetFrameCount(); ++i) editor->GetImage().GetFrame(i)->Mirror();
-        editor->Executor().EditChanged();
-        editor->Executor().EndEdit(-1);
-        std::printf("test edit: mirrored %d frames\n", editor->GetImage().GetFrameCount());
-        std::fflush(stdout);
-    });
-    poll->start(100);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,7 +49,6 @@ int main(int argc, char** argv)
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     ScheduleScreenshot(app);
-    ScheduleTestEdit(app);
     if (!app.InitInstance(args, QDir::currentPath())) {
         // The uninstall switch ends the program as planned; a missing path
         // or a frame that could not be built is a failure.

@@ -183,8 +183,8 @@ TEST_F(ChildFrameTest, CommandStatesFollowTheImage)
                     {kCmdSaveAs, true}, {kCmdEditCut, false}, {kCmdTemplateArrow, false}, {kCmdDelete, true},
                     {kCmdRotate180, true}, {kCmdHistogramStretch, true}},
                    f.what);
-        // ... which stay disabled until they are built.
-        CheckStates(frame, {{kCmdRemoveFrame, false}, {kCmdRotate180, false}}, f.what);
+        // ... and, once built, their states follow the rules.
+        CheckStates(frame, {{kCmdRemoveFrame, f.frames >= 2}, {kCmdRotate180, true}}, f.what);
         frame.OnCommand(kCmdZoomIn);
         CheckStates(frame, {{kCmdZoomOne, true}}, f.what);
     }

@@ -94,7 +94,7 @@ TEST(CommandTableTest, TextsOfTheResources)
         {kCmdRedo, "&Redo\tCtrl+Y"},
         {kCmdRotate180, "Flip Image 180 degrees"},
         {kCmdRotateRight, "Rotate 90 Degrees Right"},
-        {kCmdRotateLeft, "Rotate 90 Degree Right"},
+        {kCmdRotateLeft, "Rotate 90 Degrees Left"},
         {kCmdRotateAngle, "Select the angle of rotation."},
         {kCmdAddRotateFrame, "&Add and rotate frame"},
         {kCmdGrayScale, "Gray Scale"},

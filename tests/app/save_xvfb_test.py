@@ -1,10 +1,9 @@
 #!/usr/bin/python3
 """The real program on a virtual display, driven through its menus and
 dialogs by keys and clicks (tests/app/x11_input.py): it opens the sample
-animated cursor, the change is made (every frame mirrored, through the
-program's VEXMIRA_TEST_EDIT hook, since no command that edits frames is
-reachable from the menus yet), and File > Save As writes it as .ani and as
-.gif, all frames, answering the multi-frame question with Yes; File > Exit
+animated cursor, Image > Mirror mirrors every frame (Yes to the "Multiple
+Frames" question), and File > Save As writes it as .ani and as .gif, all
+frames, answering the multi-frame question with Yes; File > Exit
 then ends the program with nothing left to save. Both files must hold every
 frame, mirrored, for our tool, for Pillow (GIF) and for icotool with
 ImageMagick (ANI). A screenshot of the Save As dialog is kept as
@@ -49,8 +48,7 @@ class Program:
     def __init__(self, folder, argument):
         config = os.path.join(folder, "config")
         os.makedirs(config)
-        env = dict(os.environ, VEXMIRA_TEST_EDIT="mirror", XDG_CONFIG_HOME=config, HOME=folder,
-                   QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=folder, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)
         env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(HERE, "lsan.supp")
         self.proc = subprocess.Popen([PROGRAM, argument], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -93,21 +91,66 @@ def press_until(x, key, done, what):
     raise AssertionError("timed out waiting for " + what)
 
 
-def open_file_menu(x):
-    """Activates the main window with a click and opens the File menu. The
-    window becomes active a moment after the click, so a key pressed too
+def open_menu(x, key):
+    """Activates the main window with a click and opens a menu by its key.
+    The window becomes active a moment after the click, so a key pressed too
     early goes nowhere: the menu is asked for again until it shows."""
     before = x.shown()
     for _ in range(10):
         x.click(*STATUS_BAR)
         time.sleep(0.3)
-        x.key("Alt+f")
+        x.key(key)
         try:
-            wait_for(lambda: x.shown() > before, "the File menu", timeout=2)
+            wait_for(lambda: x.shown() > before, "the menu " + key, timeout=2)
             return
         except AssertionError:
             continue
-    raise AssertionError("the File menu did not open")
+    raise AssertionError("the menu %s did not open" % key)
+
+
+def open_file_menu(x):
+    open_menu(x, "Alt+f")
+
+
+# The popup of an open menu carries the program's name as its title; the
+# main window's title starts with it and changes as the image loads.
+MENU_TITLE = "Vexmira"
+
+
+def is_dialog_title(title):
+    return title != MENU_TITLE and not title.startswith(MENU_TITLE + " - ")
+
+
+def ask_through_menu(x, key, downs, question="Multiple Frames", attempts=20):
+    """Chooses a menu item by its place: the menu opened by `key` shows its
+    first item chosen and each Down moves to the next enabled item. The
+    item's window (`question`) must show; another window means an item
+    before it was enabled and took the place, so it is escaped and the next
+    count of `downs` is tried. Nothing at all: the image is not loaded yet
+    and the commands are still disabled, so everything is tried again."""
+    for _ in range(attempts):
+        for n in downs:
+            before = set(x.titles())
+            open_menu(x, key)
+            for _ in range(n):
+                x.key("Down")
+            x.key("Return")
+            other = lambda: [t for t in x.titles() if t not in before and is_dialog_title(t)]
+            try:
+                wait_for(lambda: other(), "a window from the menu", timeout=3)
+            except AssertionError:
+                x.key("Escape")
+                break
+            if question in x.titles():
+                return
+            x.key("Escape")
+            wait_for(lambda: not other(), "the window to close")
+        time.sleep(0.5)
+    raise AssertionError("the menu %s never asked %r" % (key, question))
+
+
+def answer_yes(x, question="Multiple Frames"):
+    press_until(x, "Alt+y", lambda: question not in x.titles(), "the question to close")
 
 
 def save_as(x, path, shot=None):
@@ -177,9 +220,13 @@ class SaveThroughTheMenusTest(unittest.TestCase):
         cls.program = Program(folder, source)
         cls.failure = None
         try:
-            wait_for(lambda: cls.program.said(r"test edit: mirrored 8 frames"), "the edit", timeout=90)
             x = Display()
             try:
+                # Image > Mirror: three rotations first, then the dialog
+                # commands of rotation when they are enabled.
+                ask_through_menu(x, "Alt+i", (3, 4, 5))
+                answer_yes(x)
+                wait_for(lambda: any(t.endswith(" *]") for t in x.titles()), "the modified mark")
                 save_as(x, cls.ani, shot)
                 save_as(x, cls.gif)
                 open_file_menu(x)

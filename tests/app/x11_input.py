@@ -12,7 +12,7 @@ import time
 
 KEYSYMS = {
     "Return": 0xFF0D, "Escape": 0xFF1B, "Tab": 0xFF09, "BackSpace": 0xFF08,
-    "Shift": 0xFFE1, "Control": 0xFFE3, "Alt": 0xFFE9,
+    "Shift": 0xFFE1, "Control": 0xFFE3, "Alt": 0xFFE9, "Up": 0xFF52, "Down": 0xFF54,
 }
 SHIFTED = '~!@#$%^&*()_+{}|:"<>?'
 UNSHIFTED = "`1234567890-=[]\\;',./"
