@@ -19,7 +19,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
@@ -28,12 +27,10 @@ from PIL import Image, ImageSequence
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
+from xvfb_program import Program, open_menu  # noqa: E402
 
 PROGRAM = TOOL = SOURCE = OUT = None
-SCREEN = (1280, 1024)
-# A point on the status bar: a click there makes the main window active
-# (there is no window manager to do it) and changes nothing.
-STATUS_BAR = (700, SCREEN[1] - 12)
+from xvfb_program import SCREEN, STATUS_BAR  # noqa: E402
 
 
 def sample_module():
@@ -42,32 +39,6 @@ def sample_module():
     spec.loader.exec_module(module)
     return module
 
-
-class Program:
-    """The program with its standard output read as it comes."""
-
-    def __init__(self, folder, argument):
-        config = os.path.join(folder, "config")
-        os.makedirs(config)
-        env = dict(os.environ, VEXMIRA_TEST_EDIT="mirror", XDG_CONFIG_HOME=config, HOME=folder,
-                   QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
-        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(HERE, "lsan.supp")
-        self.proc = subprocess.Popen([PROGRAM, argument], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     text=True, env=env, cwd=folder)
-        self.lines = []
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.append(line.rstrip("\n"))
-
-    def said(self, pattern):
-        return any(re.search(pattern, line) for line in self.lines)
-
-    def output(self):
-        return "\n".join(self.lines)
 
 
 def file_done(path):
@@ -94,20 +65,7 @@ def press_until(x, key, done, what):
 
 
 def open_file_menu(x):
-    """Activates the main window with a click and opens the File menu. The
-    window becomes active a moment after the click, so a key pressed too
-    early goes nowhere: the menu is asked for again until it shows."""
-    before = x.shown()
-    for _ in range(10):
-        x.click(*STATUS_BAR)
-        time.sleep(0.3)
-        x.key("Alt+f")
-        try:
-            wait_for(lambda: x.shown() > before, "the File menu", timeout=2)
-            return
-        except AssertionError:
-            continue
-    raise AssertionError("the File menu did not open")
+    open_menu(x, "Alt+f")
 
 
 def save_as(x, path, shot=None):
@@ -174,7 +132,7 @@ class SaveThroughTheMenusTest(unittest.TestCase):
         cls.ani = os.path.join(cls.saved, "mirrored.ani")
         cls.gif = os.path.join(cls.saved, "mirrored.gif")
         shot = os.path.join(OUT, "vexmira-save-as.png") if OUT and shutil.which("import") else None
-        cls.program = Program(folder, source)
+        cls.program = Program(PROGRAM, folder, source, VEXMIRA_TEST_EDIT="mirror")
         cls.failure = None
         try:
             wait_for(lambda: cls.program.said(r"test edit: mirrored 8 frames"), "the edit", timeout=90)
