@@ -24,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
 import save_xvfb_test as driven  # noqa: E402
+from xvfb_program import STATUS_BAR, Program  # noqa: E402
 
 PROGRAM = TOOL = SOURCE = OUT = None
 # Rotate 90 Degrees Right is the third item of the Image menu.
@@ -69,7 +70,7 @@ def press_in_window(x, key, done, what):
     """A click on the status bar makes the main window active (there is no
     window manager), then the key; again until it had its effect."""
     for _ in range(10):
-        x.click(*driven.STATUS_BAR)
+        x.click(*STATUS_BAR)
         time.sleep(0.3)
         x.key(key)
         try:
@@ -92,8 +93,7 @@ class RotateThroughTheMenuTest(unittest.TestCase):
         shutil.copy(os.path.join(SOURCE, "samples", "vexmira-sample.ani"), cls.cursor)
         before_save = os.path.getmtime(cls.cursor)
         cls.shot = os.path.join(OUT, "vexmira-rotate.png") if OUT and shutil.which("import") else None
-        driven.PROGRAM = PROGRAM
-        cls.program = driven.Program(cls.tmp.name, cls.cursor)
+        cls.program = Program(PROGRAM, cls.tmp.name, cls.cursor)
         cls.failure = None
         cls.steps = []
         try:

@@ -15,12 +15,10 @@ A screenshot of the window after drawing is kept as vexmira-draw.png in
 OUT_DIR when given. Exits 77 (skipped) without xvfb-run.
 usage: draw_xvfb_test.py VEXMIRA SOURCE_DIR [OUT_DIR]"""
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
@@ -29,10 +27,10 @@ from PIL import Image, ImageChops
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
+from xvfb_program import Program, open_menu  # noqa: E402
 
 PROGRAM = SOURCE = OUT = None
-SCREEN = (1280, 1024)
-STATUS_BAR = (700, SCREEN[1] - 12)
+from xvfb_program import SCREEN, STATUS_BAR  # noqa: E402
 SIDE = 32
 MAGENTA = (255, 0, 255)
 # The default foreground colour, RGB(50, 128, 200).
@@ -130,43 +128,6 @@ def centre(box):
     return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
 
 
-class Program:
-    def __init__(self, folder, argument):
-        config = os.path.join(folder, "config")
-        os.makedirs(config)
-        env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=folder, QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
-        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(HERE, "lsan.supp")
-        self.proc = subprocess.Popen([PROGRAM, argument], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     text=True, env=env, cwd=folder)
-        self.lines = []
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.append(line.rstrip("\n"))
-
-    def output(self):
-        return "\n".join(self.lines)
-
-
-def open_menu(x, key):
-    """Activates the main window with a click and opens a menu by its key;
-    asked again until the menu shows (the window takes the keyboard a moment
-    after the click)."""
-    before = x.shown()
-    for _ in range(10):
-        x.click(*STATUS_BAR)
-        time.sleep(0.3)
-        x.key(key)
-        try:
-            wait_for(lambda: x.shown() > before, "the menu " + key, timeout=2)
-            return
-        except AssertionError:
-            continue
-    raise AssertionError("the menu %s did not open" % key)
-
 
 def choose_tool(x, letter):
     before = x.shown()
@@ -191,7 +152,7 @@ class DrawWithTheMouseTest(unittest.TestCase):
         Image.new("RGBA", (SIDE, SIDE), MAGENTA + (255,)).save(cls.icon, sizes=[(SIDE, SIDE)])
         cls.before_save = os.path.getmtime(cls.icon)
         cls.shot = os.path.join(OUT, "vexmira-draw.png") if OUT else None
-        cls.program = Program(os.path.dirname(folder), cls.icon)
+        cls.program = Program(PROGRAM, os.path.dirname(folder), cls.icon)
         cls.failure = None
         cls.canvas = None
         try:

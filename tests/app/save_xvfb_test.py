@@ -18,7 +18,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
@@ -27,12 +26,12 @@ from PIL import Image, ImageSequence
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
+from xvfb_program import Program, open_menu  # noqa: E402
 
 PROGRAM = TOOL = SOURCE = OUT = None
-SCREEN = (1280, 1024)
-# A point on the status bar: a click there makes the main window active
-# (there is no window manager to do it) and changes nothing.
-STATUS_BAR = (700, SCREEN[1] - 12)
+# Mirror is the sixth item of the Image menu.
+MIRROR_DOWNS = (5,)
+from xvfb_program import SCREEN, STATUS_BAR  # noqa: E402
 
 
 def sample_module():
@@ -41,31 +40,6 @@ def sample_module():
     spec.loader.exec_module(module)
     return module
 
-
-class Program:
-    """The program with its standard output read as it comes."""
-
-    def __init__(self, folder, argument):
-        config = os.path.join(folder, "config")
-        os.makedirs(config)
-        env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=folder, QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
-        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(HERE, "lsan.supp")
-        self.proc = subprocess.Popen([PROGRAM, argument], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     text=True, env=env, cwd=folder)
-        self.lines = []
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.append(line.rstrip("\n"))
-
-    def said(self, pattern):
-        return any(re.search(pattern, line) for line in self.lines)
-
-    def output(self):
-        return "\n".join(self.lines)
 
 
 def file_done(path):
@@ -89,23 +63,6 @@ def press_until(x, key, done, what):
         except AssertionError:
             continue
     raise AssertionError("timed out waiting for " + what)
-
-
-def open_menu(x, key):
-    """Activates the main window with a click and opens a menu by its key.
-    The window becomes active a moment after the click, so a key pressed too
-    early goes nowhere: the menu is asked for again until it shows."""
-    before = x.shown()
-    for _ in range(10):
-        x.click(*STATUS_BAR)
-        time.sleep(0.3)
-        x.key(key)
-        try:
-            wait_for(lambda: x.shown() > before, "the menu " + key, timeout=2)
-            return
-        except AssertionError:
-            continue
-    raise AssertionError("the menu %s did not open" % key)
 
 
 def open_file_menu(x):
@@ -217,14 +174,14 @@ class SaveThroughTheMenusTest(unittest.TestCase):
         cls.ani = os.path.join(cls.saved, "mirrored.ani")
         cls.gif = os.path.join(cls.saved, "mirrored.gif")
         shot = os.path.join(OUT, "vexmira-save-as.png") if OUT and shutil.which("import") else None
-        cls.program = Program(folder, source)
+        cls.program = Program(PROGRAM, folder, source)
         cls.failure = None
         try:
             x = Display()
             try:
-                # Image > Mirror: three rotations first, then the dialog
-                # commands of rotation when they are enabled.
-                ask_through_menu(x, "Alt+i", (3, 4, 5))
+                # Image > Mirror: after the three rotations and the two
+                # rotation dialogs, every one enabled once the image is in.
+                ask_through_menu(x, "Alt+i", MIRROR_DOWNS)
                 answer_yes(x)
                 wait_for(lambda: any(t.endswith(" *]") for t in x.titles()), "the modified mark")
                 save_as(x, cls.ani, shot)

@@ -66,22 +66,22 @@ std::vector<uint8_t> SolidPng(uint32_t side, uint8_t red)
     return test::EncodeBytes(img, TypePng);
 }
 
-struct IconSpec {
+struct IconEntryPlan {
     uint32_t side;
     uint8_t red; // 0: a block that does not decode
 };
 
-// An icon or cursor file with one PNG entry per spec, the red level telling
+// An icon or cursor file with one PNG entry per plan, the red level telling
 // which one was read.
-std::vector<uint8_t> IconFile(const std::vector<IconSpec>& specs, uint16_t dirType = kIconDirIcon)
+std::vector<uint8_t> IconFile(const std::vector<IconEntryPlan>& plans, uint16_t dirType = kIconDirIcon)
 {
     std::vector<std::vector<uint8_t>> blocks;
-    for (const auto& s : specs) blocks.push_back(s.red ? SolidPng(s.side, s.red) : std::vector<uint8_t>(40, 0xEE));
+    for (const auto& s : plans) blocks.push_back(s.red ? SolidPng(s.side, s.red) : std::vector<uint8_t>(40, 0xEE));
     Bytes b;
-    b.u16(0).u16(dirType).u16(static_cast<uint32_t>(specs.size()));
-    uint32_t offset = kIconDirHeaderSize + kIconDirEntrySize * static_cast<uint32_t>(specs.size());
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const uint32_t side = specs[i].side >= 256 ? 0 : specs[i].side;
+    b.u16(0).u16(dirType).u16(static_cast<uint32_t>(plans.size()));
+    uint32_t offset = kIconDirHeaderSize + kIconDirEntrySize * static_cast<uint32_t>(plans.size());
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const uint32_t side = plans[i].side >= 256 ? 0 : plans[i].side;
         b.u8(side).u8(side).u8(0).u8(0).u16(1).u16(32).u32(static_cast<uint32_t>(blocks[i].size())).u32(offset);
         offset += static_cast<uint32_t>(blocks[i].size());
     }

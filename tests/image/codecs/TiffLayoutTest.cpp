@@ -121,7 +121,7 @@ struct Sample {
 struct Codec {
     const Layout& l;
     bool Floating() const { return l.format == F; }
-    uint64_t Max() const { return (uint64_t{1} << l.bits) - 1; }
+    uint64_t Max() const { return l.bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << l.bits) - 1; }
     // The sample that shows byte b: the byte repeated to fill a wide sample,
     // the high bits of it in a narrow one, the middle of its range as a float.
     Sample Of(uint8_t b) const

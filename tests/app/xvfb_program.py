@@ -1,0 +1,57 @@
+"""The real program started for a test on a virtual display: its own settings
+folder, the X11 platform, its output read as it comes; and its menus opened
+by keys once the main window has taken the keyboard."""
+import os
+import re
+import subprocess
+import threading
+import time
+
+from x11_input import wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN = (1280, 1024)
+# A point on the status bar: a click there makes the main window active
+# (there is no window manager to do it) and changes nothing.
+STATUS_BAR = (700, SCREEN[1] - 12)
+
+
+class Program:
+    def __init__(self, program, folder, argument, **extra_env):
+        config = os.path.join(folder, "config")
+        os.makedirs(config)
+        env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=folder, QT_QPA_PLATFORM="xcb", **extra_env)
+        env.pop("WAYLAND_DISPLAY", None)
+        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(HERE, "lsan.supp")
+        self.proc = subprocess.Popen([program, argument], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                     text=True, env=env, cwd=folder)
+        self.lines = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.append(line.rstrip("\n"))
+
+    def said(self, pattern):
+        return any(re.search(pattern, line) for line in self.lines)
+
+    def output(self):
+        return "\n".join(self.lines)
+
+
+def open_menu(x, key):
+    """Activates the main window with a click and opens a menu by its key;
+    asked again until the menu shows (the window takes the keyboard a moment
+    after the click)."""
+    before = x.shown()
+    for _ in range(10):
+        x.click(*STATUS_BAR)
+        time.sleep(0.3)
+        x.key(key)
+        try:
+            wait_for(lambda: x.shown() > before, "the menu " + key, timeout=2)
+            return
+        except AssertionError:
+            continue
+    raise AssertionError("the menu %s did not open" % key)
