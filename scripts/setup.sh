@@ -21,9 +21,12 @@ packages=(
   python3 python3-pil imagemagick icoutils
   libmagickcore-6.q16-6-extra  # ImageMagick's WMF reader; --no-install-recommends leaves it out
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev file
+  libsane-dev  # scanner headers only: SANE itself is loaded at run time
   xvfb xauth
 )
-[ "$mode" = test ] && packages+=(clang libclang-rt-14-dev)
+[ "$mode" = test ] && packages+=(clang libclang-rt-14-dev
+  libsane1 sane-utils  # the SANE test backend serves the scanner tests
+  poppler-utils)      # pdftoppm turns printed PDF pages into pictures
 
 missing=()
 for p in "${packages[@]}"; do
