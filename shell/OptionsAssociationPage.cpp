@@ -62,12 +62,13 @@ void CPropertiesAsc::FillAssociations()
 
 void CPropertiesAsc::SetColumnWidths()
 {
-    // Sixths and sevenths as the list was first laid out: the type column
-    // takes six sevenths, the others two sevenths each.
-    const int seventh = list_->width() / 7;
-    list_->setColumnWidth(kColumnType, seventh * 6);
-    list_->setColumnWidth(kColumnExtension, seventh * 2);
-    list_->setColumnWidth(kColumnOriginal, seventh * 2);
+    // The type column three times as wide as each of the others. Shares of
+    // 6/7, 2/7 and 2/7 add up to more than the list and would start with the
+    // previous opener out of sight, so the same ratio is fitted to the width.
+    const int tenth = list_->viewport()->width() / 10;
+    list_->setColumnWidth(kColumnType, tenth * 6);
+    list_->setColumnWidth(kColumnExtension, tenth * 2);
+    list_->setColumnWidth(kColumnOriginal, tenth * 2);
 }
 
 void CPropertiesAsc::showEvent(QShowEvent* event)

@@ -26,6 +26,7 @@ constexpr int64_t kRateLow = 20, kRateHigh = 999;
 CNumberField* NumberField(QWidget* parent)
 {
     auto* field = new CNumberField(parent);
+    field->setMaximumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12 + 40);
     // Digits only, as many as a 32-bit setting can hold.
     field->Edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), field));
     return field;
@@ -109,6 +110,9 @@ CPropertiesDisplay::CPropertiesDisplay(QWidget* parent) : QWidget(parent)
     layout->addWidget(exitGroup);
     layout->addWidget(new QLabel(QStringLiteral("Files shown in the file list"), this));
     search_ = new QComboBox(this);
+    // Some descriptions are very long; they must not widen the dialog.
+    search_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    search_->setMinimumContentsLength(40);
     layout->addWidget(search_);
     layout->addStretch(1);
 
