@@ -10,11 +10,14 @@
 #include <QUrl>
 
 #include "editor/ChildFrame.h"
+#include "editor/IconView.h"
+#include "editor/dialogs/DialogSupport.h"
 #include "image/ImageType.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
 #include "shell/AboutBox.h"
 #include "shell/MainFrame.h"
+#include "shell/OptionsDialog.h"
 #include "shell/UpdateReminder.h"
 
 namespace vex {
@@ -88,6 +91,19 @@ void About(CMainFrame& f, int)
     about.exec();
 }
 void Exit(CMainFrame& f, int) { f.close(); }
+// The options reach the active window's browser and editor through hooks.
+void Options(CMainFrame& f, int)
+{
+    OptionsHooks hooks;
+    hooks.reloadFileList = [&f] {
+        if (CChildFrame* child = f.ActiveChild()) child->RefreshFolder();
+    };
+    hooks.setUndoDepth = [&f](uint32_t depth) {
+        if (CChildFrame* child = f.ActiveChild()) child->GetEditor()->SetHistoryLimit(depth);
+    };
+    COptionsDialog dialog(&f, std::move(hooks));
+    RunModalDialog(dialog);
+}
 
 constexpr MainRow kRows[] = {
     {kCmdViewStatusBar, nullptr, &BarShown<StatusBarOf>, &ToggleBar<StatusBarOf>},
@@ -104,7 +120,7 @@ constexpr MainRow kRows[] = {
     {kCmdAppAbout, nullptr, nullptr, &About},
     {kCmdAppExit, nullptr, nullptr, &Exit},
     {kCmdNewImage, nullptr, nullptr, nullptr, "new image"},
-    {kCmdProperties, nullptr, nullptr, nullptr, "options sheet"},
+    {kCmdProperties, nullptr, nullptr, &Options},
     {kCmdSelectSource, nullptr, nullptr, nullptr, "scanner"},
     {kCmdAcquire, nullptr, nullptr, nullptr, "scanner"},
     {kCmdTipOfTheDay, nullptr, nullptr, nullptr, "tip of the day"},

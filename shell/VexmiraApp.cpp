@@ -1,5 +1,7 @@
 #include "shell/VexmiraApp.h"
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -52,7 +54,9 @@ bool CVexmiraApp::InitInstance(const QStringList& args, const QString& workingDi
 {
     const CommandLine line = ParseCommandLine(args, workingDir);
     if (line.kind == CommandLine::Kind::Uninstall) {
-        RestoreAssociations();
+        // No window is shown, so a failure can only be told on the console.
+        const AssociationResult restored = RestoreAssociations(DefaultAssociationPlaces());
+        if (!restored.ok) std::fprintf(stderr, "vexmira: %s\n", qPrintable(restored.error));
         return false;
     }
     mainFrame_ = std::make_unique<CMainFrame>();

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 
 #include "tests/app/SaveTestSupport.h"
+#include "tests/app/TmpfsMount.h"
 
 namespace vex {
 namespace {
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 
 using test::AppTest;
 using test::PromptLog;
+using test::TmpfsMount;
 
 const QString kErrorWriting = QStringLiteral("Error Writing file");
 const QByteArray kOldBytes("the picture that was there before");
@@ -60,33 +62,6 @@ public:
 [[maybe_unused]] const auto* gSavingChild = ::testing::AddGlobalTestEnvironment(new SavingChild);
 
 // ---- a small file system of our own ----
-
-// A tmpfs mounted over a folder for one test; `error` says why not where
-// mounting is not allowed.
-class TmpfsMount {
-public:
-    TmpfsMount(const QString& folder, const char* options) : folder_(QFile::encodeName(folder).toStdString())
-    {
-        fs::create_directories(folder_);
-        if (::mount("vexmira-test", folder_.c_str(), "tmpfs", 0, options) == 0) mounted_ = true;
-        else error_ = "cannot mount a tmpfs here (" + std::string(std::strerror(errno)) + ")";
-    }
-    ~TmpfsMount()
-    {
-        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    bool ReadOnly()
-    {
-        return ::mount("vexmira-test", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-    bool Mounted() const { return mounted_; }
-    const std::string& Error() const { return error_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-    std::string error_;
-};
 
 bool WriteOld(const QString& path)
 {
