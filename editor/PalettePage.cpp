@@ -167,6 +167,9 @@ CToolBarPalette::CToolBarPalette(CGeneralInfoBar& bar, QWidget* parent) : QWidge
     auto* row = new QHBoxLayout;
     info_ = new QLabel(InfoText(-1, RgbQuad{}), this);
     info_->setObjectName(QStringLiteral("paletteInfo"));
+    // Wide enough for the widest entry, so no value is cut off.
+    const QString widest = InfoText(255, RgbQuad{255, 255, 255, 255});
+    info_->setMinimumWidth(info_->fontMetrics().size(Qt::TextExpandTabs, widest).width());
     row->addWidget(info_, 1);
     auto* buttons = new QVBoxLayout;
     alphaBox_ = new QCheckBox(QStringLiteral("Edit alpha"), this);
