@@ -61,6 +61,21 @@ void ToggleInfoBar(Context& c, int)
     bar->ShowBar(!bar->IsSheetVisible());
 }
 
+// Builds the sheet when missing, shows it when hidden, then brings the
+// palette page to the front.
+void EditPalette(Context& c, int)
+{
+    CGeneralInfoBar* bar = c.frame.InfoBar();
+    if (!bar) return;
+    if (!bar->IsBuilt()) {
+        bar->Update(c.editor.GetPathName(), c.editor.GetCurrentFrame(), CGeneralInfoBar::StoredPageIndex());
+        bar->ShowBar(true);
+    } else if (!bar->IsSheetVisible()) {
+        bar->BarWindow()->show();
+    }
+    bar->ShowPalettePage();
+}
+
 void ZoomIn(Context& c, int) { c.editor.ZoomIn(); }
 void ZoomOut(Context& c, int) { c.editor.ZoomOut(); }
 void ZoomOne(Context& c, int) { c.editor.ZoomReset(); }
@@ -145,7 +160,7 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdFilePrint, &HasFrames, nullptr, nullptr, "printing"},
     {kCmdFilePrintPreview, &HasFrames, nullptr, nullptr, "printing"},
     {kCmdViewInfoBar, &InfoBarRule, &InfoBarShown, &ToggleInfoBar},
-    {kCmdEditPalette, &HasFrames, nullptr, nullptr, "palette page"},
+    {kCmdEditPalette, &HasFrames, nullptr, &EditPalette},
 };
 
 } // namespace

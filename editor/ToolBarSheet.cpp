@@ -9,6 +9,7 @@
 #include "editor/IconView.h"
 #include "editor/InfoPages.h"
 #include "editor/LineStylePage.h"
+#include "editor/PalettePage.h"
 #include "editor/TextPage.h"
 #include "platform/Settings.h"
 
@@ -30,6 +31,7 @@ CToolBarSheet::CToolBarSheet(CGeneralInfoBar& bar, QWidget* parent) : QTabWidget
     SetPage(kSlotInfo, info_, QStringLiteral("Info"));
     SetPage(kSlotAni, ani_, QStringLiteral("Ani"));
     SetPage(kSlotGif, gif_, QStringLiteral("Gif"));
+    SetPage(kSlotPalette, new CToolBarPalette(bar, this), QStringLiteral("Palette"));
 }
 
 QWidget* CToolBarSheet::Page(int slot) const
@@ -66,6 +68,7 @@ void CToolBarSheet::RefreshAll()
     ani_->Refresh();
     info_->Refresh();
     gif_->Refresh();
+    if (auto* palette = qobject_cast<CToolBarPalette*>(Page(kSlotPalette))) palette->Refresh();
 }
 
 CGeneralInfoBar::CGeneralInfoBar(QWidget* parent) : QWidget(parent)

@@ -86,8 +86,8 @@ TEST_F(InfoBarTest, TheCommandBuildsTheSheetForTheEditorsImage)
     EXPECT_EQ(frame.InfoBar()->FrameIndex(), 1);
     EXPECT_EQ(frame.InfoBar()->Sheet()->InfoPage()->IndexText()->text(), QStringLiteral("1 "));
     EXPECT_EQ(frame.InfoBar()->Sheet()->InfoPage()->NameText()->text(), QStringLiteral("two.ico"));
-    // The palette page is a later feature: its command waits for it.
-    EXPECT_FALSE(frame.Router().Query(kCmdEditPalette).enabled);
+    // The palette page's command works on an image with frames.
+    EXPECT_TRUE(frame.Router().Query(kCmdEditPalette).enabled);
     // The basic toolbar carries the command's button.
     EXPECT_TRUE(frame.ToolBar(kBarBasic)->actions().contains(frame.Router().Action(kCmdViewInfoBar)));
 }

@@ -1,5 +1,5 @@
-// The tool sheet itself: its pages in their tab order with slots kept for
-// later pages, the stored page and colours, the rebuild on opening an image
+// The tool sheet itself: its pages in their tab order, one in every slot,
+// the stored page and colours, the rebuild on opening an image
 // and the pages following edits made elsewhere.
 
 #include "editor/ColourPage.h"
@@ -22,19 +22,18 @@ TEST_F(ToolSheetTest, PagesStandInTheirTabOrderAndOpeningBuildsTheSheet)
     CToolBarSheet& sheet = *rig.bar.Sheet();
     QStringList tabs;
     for (int i = 0; i < sheet.count(); ++i) tabs << sheet.tabText(i);
-    EXPECT_EQ(tabs, QStringList({"Edit", "Sub-Draw", "Info", "Text", "Ani", "Gif"}));
+    EXPECT_EQ(tabs, QStringList({"Edit", "Sub-Draw", "Info", "Text", "Ani", "Gif", "Palette"}));
     EXPECT_EQ(sheet.Page(kSlotInfo), sheet.InfoPage());
     EXPECT_EQ(sheet.Page(kSlotAni), sheet.AniPage());
     EXPECT_EQ(sheet.Page(kSlotGif), sheet.GifPage());
     EXPECT_EQ(sheet.Page(kSlotColourEditor), static_cast<QWidget*>(sheet.ColourPage()));
     EXPECT_EQ(sheet.Page(kSlotLineStyle), static_cast<QWidget*>(sheet.LineStylePage()));
     EXPECT_EQ(sheet.Page(kSlotText), static_cast<QWidget*>(sheet.TextPage()));
-    // The pages of later features have their slots, not yet a page.
-    for (int slot : {kSlotPalette})
-        EXPECT_EQ(sheet.Page(slot), nullptr) << "slot " << slot;
-    EXPECT_FALSE(rig.bar.ShowPalettePage());
+    EXPECT_NE(sheet.Page(kSlotPalette), nullptr);
     // The stored page 0 is the colour editor page.
     EXPECT_EQ(sheet.FrontSlot(), kSlotColourEditor);
+    EXPECT_TRUE(rig.bar.ShowPalettePage());
+    EXPECT_EQ(sheet.FrontSlot(), kSlotPalette);
 }
 
 TEST_F(ToolSheetTest, StateIsStoredAndTheFrontPageSurvivesARebuild)
