@@ -75,18 +75,25 @@ void CMultiPagePreviewView::SetFirstPage(int page)
     Changed();
 }
 
+// The buttons zoom about the middle of the window: the spot of the first
+// page shown there stays there.
 void CMultiPagePreviewView::ZoomIn()
 {
-    if (!CanZoomIn()) return;
-    const QRect r = PageRect(0);
-    SetZoom(zoom_ + 1, r.isEmpty() ? QPoint() : r.center(), QPointF(0.5, 0.5));
+    if (CanZoomIn()) SetZoom(zoom_ + 1, viewport()->rect().center(), CentreFraction());
 }
 
 void CMultiPagePreviewView::ZoomOut()
 {
-    if (!CanZoomOut()) return;
+    if (CanZoomOut()) SetZoom(zoom_ - 1, viewport()->rect().center(), CentreFraction());
+}
+
+QPointF CMultiPagePreviewView::CentreFraction() const
+{
     const QRect r = PageRect(0);
-    SetZoom(zoom_ - 1, r.isEmpty() ? QPoint() : r.center(), QPointF(0.5, 0.5));
+    if (r.isEmpty() || zoom_ == 0) return {0.5, 0.5};
+    const QPoint c = viewport()->rect().center();
+    return {std::clamp(double(c.x() - r.left()) / r.width(), 0.0, 1.0),
+            std::clamp(double(c.y() - r.top()) / r.height(), 0.0, 1.0)};
 }
 
 void CMultiPagePreviewView::ZoomAt(QPoint viewportPos)

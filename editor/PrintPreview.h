@@ -78,6 +78,7 @@ private:
     void SetZoom(int level, QPoint anchor, QPointF pageFraction);
     void UpdateBars();
     int SlotAt(QPoint viewportPos) const;
+    QPointF CentreFraction() const;
     const QImage& CachedPage(int page) const;
     void Changed();
 
