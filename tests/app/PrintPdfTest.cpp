@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -192,6 +193,39 @@ TEST_F(PrintPdfTest, APageRangePrintsOnlyThosePages)
     ASSERT_TRUE(info.waitForFinished(60000));
     const QStringList names = QDir(out_.path()).entryList({QStringLiteral("r-*.png")}, QDir::Files, QDir::Name);
     ASSERT_EQ(names.size(), 2) << "have " << names.size() << " pages, want 2";
+}
+
+// A printer whose area is empty, or so coarse that the frame would need more
+// pages than the cap, is told and prints nothing at all.
+TEST_F(PrintPdfTest, ProblemsAreToldAndNothingIsPrinted)
+{
+    const struct {
+        const char* name;
+        QSizeF pagePoints;
+        int dpi;
+        uint32_t frameSide;
+        const char* said;
+    } cases[] = {
+        {"a sheet smaller than a dot", {10, 10}, 1, 16, "no printable area"},
+        {"a frame that needs more pages than the cap", {595, 842}, 1, 4000, "more than 65536 pages"},
+    };
+    for (const auto& c : cases) {
+        const QString pdf = out_.filePath(QStringLiteral("problem.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(c.dpi);
+        printer.setPageSize(QPageSize(c.pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        std::vector<Raster> frames;
+        frames.push_back(Solid(c.frameSide, c.frameSide, MakeRgb(1, 2, 3), MakeRgb(1, 2, 3)));
+        PrintDocument document(std::move(frames));
+        const std::optional<QString> problem = PrintDocumentRange(printer, document);
+        ASSERT_TRUE(problem.has_value()) << c.name << ": printed " << document.PageCount() << " pages";
+        EXPECT_TRUE(problem->contains(QLatin1String(c.said))) << c.name << ": have \"" << problem->toStdString() << "\"";
+        EXPECT_EQ(document.PageCount(), 0) << c.name;
+        EXPECT_FALSE(QFile::exists(pdf)) << c.name << ": a file was written";
+    }
 }
 
 } // namespace

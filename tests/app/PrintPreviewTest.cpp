@@ -77,6 +77,18 @@ TEST(PrintPreviewGeometryTest, FirstPageStaysInRange)
 // 1100 dots at 100 dots per inch with a printable area of 800 x 1050.
 class PrintPreviewTest : public test::AppTest {
 protected:
+    // The view needs the application, which the fixture's set-up makes.
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        view_ = std::make_unique<CMultiPagePreviewView>();
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        AppTest::TearDown();
+    }
+
     void Open(int frames)
     {
         std::vector<Raster> list;
@@ -88,30 +100,30 @@ protected:
         paper.printableAt = QPoint(25, 25);
         paper.printableDots = QSize(800, 1050);
         paper.dotsPerInch = 100;
-        view_.resize(900, 700);
-        view_.show();
-        view_.SetDocument(document_.get(), paper);
+        view_->resize(900, 700);
+        view_->show();
+        view_->SetDocument(document_.get(), paper);
     }
 
     std::vector<QRect> ShownRects() const
     {
         std::vector<QRect> rects;
         for (int slot = 0; slot < 9; ++slot)
-            if (!view_.PageRect(slot).isEmpty()) rects.push_back(view_.PageRect(slot));
+            if (!view_->PageRect(slot).isEmpty()) rects.push_back(view_->PageRect(slot));
         return rects;
     }
 
     std::unique_ptr<PrintDocument> document_;
-    CMultiPagePreviewView view_;
+    std::unique_ptr<CMultiPagePreviewView> view_;
 };
 
 TEST_F(PrintPreviewTest, PagesSitInTheirGrid)
 {
     Open(12);
-    const QRect client = view_.viewport()->rect();
+    const QRect client = view_->viewport()->rect();
     for (int pages : {1, 4, 9}) {
-        view_.SetPagesShown(pages);
-        const PreviewGrid grid = view_.Grid();
+        view_->SetPagesShown(pages);
+        const PreviewGrid grid = view_->Grid();
         const std::vector<QRect> rects = ShownRects();
         ASSERT_EQ(int(rects.size()), pages) << pages << " pages";
         for (size_t i = 0; i < rects.size(); ++i) {
@@ -143,86 +155,86 @@ TEST_F(PrintPreviewTest, PagesSitInTheirGrid)
 TEST_F(PrintPreviewTest, ZoomingShowsOnePageAndStopsAtTheEnds)
 {
     Open(12);
-    view_.SetPagesShown(9);
-    EXPECT_FALSE(view_.CanZoomOut()) << "zoom out is enabled at level 0";
-    const QSize page = view_.ScreenPageSize();
-    const PreviewScale fitOne = FitScale(PreviewCellRoom(view_.viewport()->size(), GridForPages(1)), page);
+    view_->SetPagesShown(9);
+    EXPECT_FALSE(view_->CanZoomOut()) << "zoom out is enabled at level 0";
+    const QSize page = view_->ScreenPageSize();
+    const PreviewScale fitOne = FitScale(PreviewCellRoom(view_->viewport()->size(), GridForPages(1)), page);
     for (int level = 1; level <= kPreviewMaxZoom; ++level) {
-        ASSERT_TRUE(view_.CanZoomIn()) << "level " << view_.ZoomLevel();
-        view_.ZoomIn();
-        EXPECT_EQ(view_.ZoomLevel(), level);
-        EXPECT_EQ(view_.PagesOnScreen(), 1) << "level " << level;
+        ASSERT_TRUE(view_->CanZoomIn()) << "level " << view_->ZoomLevel();
+        view_->ZoomIn();
+        EXPECT_EQ(view_->ZoomLevel(), level);
+        EXPECT_EQ(view_->PagesOnScreen(), 1) << "level " << level;
         EXPECT_EQ(ShownRects().size(), 1u) << "level " << level;
-        EXPECT_EQ(view_.PageRect(0).size(), ScaledPage(page, ZoomScale(level, fitOne))) << "level " << level;
+        EXPECT_EQ(view_->PageRect(0).size(), ScaledPage(page, ZoomScale(level, fitOne))) << "level " << level;
     }
-    EXPECT_FALSE(view_.CanZoomIn()) << "zoom in is enabled at level 5";
-    view_.ZoomIn();
-    EXPECT_EQ(view_.ZoomLevel(), kPreviewMaxZoom);
-    while (view_.CanZoomOut()) view_.ZoomOut();
-    EXPECT_EQ(view_.ZoomLevel(), 0);
+    EXPECT_FALSE(view_->CanZoomIn()) << "zoom in is enabled at level 5";
+    view_->ZoomIn();
+    EXPECT_EQ(view_->ZoomLevel(), kPreviewMaxZoom);
+    while (view_->CanZoomOut()) view_->ZoomOut();
+    EXPECT_EQ(view_->ZoomLevel(), 0);
     EXPECT_EQ(ShownRects().size(), 9u) << "the grid comes back at level 0";
 }
 
 TEST_F(PrintPreviewTest, ClickZoomsIntoTheClickedPageAtTheClickedSpot)
 {
     Open(12);
-    view_.SetPagesShown(9);
-    const QRect target = view_.PageRect(4);
+    view_->SetPagesShown(9);
+    const QRect target = view_->PageRect(4);
     const QPoint click = target.topLeft() + QPoint(target.width() / 4, target.height() / 3);
-    view_.ZoomAt(click);
-    EXPECT_EQ(view_.ZoomLevel(), 1);
-    EXPECT_EQ(view_.FirstPage(), 5) << "the clicked fifth page is shown";
+    view_->ZoomAt(click);
+    EXPECT_EQ(view_->ZoomLevel(), 1);
+    EXPECT_EQ(view_->FirstPage(), 5) << "the clicked fifth page is shown";
     // The same spot of the page is under the pointer after the zoom (when
     // the page is large enough to scroll).
-    const QRect zoomed = view_.PageRect(0);
-    if (zoomed.width() > view_.viewport()->width()) {
+    const QRect zoomed = view_->PageRect(0);
+    if (zoomed.width() > view_->viewport()->width()) {
         EXPECT_NEAR(click.x() - zoomed.left(), zoomed.width() / 4, 2) << "have " << click.x() - zoomed.left();
     }
-    for (int level = 2; level <= kPreviewMaxZoom; ++level) view_.ZoomAt(view_.PageRect(0).center());
-    EXPECT_EQ(view_.ZoomLevel(), kPreviewMaxZoom);
-    view_.ZoomAt(view_.PageRect(0).center());
-    EXPECT_EQ(view_.ZoomLevel(), 0) << "a click at the last level returns to the whole pages";
-    EXPECT_EQ(view_.FirstPage(), 4) << "the fifth page stays on screen, within range for nine";
+    for (int level = 2; level <= kPreviewMaxZoom; ++level) view_->ZoomAt(view_->PageRect(0).center());
+    EXPECT_EQ(view_->ZoomLevel(), kPreviewMaxZoom);
+    view_->ZoomAt(view_->PageRect(0).center());
+    EXPECT_EQ(view_->ZoomLevel(), 0) << "a click at the last level returns to the whole pages";
+    EXPECT_EQ(view_->FirstPage(), 4) << "the fifth page stays on screen, within range for nine";
 }
 
 TEST_F(PrintPreviewTest, FirstPageIsClampedWhenPagingAndRegridding)
 {
     Open(12);
-    view_.SetPagesShown(9);
-    view_.ShowLast();
-    EXPECT_EQ(view_.FirstPage(), 4);
-    EXPECT_FALSE(view_.CanShowLast());
-    view_.NextPage();
-    EXPECT_EQ(view_.FirstPage(), 4);
-    view_.SetFirstPage(-3);
-    EXPECT_EQ(view_.FirstPage(), 1);
-    EXPECT_FALSE(view_.CanShowFirst());
-    view_.SetPagesShown(1);
-    view_.ShowLast();
-    EXPECT_EQ(view_.FirstPage(), 12);
-    view_.SetPagesShown(9);
-    EXPECT_EQ(view_.FirstPage(), 4) << "choosing more pages pulls the first page back";
+    view_->SetPagesShown(9);
+    view_->ShowLast();
+    EXPECT_EQ(view_->FirstPage(), 4);
+    EXPECT_FALSE(view_->CanShowLast());
+    view_->NextPage();
+    EXPECT_EQ(view_->FirstPage(), 4);
+    view_->SetFirstPage(-3);
+    EXPECT_EQ(view_->FirstPage(), 1);
+    EXPECT_FALSE(view_->CanShowFirst());
+    view_->SetPagesShown(1);
+    view_->ShowLast();
+    EXPECT_EQ(view_->FirstPage(), 12);
+    view_->SetPagesShown(9);
+    EXPECT_EQ(view_->FirstPage(), 4) << "choosing more pages pulls the first page back";
 
     // Fewer pages than slots: page 1 first, nothing to page through.
     Open(3);
-    view_.SetPagesShown(9);
-    EXPECT_EQ(view_.FirstPage(), 1);
-    EXPECT_FALSE(view_.CanShowLast());
+    view_->SetPagesShown(9);
+    EXPECT_EQ(view_->FirstPage(), 1);
+    EXPECT_FALSE(view_->CanShowLast());
     EXPECT_EQ(ShownRects().size(), 3u);
-    view_.ShowLast();
-    EXPECT_EQ(view_.FirstPage(), 1);
+    view_->ShowLast();
+    EXPECT_EQ(view_->FirstPage(), 1);
 }
 
 TEST_F(PrintPreviewTest, PagesShowThePrintedPicture)
 {
     Open(2);
-    view_.SetPagesShown(1);
+    view_->SetPagesShown(1);
     // Zoomed to four times, the corner of the sheet is on screen.
-    for (int i = 0; i < kPreviewMaxZoom; ++i) view_.ZoomIn();
-    view_.horizontalScrollBar()->setValue(0);
-    view_.verticalScrollBar()->setValue(0);
-    const QImage shot = view_.viewport()->grab().toImage();
-    const QRect r = view_.PageRect(0);
+    for (int i = 0; i < kPreviewMaxZoom; ++i) view_->ZoomIn();
+    view_->horizontalScrollBar()->setValue(0);
+    view_->verticalScrollBar()->setValue(0);
+    const QImage shot = view_->viewport()->grab().toImage();
+    const QRect r = view_->PageRect(0);
     const double perDot = double(r.width()) / 850.0;
     // Image pixel (3, 5) of the first frame: colour (48, 80, 0).
     const QPoint inside = r.topLeft() + QPoint(int((25 + 3.5) * perDot), int((25 + 5.5) * perDot));
