@@ -10,6 +10,7 @@
 #include "editor/ChildFrame.h"
 #include "editor/ClipboardFormats.h"
 #include "editor/IconView.h"
+#include "editor/PrintJob.h"
 #include "editor/ToolBarSheet.h"
 #include "resources/Commands.h"
 
@@ -102,6 +103,8 @@ bool ArrowShown(Context& c, int) { return c.editor.IsTemplateArrowShown(); }
 void ToggleArrow(Context& c, int) { c.editor.ToggleTemplateArrow(); }
 void ClearSelection(Context& c, int) { c.editor.ClearSelection(); }
 void Crop(Context& c, int) { c.editor.CropToSelection(); }
+void Print(Context& c, int) { RunPrintCommand(c.editor, &c.frame); }
+void PrintPreview(Context& c, int) { RunPrintPreviewCommand(c.editor, &c.frame); }
 
 bool ToolChosen(Context& c, int id)
 {
@@ -157,8 +160,8 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdEditPaste, &PasteRule, nullptr, &Paste},
     {kCmdDelete, &HasPath, nullptr, &DeleteFiles},
     {kCmdRefresh, nullptr, nullptr, &RefreshFolder},
-    {kCmdFilePrint, &HasFrames, nullptr, nullptr, "printing"},
-    {kCmdFilePrintPreview, &HasFrames, nullptr, nullptr, "printing"},
+    {kCmdFilePrint, &HasFrames, nullptr, &Print},
+    {kCmdFilePrintPreview, &HasFrames, nullptr, &PrintPreview},
     {kCmdViewInfoBar, &InfoBarRule, &InfoBarShown, &ToggleInfoBar},
     {kCmdEditPalette, &HasFrames, nullptr, &EditPalette},
 };
