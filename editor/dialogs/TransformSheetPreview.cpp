@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QPainter>
 
+#include "browser/UiChannel.h"
 #include "image/Bridge.h"
 
 namespace vex {
@@ -27,11 +27,6 @@ QImage Placed(const Raster& picture, QSize area)
     picture.Draw(target, (area.width() - w) / 2, (area.height() - h) / 2);
     return out;
 }
-
-struct Made {
-    Raster raster;
-    QImage image;
-};
 
 } // namespace
 
@@ -61,7 +56,7 @@ Raster MakeTransformPreview(const Raster& source, QSize area, const TransformReq
 }
 
 CTransformPreview::CTransformPreview(const Raster& source, QSize area, QWidget* parent)
-    : QWidget(parent), source_(std::make_shared<const Raster>(source)), area_(area)
+    : QWidget(parent), source_(std::make_shared<const Raster>(source)), area_(area), channel_(new UiChannel(this))
 {
     setFixedSize(area);
     picture_ = Placed(Raster(), area_);
@@ -69,6 +64,7 @@ CTransformPreview::CTransformPreview(const Raster& source, QSize area, QWidget* 
 
 CTransformPreview::~CTransformPreview()
 {
+    // The channel, a child, goes after this: a wake-up still queued is dropped with it.
     if (worker_.joinable()) worker_.join();
 }
 
@@ -82,42 +78,36 @@ void CTransformPreview::Refresh(const TransformRequest& request)
 
 void CTransformPreview::Start()
 {
-    const uint64_t generation = generation_;
-    worker_ = std::thread([source = source_, area = area_, request = request_, hook = hook_, generation,
-                           target = this] {
+    runningGeneration_ = generation_;
+    made_ = std::make_shared<Made>();
+    worker_ = std::thread([source = source_, area = area_, request = request_, hook = hook_, made = made_,
+                           channel = channel_, generation = runningGeneration_, target = this] {
         if (hook) hook();
-        auto made = std::make_shared<Made>();
         made->raster = MakeTransformPreview(*source, area, request);
         made->image = Placed(made->raster, area);
-        // Queued to the window's thread; dropped when the window is gone.
-        QMetaObject::invokeMethod(
-            target,
-            [target, generation, made] {
-                target->picture_ = std::move(made->image);
-                target->Arrived(generation, std::move(made->raster));
-            },
-            Qt::QueuedConnection);
+        channel->Post([target, generation] { target->Collect(generation); });
     });
 }
 
-void CTransformPreview::Arrived(uint64_t generation, Raster picture)
+void CTransformPreview::Collect(uint64_t generation)
 {
-    if (worker_.joinable()) worker_.join();
-    shown_ = std::move(picture);
+    // A wake-up of a picture already taken (by Wait) is stale.
+    if (!worker_.joinable() || generation != runningGeneration_) return;
+    worker_.join();
+    shown_ = std::move(made_->raster);
+    picture_ = std::move(made_->image);
+    made_.reset();
     shownGeneration_ = generation;
     update();
     // The pending refresh, if one was asked for meanwhile, runs now, once.
-    if (generation != generation_) Start();
+    if (generation_ != shownGeneration_) Start();
 }
 
 void CTransformPreview::Wait()
 {
-    if (!requested_) return;
-    while (shownGeneration_ != generation_) {
+    while (requested_ && shownGeneration_ != generation_) {
         if (!worker_.joinable()) Start();
-        worker_.join();
-        // The picture's arrival was queued by the worker; take it now.
-        QCoreApplication::sendPostedEvents(this);
+        Collect(runningGeneration_);
     }
 }
 

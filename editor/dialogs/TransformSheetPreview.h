@@ -22,6 +22,8 @@
 
 namespace vex {
 
+class UiChannel;
+
 // An operation of the operation table with its arguments.
 struct TransformRequest {
     std::string operation;
@@ -61,16 +63,26 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What a worker makes; read only after the worker has been joined.
+    struct Made {
+        Raster raster;
+        QImage image;
+    };
+
     void Start();
-    void Arrived(uint64_t generation, Raster picture);
+    // On the window's thread: the worker of `generation` has finished.
+    void Collect(uint64_t generation);
 
     std::shared_ptr<const Raster> source_;
     QSize area_;
     TransformRequest request_;
     bool requested_ = false;
-    uint64_t generation_ = 0;
+    uint64_t generation_ = 0;        // the latest refresh asked for
+    uint64_t runningGeneration_ = 0; // the refresh the worker makes
     uint64_t shownGeneration_ = 0;
     std::thread worker_;
+    std::shared_ptr<Made> made_;
+    UiChannel* channel_ = nullptr;
     std::function<void()> hook_;
     Raster shown_;
     QImage picture_;

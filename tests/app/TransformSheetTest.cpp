@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
@@ -189,6 +190,15 @@ TEST_F(TransformSheetTest, RefreshAskedDuringARefreshRunsOnceAfterIt)
     EXPECT_FALSE(heldTooLong.load());
     EXPECT_EQ(runs.load(), 2) << "have " << runs.load() << " pictures made, want the running one and one after";
     EXPECT_TRUE(SamePixels(preview.Shown(), Applied(Reduced(source, QSize(64, 64)), "Threshold", Numbers({60}))));
+
+    // Without Wait the picture arrives through the window's event loop.
+    preview.Refresh({"Threshold", Numbers({200})});
+    const Raster want = Applied(Reduced(source, QSize(64, 64)), "Threshold", Numbers({200}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!SamePixels(preview.Shown(), want) && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(SamePixels(preview.Shown(), want)) << "have no picture from the event loop";
+    EXPECT_EQ(runs.load(), 3);
 }
 
 TEST_F(TransformSheetTest, SheetNeedsAnEditorWithAFrame)
