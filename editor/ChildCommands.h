@@ -33,4 +33,7 @@ std::vector<ChildCommandRow> ImageCommandRows();
 // The image commands that ask for their values in a dialog first.
 std::vector<ChildCommandRow> DialogCommandRows();
 
+// The colour commands that open the colour transform sheet.
+std::vector<ChildCommandRow> TransformCommandRows();
+
 } // namespace vex

@@ -179,7 +179,7 @@ const ChildCommandRows& CChildFrame::Commands()
 {
     static const ChildCommandRows rows = [] {
         ChildCommandRows r;
-        r.Add(kFrameRows).Add(ToolCommandRows()).Add(ImageCommandRows()).Add(DialogCommandRows());
+        r.Add(kFrameRows).Add(ToolCommandRows()).Add(ImageCommandRows()).Add(DialogCommandRows()).Add(TransformCommandRows());
         for (int id : HistogramBarButtons()) r.Add({id, nullptr, nullptr, &RunHistogramEdit});
         return r;
     }();

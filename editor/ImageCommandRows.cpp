@@ -109,10 +109,6 @@ struct PendingRow {
 };
 
 constexpr PendingRow kLaterRows[] = {
-    {kCmdHueSaturation, "colour transform sheet"},
-    {kCmdRgb, "colour transform sheet"},
-    {kCmdThreshold, "colour transform sheet"},
-    {kCmdGamma, "colour transform sheet"},
     // The library is read, but no window lets the user pick from it yet.
     {kCmdPictureTemplate, "template library picker"},
 };
