@@ -43,14 +43,38 @@ bool SharedTrash(const QString& path)
 bool VolumeTrashUsable(const QString& top)
 {
     const QString uid = QString::number(::getuid());
-    const QString shared = top + QStringLiteral("/.Trash");
+    const QString base = top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/');
+    const QString shared = base + QStringLiteral(".Trash");
     if (SharedTrash(shared)) {
         const QString own = shared + QLatin1Char('/') + uid;
         if (QFileInfo::exists(own) ? UsableFolder(own) : UsableFolder(shared)) return true;
     }
-    const QString single = top + QStringLiteral("/.Trash-") + uid;
+    const QString single = base + QStringLiteral(".Trash-") + uid;
     if (QFileInfo::exists(single)) return UsableFolder(single);
     return UsableFolder(top);
+}
+
+} // namespace
+
+namespace {
+
+// The home trash that takes `path`, or empty when the file lies on another
+// volume than the user's data folder (a move there would be a copy) or
+// there is no data folder.
+QString HomeTrashFor(const QFileInfo& file)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) return QString();
+    QString existing = QDir::cleanPath(data);
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing) existing = QFileInfo(existing).path();
+    if (QStorageInfo(existing).rootPath() != QStorageInfo(file.absolutePath()).rootPath()) return QString();
+    return data + QStringLiteral("/Trash");
+}
+
+bool OnHomeVolume(const QFileInfo& file)
+{
+    const QString volume = QStorageInfo(file.absolutePath()).rootPath();
+    return volume.isEmpty() || volume == QStorageInfo(QDir::homePath()).rootPath();
 }
 
 } // namespace
@@ -61,22 +85,25 @@ bool CanMoveToTrash(const QString& path)
     if (!file.exists() && !file.isSymLink()) return false;
     // The file leaves its folder: that folder must allow it.
     if (::access(QFile::encodeName(file.absolutePath()).constData(), W_OK | X_OK) != 0) return false;
-    const QString volume = QStorageInfo(file.absolutePath()).rootPath();
-    const QString home = QStorageInfo(QDir::homePath()).rootPath();
-    if (!volume.isEmpty() && volume != home) {
-        const QString top = volume == QLatin1String("/") ? QString() : volume;
-        if (VolumeTrashUsable(top.isEmpty() ? QStringLiteral("/") : top)) return true;
-    }
-    // The home trash takes only files of its own volume: a move across
-    // volumes would be a copy.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty() || QStorageInfo(QFileInfo(data).exists() ? data : QDir::homePath()).rootPath() != volume)
-        return false;
-    return CanMakeBelow(data + QStringLiteral("/Trash/files")) && CanMakeBelow(data + QStringLiteral("/Trash/info"));
+    if (!OnHomeVolume(file) && VolumeTrashUsable(QStorageInfo(file.absolutePath()).rootPath())) return true;
+    const QString trash = HomeTrashFor(file);
+    return !trash.isEmpty() && CanMakeBelow(trash + QStringLiteral("/files")) &&
+           CanMakeBelow(trash + QStringLiteral("/info"));
 }
 
 bool MoveToTrash(const QString& path)
 {
+    if (!CanMoveToTrash(path)) return false;
+    const QFileInfo file(path);
+    if (OnHomeVolume(file) || !VolumeTrashUsable(QStorageInfo(file.absolutePath()).rootPath())) {
+        // Qt makes only the last folder of the home trash and, when that
+        // fails, files the entry under the current folder: the folders are
+        // made here first, as file managers do.
+        const QString trash = HomeTrashFor(file);
+        if (trash.isEmpty() || !QDir().mkpath(trash + QStringLiteral("/files")) ||
+            !QDir().mkpath(trash + QStringLiteral("/info")))
+            return false;
+    }
     return QFile::moveToTrash(path);
 }
 
