@@ -17,6 +17,17 @@
 #include "platform/Settings.h"
 
 namespace vex {
+namespace {
+
+// Every tile's place; its caption wraps to the lines below the picture.
+const QSize kTileCell(96, 64);
+// Each tile claims the same size: measured from its caption, the first
+// tile's size (which all share) would change with whichever file came first
+// and with the moment the list was laid out, so captions would wrap one way
+// after listing and another after a file came or went.
+const QSize kTileItem(kTileCell.width() - 4, kTileCell.height() - 2);
+
+} // namespace
 
 CIconListCtrl::CIconListCtrl(QWidget* parent) : QListWidget(parent), channel_(new UiChannel(this))
 {
@@ -26,7 +37,7 @@ CIconListCtrl::CIconListCtrl(QWidget* parent) : QListWidget(parent), channel_(ne
     setLayoutMode(QListView::Batched);
     setBatchSize(200);
     setIconSize(QSize(kTileSide, kTileSide));
-    setGridSize(QSize(96, 64));
+    setGridSize(kTileCell);
     setUniformItemSizes(true);
     setWordWrap(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -187,7 +198,9 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
             tiles_[static_cast<size_t>(at)] = tile;
         } else {
             at = count();
-            addItem(new QListWidgetItem(icon, name));
+            auto* entry = new QListWidgetItem(icon, name);
+            entry->setSizeHint(kTileItem);
+            addItem(entry);
             tiles_.push_back(tile);
         }
         item(at)->setToolTip(unreadable.isEmpty() ? QString()

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include <QDir>
@@ -203,6 +204,39 @@ TEST_F(CannotReadTile, WatchedFolderMarksDamagedPicturesOnceWritten)
     test::WriteBytes(dir + "/c.bmp", test::PictureBytes(TypeBmp, 64, 9));
     ASSERT_TRUE(test::WaitUntil([&] { return list.count() == 3; }));
     EXPECT_TRUE(list.Tiles()[2].unreadable.isEmpty());
+}
+
+// Tiles and captions keep their places and sizes when files come and go in
+// the watched folder, however long the names.
+TEST_F(CannotReadTile, CaptionsKeepTheirLayoutWhenFilesComeAndGo)
+{
+    const std::string dir = test::MakeTempDir("layout");
+    for (const char* n : {"a rather long file name here.bmp", "b.bmp", "c.bmp"})
+        test::WriteBytes(dir + "/" + n, test::PictureBytes(TypeBmp, 16, 9));
+    CIconListCtrl list;
+    list.resize(700, 300);
+    list.show();
+    list.LoadFolder(QString::fromStdString(dir + "/"), {}, -1);
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsListing() && list.count() == 3 && list.IsWatching(); }));
+    test::DrainEvents();
+    const auto rects = [&] {
+        std::map<QString, QRect> out;
+        for (int i = 0; i < list.count(); ++i) out[list.item(i)->text()] = list.visualItemRect(list.item(i));
+        return out;
+    };
+    const auto before = rects();
+    test::WriteBytes(dir + "/zz another rather long name.bmp", test::PictureBytes(TypeBmp, 16, 9));
+    ASSERT_TRUE(test::WaitUntil([&] { return list.count() == 4; }));
+    test::DrainEvents();
+    auto now = rects();
+    for (const auto& [name, rect] : before) EXPECT_EQ(now[name], rect) << "added: " << name.toStdString();
+    EXPECT_EQ(now["zz another rather long name.bmp"].size(), before.begin()->second.size());
+    fs::remove(dir + "/c.bmp");
+    ASSERT_TRUE(test::WaitUntil([&] { return list.count() == 3; }));
+    test::DrainEvents();
+    now = rects();
+    for (const char* n : {"a rather long file name here.bmp", "b.bmp"})
+        EXPECT_EQ(now[n], before.at(n)) << "removed: " << n;
 }
 
 TEST_F(CannotReadTile, FilesWithoutReadPermissionSayWhy)
