@@ -77,6 +77,9 @@ public:
     // Brings the title, the child windows' titles and their list up to date
     // at once (they follow by themselves a moment after every change).
     void UpdateTitles();
+    // Lays the child windows over each other, each a step lower and
+    // further right and as large as the steps allow.
+    void Cascade();
     // Lines up the minimised child windows along the bottom of the area.
     void ArrangeIcons();
     // The Window menu's entries for the open windows, in their order.

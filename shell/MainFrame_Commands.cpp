@@ -74,7 +74,7 @@ void OpenManual(CMainFrame& f, int) { ShowManual(&f); }
 
 void NewWindow(CMainFrame& f, int) { f.NewWindow(); }
 bool HasChildren(CMainFrame& f, int) { return !f.Children().isEmpty(); }
-void Cascade(CMainFrame& f, int) { f.MdiArea()->cascadeSubWindows(); }
+void Cascade(CMainFrame& f, int) { f.Cascade(); }
 void Tile(CMainFrame& f, int) { f.MdiArea()->tileSubWindows(); }
 void ArrangeIcons(CMainFrame& f, int) { f.ArrangeIcons(); }
 void Open(CMainFrame& f, int)

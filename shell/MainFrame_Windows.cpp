@@ -111,6 +111,27 @@ void CMainFrame::ChildStateChanged(QMdiSubWindow* sub, Qt::WindowStates before, 
     sub->setGeometry(x, y, size.width(), size.height());
 }
 
+void CMainFrame::Cascade()
+{
+    // Each window a step lower and further right, all as large as the steps
+    // leave room for, the active one in front; minimised ones stay so.
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (!sub->isMinimized()) subs << sub;
+    if (subs.isEmpty()) return;
+    const QSize area = mdi_->viewport()->size();
+    const int steps = int(subs.size()) - 1;
+    const int w = std::max(area.width() - steps * kCascadeStep, std::min(kUsableWidth, area.width()));
+    const int h = std::max(area.height() - steps * kCascadeStep, std::min(kUsableHeight, area.height()));
+    for (qsizetype i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow* sub = subs[i];
+        if (sub->isMaximized()) sub->showNormal();
+        const int step = int(i) * kCascadeStep;
+        sub->setGeometry(std::min(step, area.width() - w), std::min(step, area.height() - h), w, h);
+        sub->raise();
+    }
+}
+
 void CMainFrame::ArrangeIcons()
 {
     const int areaW = mdi_->viewport()->width();

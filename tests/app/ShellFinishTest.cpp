@@ -146,6 +146,14 @@ TEST_F(ShellFinishTest, WindowMenuListsAndArrangesTheWindows)
         EXPECT_NE(subs[0]->pos(), subs[1]->pos()) << c.what;
     }
     EXPECT_FALSE(subs[0]->geometry().intersects(subs[1]->geometry())) << "tiled windows do not overlap";
+    ASSERT_TRUE(frame.Router().Execute(kCmdWindowCascade));
+    const QSize area = frame.MdiArea()->viewport()->size();
+    const QList<QMdiSubWindow*> stack = frame.MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_EQ(stack[1]->pos() - stack[0]->pos(), QPoint(24, 24));
+    for (QMdiSubWindow* sub : subs) {
+        EXPECT_EQ(sub->size(), area - QSize(24, 24)) << "cascaded windows use the room the steps leave";
+        EXPECT_TRUE(frame.MdiArea()->viewport()->rect().contains(sub->geometry()));
+    }
     for (QMdiSubWindow* sub : subs) sub->showMinimized();
     ASSERT_TRUE(frame.Router().Execute(kCmdWindowArrange));
     const int bottom = frame.MdiArea()->viewport()->height();
