@@ -75,7 +75,7 @@ void CFolderWatcher::Run(int fd, int folderWatch)
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0 || stop_.load()) continue;
         if ((fds[0].revents & POLLIN) == 0) continue;
-        std::vector<std::pair<std::string, bool>> touched; // name, is folder
+        std::vector<std::pair<std::string, bool>> touched; // name, just created
         bool folders = false;
         bool gone = false;
         for (;;) {
@@ -87,7 +87,8 @@ void CFolderWatcher::Run(int fd, int folderWatch)
                 if (e->wd == folderWatch && (e->mask & IN_IGNORED)) gone = true;
                 const bool isDir = (e->mask & IN_ISDIR) != 0;
                 if (isDir) folders = true;
-                if (e->wd == folderWatch && e->len > 0 && !isDir) touched.emplace_back(e->name, false);
+                if (e->wd == folderWatch && e->len > 0 && !isDir)
+                    touched.emplace_back(e->name, (e->mask & IN_CREATE) != 0);
             }
         }
         if (!touched.empty()) HandleFolderEvents(touched);
@@ -100,14 +101,22 @@ void CFolderWatcher::Run(int fd, int folderWatch)
 
 void CFolderWatcher::HandleFolderEvents(const std::vector<std::pair<std::string, bool>>& touched)
 {
-    // Each name once, in the order first seen; its state now decides.
+    // Each name once, in the order first seen; its state now decides. A
+    // name whose last event is its creation is probably still being
+    // written: the close after writing follows.
     std::vector<std::string> names;
+    std::vector<bool> beingWritten;
     for (const auto& t : touched) {
-        bool seen = false;
-        for (const auto& n : names) seen = seen || n == t.first;
-        if (!seen) names.push_back(t.first);
+        size_t at = 0;
+        while (at < names.size() && names[at] != t.first) ++at;
+        if (at == names.size()) {
+            names.push_back(t.first);
+            beingWritten.push_back(false);
+        }
+        beingWritten[at] = t.second;
     }
-    for (const auto& name : names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         if (stop_.load()) return;
         bool matches = false;
         for (const auto& p : patterns_) matches = matches || CFileFinder::MatchPattern(p, name);
@@ -117,6 +126,10 @@ void CFolderWatcher::HandleFolderEvents(const std::vector<std::pair<std::string,
             if (callbacks_.fileRemoved) callbacks_.fileRemoved(name);
         } else if (CFileFinder::IsRegularFile(path)) {
             auto tiles = MakeFileTiles(path, name);
+            // Half written, a picture does not read yet: no "cannot read"
+            // tile for it before its writer has closed it.
+            const bool unreadable = tiles.size() == 1 && !tiles[0].unreadable.empty();
+            if (unreadable && beingWritten[i]) continue;
             if (callbacks_.fileChanged && !stop_.load()) callbacks_.fileChanged(name, std::move(tiles));
         }
     }

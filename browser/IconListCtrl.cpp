@@ -13,9 +13,21 @@
 #include "browser/BrowserEvents.h"
 #include "browser/DriveType.h"
 #include "browser/FileFinder.h"
+#include "browser/Trash.h"
 #include "platform/Settings.h"
 
 namespace vex {
+namespace {
+
+// Every tile's place; its caption wraps to the lines below the picture.
+const QSize kTileCell(96, 64);
+// Each tile claims the same size: measured from its caption, the first
+// tile's size (which all share) would change with whichever file came first
+// and with the moment the list was laid out, so captions would wrap one way
+// after listing and another after a file came or went.
+const QSize kTileItem(kTileCell.width() - 4, kTileCell.height() - 2);
+
+} // namespace
 
 CIconListCtrl::CIconListCtrl(QWidget* parent) : QListWidget(parent), channel_(new UiChannel(this))
 {
@@ -25,7 +37,7 @@ CIconListCtrl::CIconListCtrl(QWidget* parent) : QListWidget(parent), channel_(ne
     setLayoutMode(QListView::Batched);
     setBatchSize(200);
     setIconSize(QSize(kTileSide, kTileSide));
-    setGridSize(QSize(96, 64));
+    setGridSize(kTileCell);
     setUniformItemSizes(true);
     setWordWrap(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -176,17 +188,23 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
     for (size_t k = 0; k < tiles.size(); ++k) {
         int at = 0;
         QIcon icon(QPixmap::fromImage(tiles[k].image));
+        const QString unreadable = QString::fromStdString(tiles[k].unreadable);
+        const FileTile tile{name, tiles[k].iconIndex, unreadable};
         if (k < existing.size()) {
             // Refreshed in place: same position, new picture and icon number.
             at = existing[k];
             item(at)->setIcon(icon);
             item(at)->setText(name);
-            tiles_[static_cast<size_t>(at)] = {name, tiles[k].iconIndex};
+            tiles_[static_cast<size_t>(at)] = tile;
         } else {
             at = count();
-            addItem(new QListWidgetItem(icon, name));
-            tiles_.push_back({name, tiles[k].iconIndex});
+            auto* entry = new QListWidgetItem(icon, name);
+            entry->setSizeHint(kTileItem);
+            addItem(entry);
+            tiles_.push_back(tile);
         }
+        item(at)->setToolTip(unreadable.isEmpty() ? QString()
+                                                  : QString("Cannot read %1: %2").arg(name, unreadable));
         if (at == pendingIndex_) PostShow(at);
         else if (!pendingName_.isEmpty() && pendingName_ == name) PostShow(at, !pendingNoOpen_);
     }
@@ -267,6 +285,11 @@ void CIconListCtrl::OnSelectionChanged()
     if (blockOpen_) return;
     const FileTile* tile = SelectedTile();
     if (!tile) return;
+    // A file that cannot be read has nothing to show in the editor.
+    if (!tile->unreadable.isEmpty()) {
+        emit showNothingRequested();
+        return;
+    }
     const QString path = TilePath(*tile);
     if (CFileFinder::Exists(path.toStdString())) {
         emit openImageRequested(path, tile->iconIndex);
@@ -317,31 +340,51 @@ void CIconListCtrl::DeleteSelectedFiles()
         if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
     }
     if (names.empty()) return;
+    // Files go to the desktop's trash; the question says which cannot and
+    // will be gone for good.
+    std::set<QString> permanent;
+    for (const QString& n : names) {
+        const QString path = QString::fromStdString(CFileFinder::Join(folder_.toStdString(), n.toStdString()));
+        if (CFileFinder::Exists(path.toStdString()) && !CanMoveToTrash(path)) permanent.insert(n);
+    }
     const char* note = "\n\nNote:\tTo delete images within a file select the\n\tImage and remove the frames.";
     PromptRequest ask;
     if (names.size() == 1) {
-        ask.text = QString("Are you sure you want to delete '%1'?").arg(names[0]) + note;
+        ask.text = QString("Are you sure you want to delete '%1'?").arg(names[0]);
+        if (!permanent.empty()) ask.text += "\nIt cannot be moved to the trash and will be deleted permanently.";
         ask.caption = "Confirm deletion.";
     } else {
-        ask.text = QString("Are you sure you want to delete these %1 files?").arg(names.size()) + note;
+        ask.text = QString("Are you sure you want to delete these %1 files?").arg(names.size());
+        if (permanent.size() == names.size())
+            ask.text += "\nThey cannot be moved to the trash and will be deleted permanently.";
+        else if (!permanent.empty())
+            ask.text += QString("\n%1 of them cannot be moved to the trash and will be deleted permanently.")
+                            .arg(permanent.size());
         ask.caption = "Confirm multiple file delete.";
     }
+    ask.text += note;
     ask.icon = QMessageBox::Question;
     ask.buttons = QMessageBox::Yes | QMessageBox::No;
     ask.defaultButton = QMessageBox::No;
     if (Ask(ask) != QMessageBox::Yes) return;
     while (const FileTile* tile = SelectedTile()) {
         const QString path = TilePath(*tile);
-        if (::unlink(path.toStdString().c_str()) != 0) {
+        QString problem;
+        if (!CFileFinder::Exists(path.toStdString())) {
+            problem = QString("The file, (%1), could not be found.\nIt is possibly because it has been deleted already.")
+                          .arg(tile->name);
+        } else if (!permanent.count(tile->name)) {
+            // Said to go to the trash: never deleted for good without asking.
+            if (!MoveToTrash(path))
+                problem = QString("The File, (%1), could not be moved to the trash.").arg(tile->name);
+        } else if (::unlink(path.toStdString().c_str()) != 0) {
             const int err = errno;
-            const QString text =
-                err == ENOENT
-                    ? QString("The file, (%1), could not be found.\nIt is possibly because it has been deleted already.")
-                          .arg(tile->name)
-                    : QString("The File, (%1), could not be deleted.\n(System Error number %2).")
+            problem = QString("The File, (%1), could not be deleted.\n(System Error number %2).")
                           .arg(tile->name)
                           .arg(err);
-            Ask({text, "Could not Delete", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
+        }
+        if (!problem.isEmpty()) {
+            Ask({problem, "Could not Delete", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
             break;
         }
         RemoveFileTiles(path);

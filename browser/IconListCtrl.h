@@ -32,6 +32,9 @@ public:
     struct FileTile {
         QString name;
         int iconIndex = 0;
+        // Why the file cannot be read, for its "cannot read" tile; empty
+        // for a tile with a picture.
+        QString unreadable;
     };
 
     explicit CIconListCtrl(QWidget* parent = nullptr);
@@ -54,7 +57,8 @@ public:
     const FileTile* SelectedTile() const;
     // Selects the first tile of the file the editor shows, without opening it.
     void SelectEditorFile(const QString& path);
-    // Command 32785 "Delete".
+    // Command 32785 "Delete": after asking, the files go to the desktop's
+    // trash; the question names any that cannot and are deleted for good.
     void DeleteSelectedFiles();
 
     const std::vector<FileTile>& Tiles() const { return tiles_; }

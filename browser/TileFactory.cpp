@@ -1,9 +1,16 @@
 #include "browser/TileFactory.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
 #include <vector>
+
+#include <QPainter>
 
 #include "image/Bridge.h"
 #include "image/FramePreview.h"
+#include "image/ImageType.h"
 #include "image/Raster.h"
 
 namespace vex {
@@ -47,6 +54,25 @@ QImage IconImageOf(Raster& image, int side)
     return out;
 }
 
+QImage UnreadableMark()
+{
+    QImage mark(kTileSide, kTileSide, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A page with a folded corner...
+    const QPolygonF page({{6.5, 2.5}, {20.5, 2.5}, {26.5, 8.5}, {26.5, 29.5}, {6.5, 29.5}});
+    p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
+    p.setBrush(QColor(0xF4, 0xF4, 0xF4));
+    p.drawPolygon(page);
+    p.drawPolyline(QPolygonF({{20.5, 2.5}, {20.5, 8.5}, {26.5, 8.5}}));
+    // ... crossed out.
+    p.setPen(QPen(QColor(0xD0, 0x20, 0x20), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 12), QPointF(23, 25));
+    p.drawLine(QPointF(23, 12), QPointF(10, 25));
+    return mark;
+}
+
 QImage TilePictureOf(Raster& image)
 {
     return IconImageOf(image, kTileSide);
@@ -59,17 +85,28 @@ std::vector<TileImage> MakeFileTiles(const std::string& fullPath, const std::str
     if (Cancelled(cancel)) return out;
     PreviewRequest request;
     request.side = kTileSide;
+    // Pipes and devices are never opened, nor shown.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fullPath, ec)) return out;
     std::string error;
-    // A file that gives no picture gives no tile, without a message.
-    ReadPreviews(fullPath, name, request,
-                 [&](int index, Raster& picture) {
-                     if (Cancelled(cancel)) return false;
-                     QImage tile = TilePictureOf(picture);
-                     if (tile.isNull()) return false;
-                     out.push_back({index, std::move(tile)});
-                     return true;
-                 },
-                 error);
+    if (::access(fullPath.c_str(), R_OK) != 0) {
+        // The system's words for why the file cannot be opened.
+        error = std::strerror(errno);
+    } else {
+        ReadPreviews(fullPath, name, request,
+                     [&](int index, Raster& picture) {
+                         if (Cancelled(cancel)) return false;
+                         QImage tile = TilePictureOf(picture);
+                         if (tile.isNull()) return false;
+                         out.push_back({index, std::move(tile), {}});
+                         return true;
+                     },
+                     error);
+    }
+    // Files that are not pictures and programs without icons give no tile;
+    // a file named as a picture that does not read is shown as such.
+    if (out.empty() && !Cancelled(cancel) && TypeFromName(name) != TypeUnknown)
+        out.push_back({0, UnreadableMark(), error.empty() ? std::string("unknown or unreadable format") : error});
     return out;
 }
 

@@ -18,12 +18,20 @@ inline constexpr int kTileSide = 32;
 struct TileImage {
     int iconIndex = 0;
     QImage image; // kTileSide x kTileSide, ARGB32, masked pixels transparent
+    // Set on the one tile of a file whose name promises a picture but which
+    // cannot be read: why. Its image is the "cannot read" mark.
+    std::string unreadable;
 };
 
 // The tiles of the regular file at fullPath (named name); empty when it
-// gives none. cancel, when set, ends the work early.
+// gives none (not a picture, a program without icons). A file named as a
+// picture that cannot be read gives one "cannot read" tile with the reason,
+// so a folder never hides it. cancel, when set, ends the work early.
 std::vector<TileImage> MakeFileTiles(const std::string& fullPath, const std::string& name,
                                      const std::atomic<bool>* cancel = nullptr);
+
+// The picture of a "cannot read" tile: a page crossed out in red.
+QImage UnreadableMark();
 
 // A decoded picture as a tile picture: nearest-pixel 32 x 32 with its
 // transparent pixels masked. Null image on failure.

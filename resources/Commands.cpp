@@ -131,6 +131,10 @@ constexpr CommandInfo kCommands[] = {
      "Select the transparent color on your image. Simply click the color\nSet Transparent color.", "", kCheck},
     // Window
     {kCmdWindowNew, "&New Window", "Open another explorer window\nNew Window", "", kPlain},
+    {kCmdWindowCascade, "&Cascade", "Lay the windows over each other, each a step lower\nCascade", "", kPlain},
+    {kCmdWindowTileHorz, "&Tile", "Lay the windows side by side so that all show\nTile", "", kPlain},
+    {kCmdWindowArrange, "&Arrange Icons", "Line up the minimised windows along the bottom\nArrange Icons", "",
+     kPlain},
     // Help
     {kCmdTipOfTheDay, "Ti&p of the Day...", "Show a tip\nTip of the Day", "", kPlain},
     {kCmdHelpFinder, "&Help Topics\tF1", "List the help topics\nHelp Topics", "", kPlain},
@@ -182,7 +186,8 @@ constexpr MenuItem kToolMenu[] = {
     {kCmdToolRectangle}, {kCmdToolRoundRect}, {kCmdToolSelect}, {kCmdToolEraser}, {kCmdToolHotspot},
     {kCmdToolTransparent},
 };
-constexpr MenuItem kWindowMenu[] = {{kCmdWindowNew}};
+// The open windows are listed below these, as the menu opens.
+constexpr MenuItem kWindowMenu[] = {{kCmdWindowNew}, {kCmdWindowCascade}, {kCmdWindowTileHorz}, {kCmdWindowArrange}};
 // The tip of the day leads the Help menu.
 constexpr MenuItem kHelpMenu[] = {
     {kCmdTipOfTheDay}, {kCmdHelpFinder}, {0}, {kCmdWebsite}, {kCmdHome}, {kCmdTech}, {kCmdCommunity},

@@ -57,3 +57,8 @@ include(CPack)
 # folder on first use.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/Template/Template.db ${CMAKE_CURRENT_LIST_DIR}/Template/pin.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/vexmira/Template)
+
+# The user manual beside the program's other documents; the program carries
+# its own copy for the help window.
+file(GLOB VEXMIRA_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/docs/manual/*.md)
+install(FILES ${VEXMIRA_MANUAL_PAGES} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vexmira/manual)

@@ -8,6 +8,7 @@
 
 #include "platform/Settings.h"
 #include "shell/Artwork.h"
+#include "shell/HelpWindow.h"
 #include "shell/StaticLink.h"
 
 namespace vex {
@@ -26,8 +27,9 @@ constexpr int kLineAbove = 10;
 
 QString AboutVersionLine()
 {
-    return QString::asprintf("Vexmira v%d.%d.%d [Build 0x%X] : 32 bit-edition", kVersionMajor, kVersionMinor,
-                             kVersionPatch, kBuild);
+    // The edition is the width of the build's addresses.
+    return QString::asprintf("Vexmira v%d.%d.%d [Build 0x%X] : %d bit-edition", kVersionMajor, kVersionMinor,
+                             kVersionPatch, kBuild, int(sizeof(void*) * 8));
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
@@ -57,6 +59,14 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     };
     for (const LinkEntry& entry : entries) {
         auto* link = new CStaticLink(QString::fromUtf8(entry.text), QString::fromStdString(GetWebPage(entry.page)), this);
+        // A link that opens the manual closes the box, which would otherwise
+        // keep the help window from taking input.
+        link->SetOpener([this, page = entry.page](const QString& target) {
+            if (!IsPlaceholderAddress(target)) return OpenWebPage(page, target, this);
+            const bool shown = OpenWebPage(page, target, parentWidget());
+            if (shown) accept();
+            return shown;
+        });
         // Room for the bullet painted before each link.
         link->setContentsMargins(0, 0, 0, 0);
         if (entry.page == WebPage::Update) {

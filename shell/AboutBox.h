@@ -1,5 +1,6 @@
 #pragma once
-// The about box: the program icon, the version line and four links.
+// The about box: the program icon, the version line and four links; while
+// their addresses are placeholders the links open pages of the manual.
 
 #include <QDialog>
 #include <QList>
@@ -10,7 +11,7 @@ namespace vex {
 
 class CStaticLink;
 
-// "Vexmira v1.1.0 [Build 0x6] : 32 bit-edition".
+// "Vexmira v1.1.0 [Build 0x6] : 64 bit-edition" on a 64-bit build.
 QString AboutVersionLine();
 
 class CAboutDlg : public QDialog {

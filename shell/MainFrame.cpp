@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "editor/ChildFrame.h"
@@ -53,9 +54,14 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), router_(this)
     setMinimumSize(300, 300);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
+    titleTimer_ = new QTimer(this);
+    titleTimer_->setSingleShot(true);
+    titleTimer_->setInterval(0);
+    connect(titleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateTitles);
     mdi_ = new QMdiArea(this);
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        ScheduleTitles();
         if (!sub) return;
         lastActive_ = sub;
         if (auto* child = qobject_cast<CChildFrame*>(sub->widget())) child->OnActivate();
@@ -85,6 +91,9 @@ CMainFrame::~CMainFrame()
     // The child windows go after this object's members; nothing may call
     // back into the frame while they do.
     disconnect(mdi_, nullptr, this, nullptr);
+    // Child windows going away ask for no title.
+    titleTimer_->stop();
+    titleTimer_ = nullptr;
     infoSheet_->SetActiveChild(nullptr);
     editorStatus_->Watch(nullptr);
     histogramBar_->Watch(nullptr);
@@ -123,6 +132,12 @@ void CMainFrame::CreateMenus()
             router_.AddAction(item.id, alias);
         }
         router_.WatchMenu(menu);
+        // The Window menu lists the open windows below its commands.
+        const auto isWindowNew = [](const MenuItem& item) { return item.id == kCmdWindowNew; };
+        if (std::any_of(menuInfo.items.begin(), menuInfo.items.end(), isWindowNew)) {
+            windowMenu_ = menu;
+            connect(menu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
+        }
     }
 }
 

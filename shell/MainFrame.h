@@ -17,6 +17,8 @@
 
 class QDockWidget;
 class QLabel;
+class QMenu;
+class QTimer;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
@@ -69,6 +71,20 @@ public:
     CEditorStatus* EditorStatus() const { return editorStatus_; }
     QMdiArea* MdiArea() const { return mdi_; }
 
+    // The frame's title: "Vexmira - [caption]" over a maximised child
+    // window, "Vexmira - caption" over another, "Vexmira" without one.
+    QString FrameTitle() const;
+    // Brings the title, the child windows' titles and their list up to date
+    // at once (they follow by themselves a moment after every change).
+    void UpdateTitles();
+    // Lays the child windows over each other, each a step lower and
+    // further right and as large as the steps allow.
+    void Cascade();
+    // Lines up the minimised child windows along the bottom of the area.
+    void ArrangeIcons();
+    // The Window menu's entries for the open windows, in their order.
+    QList<QAction*> WindowListActions() const { return windowItems_; }
+
     // Every command the main frame handles, one row each.
     static const CommandRows<CMainFrame>& Commands();
     bool OnCommand(int id) override;
@@ -81,6 +97,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateActions();
@@ -91,6 +108,11 @@ private:
     void ShowEditorStatus();
     void ChildActivated();
     void FloatDock(QDockWidget* dock, int right, int top);
+    void WatchChild(QMdiSubWindow* sub, CChildFrame* child);
+    void ScheduleTitles();
+    void ChildStateChanged(QMdiSubWindow* sub, Qt::WindowStates before, Qt::WindowStates now);
+    void FillWindowMenu();
+    QMdiSubWindow* ActiveSubWindow() const;
 
     CommandRouter router_;
     QMdiArea* mdi_ = nullptr;
@@ -104,7 +126,15 @@ private:
     std::array<QLabel*, 4> statusPanes_{};
     std::function<bool(CChildFrame*)> askSave_;
     QPointer<QMdiSubWindow> lastActive_;
+    QTimer* titleTimer_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowItems_;
+    QPointer<QAction> windowSeparator_;
 };
+
+// What a child window is called in titles and in the Window menu: its
+// image's title, or its folder while it holds no image.
+QString ChildCaption(CChildFrame* child);
 
 // The folder to show and the file to select for an existing `path`.
 void SplitOpenPath(const QString& path, bool isFolder, QString& folder, QString& fileName);

@@ -2,12 +2,11 @@
 // update check, about and exit. Rows without a handler wait for the feature
 // named in them and show disabled.
 
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include "editor/ChildFrame.h"
 #include "editor/IconView.h"
@@ -16,6 +15,7 @@
 #include "platform/Settings.h"
 #include "resources/Commands.h"
 #include "shell/AboutBox.h"
+#include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/OptionsDialog.h"
 #include "shell/UpdateReminder.h"
@@ -61,7 +61,7 @@ void ToggleBar(CMainFrame& f, int id)
     if (QWidget* bar = Bar(f, id)) bar->setVisible(bar->isHidden());
 }
 
-void OpenWebPage(CMainFrame&, int id)
+void OpenWebPageOf(CMainFrame& f, int id)
 {
     WebPage page = WebPage::Website;
     switch (id) {
@@ -70,10 +70,16 @@ void OpenWebPage(CMainFrame&, int id)
     case kCmdCommunity: page = WebPage::Community; break;
     default: break;
     }
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(GetWebPage(page))));
+    OpenWebPage(page, QString::fromStdString(GetWebPage(page)), &f);
 }
 
+void OpenManual(CMainFrame& f, int) { ShowManual(&f); }
+
 void NewWindow(CMainFrame& f, int) { f.NewWindow(); }
+bool HasChildren(CMainFrame& f, int) { return !f.Children().isEmpty(); }
+void Cascade(CMainFrame& f, int) { f.Cascade(); }
+void Tile(CMainFrame& f, int) { f.MdiArea()->tileSubWindows(); }
+void ArrangeIcons(CMainFrame& f, int) { f.ArrangeIcons(); }
 void Open(CMainFrame& f, int)
 {
     const QString path = QFileDialog::getOpenFileName(&f, QStringLiteral("Open"), QString(), DialogFilter());
@@ -108,12 +114,15 @@ void Options(CMainFrame& f, int)
 constexpr MainRow kRows[] = {
     {kCmdViewStatusBar, nullptr, &BarShown<StatusBarOf>, &ToggleBar<StatusBarOf>},
     {kCmdHistogram, nullptr, &BarShown<HistogramBarOf>, &ToggleBar<HistogramBarOf>},
-    {kCmdWebsite, nullptr, nullptr, &OpenWebPage},
-    {kCmdHome, nullptr, nullptr, &OpenWebPage},
-    {kCmdTech, nullptr, nullptr, &OpenWebPage},
-    {kCmdCommunity, nullptr, nullptr, &OpenWebPage},
+    {kCmdWebsite, nullptr, nullptr, &OpenWebPageOf},
+    {kCmdHome, nullptr, nullptr, &OpenWebPageOf},
+    {kCmdTech, nullptr, nullptr, &OpenWebPageOf},
+    {kCmdCommunity, nullptr, nullptr, &OpenWebPageOf},
     {kCmdFileNew, nullptr, nullptr, &NewWindow},
     {kCmdWindowNew, nullptr, nullptr, &NewWindow},
+    {kCmdWindowCascade, &HasChildren, nullptr, &Cascade},
+    {kCmdWindowTileHorz, &HasChildren, nullptr, &Tile},
+    {kCmdWindowArrange, &HasChildren, nullptr, &ArrangeIcons},
     {kCmdOpen, nullptr, nullptr, &Open},
     {kCmdRefresh, nullptr, nullptr, &RefreshWithoutChild},
     {kCmdCheckUpdates, nullptr, nullptr, &CheckForUpdates},
@@ -124,10 +133,10 @@ constexpr MainRow kRows[] = {
     {kCmdSelectSource, nullptr, nullptr, nullptr, "scanner"},
     {kCmdAcquire, nullptr, nullptr, nullptr, "scanner"},
     {kCmdTipOfTheDay, nullptr, nullptr, nullptr, "tip of the day"},
-    {kCmdHelpFinder, nullptr, nullptr, nullptr, "help window"},
-    {kCmdHelp, nullptr, nullptr, nullptr, "help window"},
-    {kCmdContextHelp, nullptr, nullptr, nullptr, "help window"},
-    {kCmdDefaultHelp, nullptr, nullptr, nullptr, "help window"},
+    {kCmdHelpFinder, nullptr, nullptr, &OpenManual},
+    {kCmdHelp, nullptr, nullptr, &OpenManual},
+    {kCmdContextHelp, nullptr, nullptr, &OpenManual},
+    {kCmdDefaultHelp, nullptr, nullptr, &OpenManual},
 };
 
 } // namespace

@@ -42,6 +42,7 @@ CChildFrame* CMainFrame::NewWindow(bool toSavedPlace)
     connect(child, &CChildFrame::showSavedFileRequested, this, [this, child](const QString& path) { OpenPath(path, child); });
     QMdiSubWindow* sub = mdi_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    WatchChild(sub, child);
     sub->showMaximized();
     mdi_->setActiveSubWindow(sub);
     lastActive_ = sub;
@@ -54,6 +55,7 @@ CChildFrame* CMainFrame::NewWindow(bool toSavedPlace)
         GetSettingString(kSectionDisplay, "PathFile", file);
         child->NavigateTo(QString::fromStdString(folder), QString::fromStdString(file));
     }
+    UpdateTitles();
     return child;
 }
 
@@ -83,6 +85,7 @@ int CMainFrame::OpenPath(const QString& path, CChildFrame* in)
     // window does not load the saved file first.
     if (!child) child = NewWindow(false);
     child->NavigateTo(folder, fileName, in == nullptr);
+    UpdateTitles();
     return 1;
 }
 

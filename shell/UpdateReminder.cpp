@@ -1,15 +1,14 @@
 #include "shell/UpdateReminder.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeZone>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "platform/Settings.h"
+#include "shell/HelpWindow.h"
 
 namespace vex {
 namespace {
@@ -44,8 +43,12 @@ CUpdateDialog::CUpdateDialog(QWidget* parent) : QDialog(parent)
     stop_ = new QCheckBox(QStringLiteral("Stop reminding me"), this);
     layout->addLayout(buttons);
     layout->addWidget(stop_);
-    connect(now, &QPushButton::clicked, this, [] {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(GetWebPage(WebPage::Update))));
+    connect(now, &QPushButton::clicked, this, [this] {
+        const QString address = QString::fromStdString(GetWebPage(WebPage::Update));
+        // The manual's window cannot take input behind this dialog.
+        const bool manual = IsPlaceholderAddress(address);
+        OpenWebPage(WebPage::Update, address, parentWidget());
+        if (manual) reject();
     });
     connect(later, &QPushButton::clicked, this, &QDialog::reject);
 }

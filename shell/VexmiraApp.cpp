@@ -28,11 +28,34 @@ CommandLine ParseCommandLine(const QStringList& args, const QString& workingDir)
         line.kind = CommandLine::Kind::Uninstall;
         return line;
     }
+    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        line.kind = CommandLine::Kind::Help;
+        return line;
+    }
     // The first argument names the file or folder; the shell may pass more,
     // which one window cannot show at once.
     line.kind = CommandLine::Kind::Path;
     line.path = QDir::cleanPath(QDir(workingDir).absoluteFilePath(args.first()));
     return line;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "usage: vexmira [FILE_OR_FOLDER]\n"
+        "       vexmira /Uninstal\n"
+        "       vexmira --help\n"
+        "\n"
+        "Browse and edit icons, cursors, animated cursors and other pictures.\n"
+        "\n"
+        "  FILE_OR_FOLDER  a folder to show, or a file to open in its folder; without\n"
+        "                  one, the folder and file of the last session\n"
+        "  /Uninstal       give the file types taken over back to their former\n"
+        "                  programs and end without a window\n"
+        "  -h, --help      print this text and end\n"
+        "\n"
+        "A path that does not exist ends the program with exit status 1.\n"
+        "The manual: Help > Help Topics (F1) in the program.\n");
 }
 
 CVexmiraApp::CVexmiraApp()
@@ -59,6 +82,7 @@ bool CVexmiraApp::InitInstance(const QStringList& args, const QString& workingDi
         if (!restored.ok) std::fprintf(stderr, "vexmira: %s\n", qPrintable(restored.error));
         return false;
     }
+    if (line.kind == CommandLine::Kind::Help) return false;
     mainFrame_ = std::make_unique<CMainFrame>();
     if (line.kind == CommandLine::Kind::Path) {
         if (!OpenDocumentFile(line.path)) {
@@ -76,6 +100,8 @@ bool CVexmiraApp::InitInstance(const QStringList& args, const QString& workingDi
         mainFrame_->showMaximized();
     }
     mainFrame_->RestoreBarLayout();
+    // The title names the file or folder from the start.
+    mainFrame_->UpdateTitles();
     if (CChildFrame* child = mainFrame_->ActiveChild()) child->RestoreSplitterSizes();
     const QDateTime now = now_.isValid() ? now_ : QDateTime::currentDateTime();
     CMainFrame* frame = mainFrame_.get();

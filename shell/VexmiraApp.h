@@ -14,7 +14,7 @@ class CMainFrame;
 
 // What the command line asks for.
 struct CommandLine {
-    enum class Kind { None, Uninstall, Path };
+    enum class Kind { None, Uninstall, Path, Help };
     Kind kind = Kind::None;
     QString path; // absolute, for Kind::Path
 };
@@ -23,8 +23,12 @@ struct CommandLine {
 bool IsUninstallSwitch(const QString& tail);
 // `args` are the arguments after the program name; a relative path is taken
 // from `workingDir`. Only the exact switch is a switch: any other argument,
-// one starting with "/" too, is a path.
+// one starting with "/" too, is a path. "--help" or "-h" alone asks for the
+// usage.
 CommandLine ParseCommandLine(const QStringList& args, const QString& workingDir);
+
+// What "vexmira --help" prints.
+QString UsageText();
 
 class CVexmiraApp {
 public:

@@ -1,11 +1,13 @@
-// Vexmira's entry point. Besides the command line, environment variables
+// Vexmira's entry point ("vexmira --help" for the command line). Besides it, environment variables
 // serve headless runs: VEXMIRA_SCREENSHOT=FILE saves a PNG of the main window
 // after VEXMIRA_SCREENSHOT_DELAY_MS milliseconds (default 1500) and quits.
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "image/codecs/metafile/RasterWMF.h"
@@ -43,16 +45,36 @@ void ScheduleScreenshot(const vex::CVexmiraApp& app)
 
 int main(int argc, char** argv)
 {
+    // The usage and a missing path are answered before any window system is
+    // needed, so they work in a terminal without a display.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const vex::CommandLine line = vex::ParseCommandLine(args, QDir::currentPath());
+    if (line.kind == vex::CommandLine::Kind::Help) {
+        std::fputs(qPrintable(vex::UsageText()), stdout);
+        return 0;
+    }
+    // Options of Qt's own ("-platform xcb") are taken out by the application
+    // object first.
+    const bool qtOptions = std::any_of(args.begin(), args.end(), [](const QString& a) { return a.startsWith('-'); });
+    if (line.kind == vex::CommandLine::Kind::Path && !qtOptions && !QFileInfo::exists(line.path)) {
+        std::fprintf(stderr, "vexmira: %s: no such file or folder\n", qPrintable(line.path));
+        return 1;
+    }
     QApplication qapp(argc, argv);
     vex::RegisterMetafileCodec();
     vex::CVexmiraApp app;
-    QStringList args = QCoreApplication::arguments();
+    args = QCoreApplication::arguments();
     args.removeFirst();
     ScheduleScreenshot(app);
+    const vex::CommandLine given = vex::ParseCommandLine(args, QDir::currentPath());
     if (!app.InitInstance(args, QDir::currentPath())) {
-        // The uninstall switch ends the program as planned; a missing path
-        // or a frame that could not be built is a failure.
-        return vex::IsUninstallSwitch(args.join(QLatin1Char(' '))) ? 0 : 1;
+        // The uninstall switch ends the program as planned; a path that went
+        // missing meanwhile or a frame that could not be built is a failure.
+        if (given.kind == vex::CommandLine::Kind::Uninstall) return 0;
+        if (given.kind == vex::CommandLine::Kind::Path)
+            std::fprintf(stderr, "vexmira: %s: no such file or folder\n", qPrintable(given.path));
+        return 1;
     }
     // Taken while a start-up dialog was open.
     if (gScreenshotResult >= 0) return gScreenshotResult;

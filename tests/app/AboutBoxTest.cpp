@@ -13,7 +13,8 @@ using AboutBoxTest = test::SettingsFixture;
 
 TEST_F(AboutBoxTest, TitleVersionAndLinks)
 {
-    EXPECT_EQ(AboutVersionLine(), QStringLiteral("Vexmira v1.1.0 [Build 0x6] : 32 bit-edition"));
+    EXPECT_EQ(AboutVersionLine(),
+              QStringLiteral("Vexmira v1.1.0 [Build 0x6] : %1 bit-edition").arg(int(sizeof(void*) * 8)));
     CAboutDlg about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Vexmira"));
     bool versionShown = false;

@@ -111,6 +111,12 @@ TEST_F(BrowserWiringTest, NamedFileOpensAndItsTileIsSelected)
 
 TEST_F(BrowserWiringTest, DeleteCommandDeletesTheSelectedFileAfterConfirmation)
 {
+    // The deleted file goes to a trash of the test's own, not the user's.
+    struct DataFolder {
+        QByteArray old = qgetenv("XDG_DATA_HOME");
+        explicit DataFolder(const QString& path) { qputenv("XDG_DATA_HOME", path.toUtf8()); }
+        ~DataFolder() { old.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", old); }
+    } data(Path("data"));
     CChildFrame frame;
     frame.show();
     std::vector<QString> questions;

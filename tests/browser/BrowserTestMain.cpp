@@ -1,5 +1,6 @@
 // The browser's widgets need an application object; the settings store is a
-// temporary file so no test reads or changes the user's settings.
+// temporary file and the data folder (where the trash is) a temporary
+// folder, so no test reads or changes the user's settings or trash.
 #include <filesystem>
 
 #include <QApplication>
@@ -18,5 +19,7 @@ int main(int argc, char** argv)
     const auto dir = std::filesystem::temp_directory_path() / "vexmira-tests";
     std::filesystem::create_directories(dir);
     vex::SetSettingsFile(QString::fromStdString((dir / "browser-settings.ini").string()));
+    // Deleted files go to a trash of the tests' own, never the user's.
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
     return RUN_ALL_TESTS();
 }

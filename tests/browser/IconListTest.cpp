@@ -87,7 +87,9 @@ TEST_F(IconList, ManyFilesKeepNameOrderWhateverWorkerFinishesFirst)
     EXPECT_EQ(TilesOf(list), want);
 }
 
-TEST_F(IconList, FilesThatDoNotDecodeGiveNoTile)
+// Files named as pictures that do not decode keep their place in the list
+// with a "cannot read" tile.
+TEST_F(IconList, FilesThatDoNotDecodeGiveACannotReadTile)
 {
     const std::string dir = test::MakeTempDir("nodecode");
     test::WriteBytes(dir + "/a.bmp", {'B', 'M', 0, 0});
@@ -95,7 +97,11 @@ TEST_F(IconList, FilesThatDoNotDecodeGiveNoTile)
     test::WriteBytes(dir + "/c.png", {0x89, 'P', 'N', 'G'});
     CIconListCtrl list;
     ASSERT_TRUE(LoadAndWait(list, dir));
-    EXPECT_EQ(TilesOf(list), (Tiles{{"b.bmp", 0}}));
+    EXPECT_EQ(TilesOf(list), (Tiles{{"a.bmp", 0}, {"b.bmp", 0}, {"c.png", 0}}));
+    ASSERT_EQ(list.Tiles().size(), 3u);
+    EXPECT_FALSE(list.Tiles()[0].unreadable.isEmpty());
+    EXPECT_TRUE(list.Tiles()[1].unreadable.isEmpty());
+    EXPECT_FALSE(list.Tiles()[2].unreadable.isEmpty());
 }
 
 // The named file is listed and selected even when the patterns leave it out;

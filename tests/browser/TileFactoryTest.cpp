@@ -37,16 +37,22 @@ TEST(TileFactory, PictureFilesGiveOneTileOfThirtyTwoPixels)
 }
 
 // A file whose extension promises a picture but that does not decode gives
-// no tile; so do files that are neither pictures nor programs.
-TEST(TileFactory, UndecodableAndForeignFilesGiveNoTile)
+// one "cannot read" tile with the reason; files that are neither pictures
+// nor programs give none.
+TEST(TileFactory, UndecodablePicturesGiveAMarkAndForeignFilesNoTile)
 {
     const std::string dir = test::MakeTempDir("bad");
     test::WriteBytes(dir + "/broken.bmp", {'B', 'M', 1, 2, 3});
     test::WriteBytes(dir + "/broken.ico", {0, 0, 1, 0, 9, 0});
     test::WriteBytes(dir + "/notes.txt", {'h', 'i'});
     test::WriteBytes(dir + "/fake.exe", {'M', 'Z', 0, 0});
-    for (const char* n : {"broken.bmp", "broken.ico", "notes.txt", "fake.exe"})
-        EXPECT_TRUE(MakeFileTiles(dir + "/" + n, n).empty()) << n;
+    for (const char* n : {"broken.bmp", "broken.ico"}) {
+        const auto tiles = MakeFileTiles(dir + "/" + n, n);
+        ASSERT_EQ(tiles.size(), 1u) << n;
+        EXPECT_FALSE(tiles[0].unreadable.empty()) << n;
+        EXPECT_EQ(tiles[0].image, UnreadableMark()) << n;
+    }
+    for (const char* n : {"notes.txt", "fake.exe"}) EXPECT_TRUE(MakeFileTiles(dir + "/" + n, n).empty()) << n;
 }
 
 TEST(TileFactory, ProgramsGiveOneTilePerIconGroupInResourceOrder)
@@ -148,9 +154,11 @@ TEST(TileFactory, LargeJpegsGiveTheSameTileFromAScaledDecode)
                 worst = std::max(worst, std::abs(int((want.pixel(x, y) >> shift) & 255) -
                                                  int((tiles[0].image.pixel(x, y) >> shift) & 255)));
     EXPECT_LE(worst, 12);
-    // Cut short: no tile, as with the full reader.
+    // Cut short: no picture, as with the full reader; the "cannot read" tile.
     test::WriteBytes(dir + "/cut.jpg", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
-    EXPECT_TRUE(MakeFileTiles(dir + "/cut.jpg", "cut.jpg").empty());
+    const auto cut = MakeFileTiles(dir + "/cut.jpg", "cut.jpg");
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_FALSE(cut[0].unreadable.empty());
 }
 
 // Scaled pictures keep their transparent pixels: a 4-bit picture whose
