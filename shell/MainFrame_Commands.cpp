@@ -15,6 +15,7 @@
 #include "resources/Commands.h"
 #include "shell/AboutBox.h"
 #include "shell/MainFrame.h"
+#include "shell/TwainSession.h"
 #include "shell/UpdateReminder.h"
 
 namespace vex {
@@ -105,8 +106,8 @@ constexpr MainRow kRows[] = {
     {kCmdAppExit, nullptr, nullptr, &Exit},
     {kCmdNewImage, nullptr, nullptr, nullptr, "new image"},
     {kCmdProperties, nullptr, nullptr, nullptr, "options sheet"},
-    {kCmdSelectSource, nullptr, nullptr, nullptr, "scanner"},
-    {kCmdAcquire, nullptr, nullptr, nullptr, "scanner"},
+    {kCmdSelectSource, &ScannerCommandEnabled, nullptr, &RunSelectSource},
+    {kCmdAcquire, &ScannerCommandEnabled, nullptr, &RunAcquire},
     {kCmdTipOfTheDay, nullptr, nullptr, nullptr, "tip of the day"},
     {kCmdHelpFinder, nullptr, nullptr, nullptr, "help window"},
     {kCmdHelp, nullptr, nullptr, nullptr, "help window"},
