@@ -129,6 +129,9 @@ TEST_F(ScannerTest, AScanReachesTheEditorThroughThePasteDialog)
     Rig rig;
     EXPECT_TRUE(rig.Enabled(kCmdAcquire));
     EXPECT_TRUE(rig.Enabled(kCmdSelectSource));
+    // Loaded with the frame, started on first use.
+    EXPECT_TRUE(rig.Session().IsLoaded());
+    EXPECT_FALSE(rig.Session().IsManagerOpen());
     ASSERT_TRUE(rig.AcquireAndWait());
     EXPECT_EQ(rig.dialogs, 1);
     ASSERT_EQ(rig.offered.size(), 1u);
