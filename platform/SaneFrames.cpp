@@ -80,8 +80,12 @@ void FillColour(const ScanFrame& f, uint32_t lines, int channels, const int* off
 
 bool ScanFrameShape(const SANE_Parameters& p, ScanFrame& f, std::string& error)
 {
-    const bool known = p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB || p.format == SANE_FRAME_RED ||
-                       p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
+    // Backends send frame kinds the enumeration does not name (compressed,
+    // infrared): the field is read as the number it is.
+    int format = 0;
+    static_assert(sizeof format == sizeof p.format);
+    std::memcpy(&format, &p.format, sizeof format);
+    const bool known = format >= SANE_FRAME_GRAY && format <= SANE_FRAME_BLUE;
     if (!known || (p.depth != 1 && p.depth != 8 && p.depth != 16) || p.pixels_per_line <= 0 ||
         !(p.lines == -1 || p.lines > 0)) {
         error = kUnreadable;
@@ -91,7 +95,8 @@ bool ScanFrameShape(const SANE_Parameters& p, ScanFrame& f, std::string& error)
         error = kTooLarge;
         return false;
     }
-    const auto bits = CheckedMul(uint64_t(p.pixels_per_line), uint64_t(p.depth) * uint64_t(Channels(p.format)));
+    const SANE_Frame kind = SANE_Frame(format);
+    const auto bits = CheckedMul(uint64_t(p.pixels_per_line), uint64_t(p.depth) * uint64_t(Channels(kind)));
     if (!bits || p.bytes_per_line <= 0 || uint64_t(p.bytes_per_line) < (*bits + 7) / 8) {
         error = kUnreadable;
         return false;
@@ -103,7 +108,7 @@ bool ScanFrameShape(const SANE_Parameters& p, ScanFrame& f, std::string& error)
             return false;
         }
     }
-    f.format = p.format;
+    f.format = kind;
     f.depth = p.depth;
     f.width = uint32_t(p.pixels_per_line);
     f.lines = p.lines > 0 ? uint32_t(p.lines) : 0;

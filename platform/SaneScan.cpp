@@ -11,6 +11,7 @@ namespace vex {
 namespace {
 
 constexpr SANE_Int kReadChunk = 64 * 1024;
+constexpr uint64_t kReserveBytes = 16ull * 1024 * 1024;
 constexpr const char* kTooLarge = "The scanned image is too large.";
 constexpr const char* kBadData = "The scanner sent more data than it announced.";
 
@@ -31,7 +32,8 @@ SANE_Status ReadFrame(ScanDevice& device, ScanControl& control, ScanFrame& frame
     // A scanner that does not know its height may send up to the limits.
     uint64_t limit = announced;
     if (frame.lines == 0) limit = std::min(RasterMemoryLimit(), CheckedMul(frame.bytesPerLine, kMaxSide).value_or(UINT64_MAX));
-    if (announced) frame.data.reserve(announced);
+    // Room is taken as data comes, never on the announcement alone.
+    frame.data.reserve(std::min<uint64_t>(announced, kReserveBytes));
     auto chunk = std::make_unique<SANE_Byte[]>(kReadChunk);
     for (;;) {
         if (control.cancel.load()) return SANE_STATUS_CANCELLED;
@@ -82,7 +84,7 @@ ScanImage ReadScanImage(ScanDevice& device, ScanControl& control)
         ScanFrame frame;
         std::string error;
         if (!ScanFrameShape(params, frame, error)) return Failed(SANE_STATUS_INVAL, error);
-        const bool single = params.format == SANE_FRAME_GRAY || params.format == SANE_FRAME_RGB;
+        const bool single = frame.format == SANE_FRAME_GRAY || frame.format == SANE_FRAME_RGB;
         status = ReadFrame(device, control, frame, pass, single ? 1 : 3, error);
         if (status != SANE_STATUS_GOOD) return Failed(status, error);
         frames.push_back(std::move(frame));

@@ -242,7 +242,13 @@ TEST_F(ScanLimitTest, HostileAnnouncementsAndDataAreRefusedWithAReason)
     const char* moreData = "The scanner sent more data than it announced.";
     const Case cases[] = {
         {"4 bits per sample", [&](FakeDevice& d) { params(d).depth = 4; }, unreadable},
-        {"a compressed frame", [&](FakeDevice& d) { params(d).format = SANE_Frame(0x0B); }, unreadable},
+        {"a compressed frame",
+         [&](FakeDevice& d) {
+             // As a backend sends it: a number past the enumeration.
+             const int jpeg = 0x0B;
+             std::memcpy(&params(d).format, &jpeg, sizeof jpeg);
+         },
+         unreadable},
         {"no pixels per line", [&](FakeDevice& d) { params(d).pixels_per_line = 0; }, unreadable},
         {"negative pixels per line", [&](FakeDevice& d) { params(d).pixels_per_line = -5; }, unreadable},
         {"wider than the largest side", [&](FakeDevice& d) { params(d).pixels_per_line = SANE_Int(kMaxSide + 1); },
