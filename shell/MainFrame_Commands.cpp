@@ -1,6 +1,6 @@
 // The main frame's commands as rows: bar toggles, web pages, windows, open,
-// update check, about and exit. Rows without a handler wait for the feature
-// named in them and show disabled.
+// update check, about, exit and the scanner. Rows without a handler wait for
+// the feature named in them and show disabled.
 
 #include <QDesktopServices>
 #include <QDockWidget>
