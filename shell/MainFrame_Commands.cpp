@@ -1,6 +1,6 @@
 // The main frame's commands as rows: bar toggles, web pages, windows, open,
-// update check, about and exit. Rows without a handler wait for the feature
-// named in them and show disabled.
+// update check, about, exit and the scanner. Rows without a handler wait for
+// the feature named in them and show disabled.
 
 #include <QDockWidget>
 #include <QFileDialog>
@@ -18,6 +18,7 @@
 #include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/OptionsDialog.h"
+#include "shell/TwainSession.h"
 #include "shell/UpdateReminder.h"
 
 namespace vex {
@@ -130,8 +131,8 @@ constexpr MainRow kRows[] = {
     {kCmdAppExit, nullptr, nullptr, &Exit},
     {kCmdNewImage, nullptr, nullptr, nullptr, "new image"},
     {kCmdProperties, nullptr, nullptr, &Options},
-    {kCmdSelectSource, nullptr, nullptr, nullptr, "scanner"},
-    {kCmdAcquire, nullptr, nullptr, nullptr, "scanner"},
+    {kCmdSelectSource, &ScannerCommandEnabled, nullptr, &RunSelectSource},
+    {kCmdAcquire, &ScannerCommandEnabled, nullptr, &RunAcquire},
     {kCmdTipOfTheDay, nullptr, nullptr, nullptr, "tip of the day"},
     {kCmdHelpFinder, nullptr, nullptr, &OpenManual},
     {kCmdHelp, nullptr, nullptr, &OpenManual},

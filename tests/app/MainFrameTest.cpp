@@ -152,7 +152,7 @@ TEST_F(MainFrameTest, CommandsWithoutAFeatureStayDisabled)
     frame.NewWindow();
     ASSERT_NE(frame.ActiveChild(), nullptr);
     frame.Router().RefreshAll();
-    for (int id : std::initializer_list<int>{kCmdNewImage, kCmdSelectSource, kCmdAcquire, kCmdTipOfTheDay,
+    for (int id : std::initializer_list<int>{kCmdNewImage, kCmdTipOfTheDay,
                    kCmdBlur, kCmdUndo, kCmdSave, kCmdFilePrint}) {
         EXPECT_FALSE(frame.Router().Action(id)->isEnabled()) << id;
         EXPECT_FALSE(frame.Router().Execute(id)) << id;

@@ -1,0 +1,138 @@
+#include "platform/SaneScan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "image/Limits.h"
+#include "platform/SaneFrames.h"
+
+namespace vex {
+namespace {
+
+constexpr SANE_Int kReadChunk = 64 * 1024;
+constexpr uint64_t kReserveBytes = 16ull * 1024 * 1024;
+constexpr const char* kTooLarge = "The scanned image is too large.";
+constexpr const char* kBadData = "The scanner sent more data than it announced.";
+
+ScanImage Failed(SANE_Status status, std::string error = {})
+{
+    ScanImage result;
+    result.status = status;
+    result.error = std::move(error);
+    return result;
+}
+
+// Reads one frame to its end. `done` and `passes` place it in the image for
+// the progress figure.
+SANE_Status ReadFrame(ScanDevice& device, ScanControl& control, ScanFrame& frame, int done, int passes,
+                      std::string& error)
+{
+    const uint64_t announced = frame.bytesPerLine * frame.lines;
+    // A scanner that does not know its height may send up to the limits.
+    uint64_t limit = announced;
+    if (frame.lines == 0) limit = std::min(RasterMemoryLimit(), CheckedMul(frame.bytesPerLine, kMaxSide).value_or(UINT64_MAX));
+    // Room is taken as data comes, never on the announcement alone.
+    frame.data.reserve(std::min<uint64_t>(announced, kReserveBytes));
+    auto chunk = std::make_unique<SANE_Byte[]>(kReadChunk);
+    for (;;) {
+        if (control.cancel.load()) return SANE_STATUS_CANCELLED;
+        SANE_Int length = 0;
+        const SANE_Status status = device.Read(chunk.get(), kReadChunk, length);
+        if (status == SANE_STATUS_EOF) break;
+        if (status != SANE_STATUS_GOOD) return status;
+        if (length < 0 || length > kReadChunk) {
+            error = kBadData;
+            return SANE_STATUS_INVAL;
+        }
+        if (frame.data.size() + uint64_t(length) > limit) {
+            error = frame.lines ? kBadData : kTooLarge;
+            return SANE_STATUS_INVAL;
+        }
+        frame.data.insert(frame.data.end(), chunk.get(), chunk.get() + length);
+        if (announced) {
+            const uint64_t part = frame.data.size() * 100 / announced;
+            control.progress.store(int((uint64_t(done) * 100 + part) / uint64_t(passes)));
+        }
+    }
+    // A frame that ends early keeps its whole lines.
+    const uint64_t lines = frame.data.size() / frame.bytesPerLine;
+    if (lines == 0) {
+        error = "The scanner sent no image.";
+        return SANE_STATUS_INVAL;
+    }
+    frame.lines = uint32_t(frame.lines ? std::min<uint64_t>(lines, frame.lines) : lines);
+    frame.data.resize(frame.lines * frame.bytesPerLine);
+    return SANE_STATUS_GOOD;
+}
+
+} // namespace
+
+ScanImage ReadScanImage(ScanDevice& device, ScanControl& control)
+{
+    control.progress.store(0);
+    std::vector<ScanFrame> frames;
+    // One frame for grey or colour, three for a pass per colour.
+    for (int pass = 0;; ++pass) {
+        if (pass == 3) return Failed(SANE_STATUS_INVAL, "The scanner sent a kind of picture this program cannot read.");
+        if (control.cancel.load()) return Failed(SANE_STATUS_CANCELLED);
+        SANE_Status status = device.Start();
+        if (status != SANE_STATUS_GOOD) return Failed(status);
+        SANE_Parameters params{};
+        status = device.GetParameters(params);
+        if (status != SANE_STATUS_GOOD) return Failed(status);
+        ScanFrame frame;
+        std::string error;
+        if (!ScanFrameShape(params, frame, error)) return Failed(SANE_STATUS_INVAL, error);
+        const bool single = frame.format == SANE_FRAME_GRAY || frame.format == SANE_FRAME_RGB;
+        status = ReadFrame(device, control, frame, pass, single ? 1 : 3, error);
+        if (status != SANE_STATUS_GOOD) return Failed(status, error);
+        frames.push_back(std::move(frame));
+        if (params.last_frame || single) break;
+    }
+    ScanImage result;
+    if (!BuildScanRaster(frames, result.image, result.error)) return Failed(SANE_STATUS_INVAL, result.error);
+    control.progress.store(100);
+    return result;
+}
+
+ScanBatch RunScanBatch(ScanDevice& device, bool feeder, size_t cap, ScanControl& control)
+{
+    ScanBatch batch;
+    cap = std::clamp<size_t>(cap, 1, kMaxScanBatch);
+    for (;;) {
+        if (control.cancel.load()) {
+            batch.status = SANE_STATUS_CANCELLED;
+            break;
+        }
+        if (batch.images.size() >= cap) {
+            batch.capped = true;
+            break;
+        }
+        ScanImage one = ReadScanImage(device, control);
+        if (one.status != SANE_STATUS_GOOD) {
+            batch.status = one.status;
+            batch.error = std::move(one.error);
+            break;
+        }
+        batch.images.push_back(std::move(one.image));
+        if (!feeder) break;
+    }
+    if (batch.status == SANE_STATUS_CANCELLED || control.cancel.load()) {
+        batch.cancelled = true;
+        batch.status = SANE_STATUS_CANCELLED;
+        batch.images.clear();
+    }
+    device.Cancel();
+    return batch;
+}
+
+bool IsFeederSource(std::string_view source)
+{
+    std::string lower(source);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.find("adf") != std::string::npos || lower.find("feeder") != std::string::npos ||
+           lower.find("duplex") != std::string::npos;
+}
+
+} // namespace vex
