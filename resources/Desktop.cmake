@@ -47,9 +47,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Libraries come from the shared-library scan; the font draws text cards and
 # metafile text; the SVG icon engine (a Qt plugin the scan cannot see) draws
-# the toolbar icons; the Wayland plugin lets Qt run natively there.
+# the toolbar icons; the Wayland plugin lets Qt run natively there; SANE,
+# opened at run time when present, drives scanners.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, hicolor-icon-theme, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, hicolor-icon-theme, qt6-wayland, libsane1")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
