@@ -88,10 +88,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), router_(this)
 
 CMainFrame::~CMainFrame()
 {
-    // The child windows go after this object's members; nothing may call
-    // back into the frame while they do.
-    disconnect(mdi_, nullptr, this, nullptr);
-    // Child windows going away ask for no title.
+    // The child windows (closed ones not yet deleted among them) go after
+    // this object's members, when it is only a QMainWindow: nothing they
+    // signal as they go may call back into the frame.
+    for (QObject* o : findChildren<QObject*>()) disconnect(o, nullptr, this, nullptr);
     titleTimer_->stop();
     titleTimer_ = nullptr;
     infoSheet_->SetActiveChild(nullptr);

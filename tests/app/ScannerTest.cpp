@@ -5,9 +5,12 @@
 // it is empty or the cap is reached, a cancelled scan leaves nothing, and
 // without the library the commands stay harmless.
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -24,8 +27,27 @@
 #include "shell/MainFrame.h"
 #include "shell/TwainSession.h"
 
+// SANE and its test backend keep some allocations until the process ends
+// (the backend's reader thread owns a buffer): the library's, not ours. They
+// are kept mapped so the leak checker can name them, and let through by name.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsane\n"; }
+
 namespace vex {
 namespace {
+
+void KeepSaneMapped()
+{
+    static const bool kept = [] {
+        void* sane = dlopen("libsane.so.1", RTLD_NOW | RTLD_NODELETE);
+        Dl_info info{};
+        if (!sane || !dladdr(dlsym(sane, "sane_init"), &info) || !info.dli_fname) return false;
+        // The backends lie in the "sane" folder beside the library.
+        const QString folder = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+        return dlopen(QFile::encodeName(folder + "/sane/libsane-test.so.1").constData(), RTLD_NOW | RTLD_NODELETE) !=
+               nullptr;
+    }();
+    (void)kept;
+}
 
 using Options = std::vector<std::pair<std::string, std::string>>;
 
@@ -49,6 +71,7 @@ protected:
     {
         SettingsFixture::SetUp();
         if (!SaneLibrary::Load()) GTEST_SKIP() << "libsane1 is not installed; the scanner tests need it";
+        KeepSaneMapped();
         ASSERT_TRUE(config_.isValid());
         hadConfig_ = qEnvironmentVariableIsSet("SANE_CONFIG_DIR");
         oldConfig_ = qgetenv("SANE_CONFIG_DIR");
