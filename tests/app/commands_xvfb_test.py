@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
 import save_xvfb_test as driven  # noqa: E402
-from xvfb_program import STATUS_BAR, Program  # noqa: E402
+from xvfb_program import STATUS_BAR, Program, output_folder, run_under_xvfb  # noqa: E402
 
 PROGRAM = TOOL = SOURCE = OUT = None
 # Rotate 90 Degrees Right is the third item of the Image menu.
@@ -128,11 +128,7 @@ class RotateThroughTheMenuTest(unittest.TestCase):
         except Exception as e:  # reported by each test, with the program's output
             cls.failure = "%s (done: %s)\nprogram output:\n%s" % (e, ", ".join(cls.steps), cls.program.output())
         finally:
-            if cls.program.proc.poll() is None:
-                cls.program.proc.kill()
-                cls.program.proc.wait()
-            cls.program.reader.join(timeout=10)
-            cls.program.proc.stdout.close()
+            cls.program.finish()
         if cls.shot and os.path.exists(cls.shot):
             print("rotation screenshot: %s" % cls.shot)
 
@@ -158,22 +154,11 @@ class RotateThroughTheMenuTest(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, TOOL, SOURCE, OUT
-    if "--inside" not in sys.argv:
-        if not shutil.which("xvfb-run"):
-            print("SKIP: xvfb-run is not installed (Debian packages xvfb and xauth)")
-            return 77
-        # Without access control, so the test's own client may connect.
-        command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24 -ac" % driven.SCREEN, "/usr/bin/python3",
-                   os.path.abspath(__file__), "--inside"] + sys.argv[1:]
-        return subprocess.run(command).returncode
-    args = [a for a in sys.argv[1:] if a != "--inside"]
-    PROGRAM, TOOL, SOURCE = (os.path.abspath(a) for a in args[:3])
-    OUT = os.path.abspath(args[3]) if len(args) > 3 else None
-    if OUT:
-        os.makedirs(OUT, exist_ok=True)
-    result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
-    return 0 if result.wasSuccessful() else 1
+    def take(args):
+        global PROGRAM, TOOL, SOURCE, OUT
+        PROGRAM, TOOL, SOURCE = (os.path.abspath(a) for a in args[:3])
+        OUT = output_folder(args, 3)
+    return run_under_xvfb(__file__, take)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,6 @@ A screenshot of the window after drawing is kept as vexmira-draw.png in
 OUT_DIR when given. Exits 77 (skipped) without xvfb-run.
 usage: draw_xvfb_test.py VEXMIRA SOURCE_DIR [OUT_DIR]"""
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,10 +26,13 @@ from PIL import Image, ImageChops
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
-from xvfb_program import Program, open_menu  # noqa: E402
+from xvfb_program import Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
 
 PROGRAM = SOURCE = OUT = None
 from xvfb_program import SCREEN, STATUS_BAR  # noqa: E402
+
+# The display server, and ImageMagick's import for the screenshots the test reads.
+NEEDS = (("xvfb-run", "xvfb, xauth"), ("import", "imagemagick"))
 SIDE = 32
 MAGENTA = (255, 0, 255)
 # The default foreground colour, RGB(50, 128, 200).
@@ -165,11 +167,7 @@ class DrawWithTheMouseTest(unittest.TestCase):
         except Exception as e:  # reported by each test, with the program's output
             cls.failure = "%s\nprogram output:\n%s" % (e, cls.program.output())
         finally:
-            if cls.program.proc.poll() is None:
-                cls.program.proc.kill()
-                cls.program.proc.wait()
-            cls.program.reader.join(timeout=10)
-            cls.program.proc.stdout.close()
+            cls.program.finish()
 
     @classmethod
     def drive(cls, x, folder):
@@ -279,21 +277,11 @@ class DrawWithTheMouseTest(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, SOURCE, OUT
-    if "--inside" not in sys.argv:
-        if not shutil.which("xvfb-run") or not shutil.which("import"):
-            print("SKIP: xvfb-run or import is not installed (Debian packages xvfb, xauth, imagemagick)")
-            return 77
-        command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24 -ac" % SCREEN, "/usr/bin/python3",
-                   os.path.abspath(__file__), "--inside"] + sys.argv[1:]
-        return subprocess.run(command).returncode
-    args = [a for a in sys.argv[1:] if a != "--inside"]
-    PROGRAM, SOURCE = (os.path.abspath(a) for a in args[:2])
-    OUT = os.path.abspath(args[2]) if len(args) > 2 else None
-    if OUT:
-        os.makedirs(OUT, exist_ok=True)
-    result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
-    return 0 if result.wasSuccessful() else 1
+    def take(args):
+        global PROGRAM, SOURCE, OUT
+        PROGRAM, SOURCE = (os.path.abspath(a) for a in args[:2])
+        OUT = output_folder(args, 2)
+    return run_under_xvfb(__file__, take, NEEDS)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@ vexmira-palette-page.png and vexmira-palette-edited.png in OUT_DIR when
 given. Exits 77 (skipped) without xvfb-run or ImageMagick's import.
 usage: palette_xvfb_test.py VEXMIRA [OUT_DIR]"""
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -26,7 +25,10 @@ sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
 import save_xvfb_test as driven  # noqa: E402
 from commands_xvfb_test import press_in_window, title_marked  # noqa: E402
-from xvfb_program import Program, open_menu  # noqa: E402
+from xvfb_program import Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
+
+# The display server, and ImageMagick's import for the screenshots the test reads.
+NEEDS = (("xvfb-run", "xvfb, xauth"), ("import", "imagemagick"))
 
 PROGRAM = OUT = None
 SIDE = 32
@@ -166,11 +168,7 @@ class PaletteEntryThroughThePageTest(unittest.TestCase):
         except Exception as e:  # reported by each test, with the program's output
             cls.failure = "%s (done: %s)\nprogram output:\n%s" % (e, ", ".join(cls.steps), cls.program.output())
         finally:
-            if cls.program.proc.poll() is None:
-                cls.program.proc.kill()
-                cls.program.proc.wait()
-            cls.program.reader.join(timeout=10)
-            cls.program.proc.stdout.close()
+            cls.program.finish()
         if OUT:
             print("palette screenshots: %s" % ", ".join(
                 os.path.join(OUT, n) for n in ("vexmira-palette-page.png", "vexmira-palette-edited.png")))
@@ -205,22 +203,11 @@ class PaletteEntryThroughThePageTest(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, OUT
-    if "--inside" not in sys.argv:
-        if not shutil.which("xvfb-run") or not shutil.which("import"):
-            print("SKIP: xvfb-run or ImageMagick's import is not installed (Debian packages xvfb, xauth, imagemagick)")
-            return 77
-        # Without access control, so the test's own client may connect.
-        command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24 -ac" % driven.SCREEN, "/usr/bin/python3",
-                   os.path.abspath(__file__), "--inside"] + sys.argv[1:]
-        return subprocess.run(command).returncode
-    args = [a for a in sys.argv[1:] if a != "--inside"]
-    PROGRAM = os.path.abspath(args[0])
-    OUT = os.path.abspath(args[1]) if len(args) > 1 else None
-    if OUT:
-        os.makedirs(OUT, exist_ok=True)
-    result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
-    return 0 if result.wasSuccessful() else 1
+    def take(args):
+        global PROGRAM, OUT
+        PROGRAM = os.path.abspath(args[0])
+        OUT = output_folder(args, 1)
+    return run_under_xvfb(__file__, take, NEEDS)
 
 
 if __name__ == "__main__":

@@ -26,12 +26,11 @@ from PIL import Image, ImageSequence
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
-from xvfb_program import Program, open_menu  # noqa: E402
+from xvfb_program import Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
 
 PROGRAM = TOOL = SOURCE = OUT = None
 # Mirror is the sixth item of the Image menu.
 MIRROR_DOWNS = (5,)
-from xvfb_program import SCREEN, STATUS_BAR  # noqa: E402
 
 
 def sample_module():
@@ -194,11 +193,7 @@ class SaveThroughTheMenusTest(unittest.TestCase):
         except Exception as e:  # reported by each test, with the program's output
             cls.failure = "%s\nprogram output:\n%s" % (e, cls.program.output())
         finally:
-            if cls.program.proc.poll() is None:
-                cls.program.proc.kill()
-                cls.program.proc.wait()
-            cls.program.reader.join(timeout=10)
-            cls.program.proc.stdout.close()
+            cls.program.finish()
         if shot and os.path.exists(shot):
             print("save dialog screenshot: %s" % shot)
 
@@ -230,22 +225,11 @@ class SaveThroughTheMenusTest(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, TOOL, SOURCE, OUT
-    if "--inside" not in sys.argv:
-        if not shutil.which("xvfb-run"):
-            print("SKIP: xvfb-run is not installed (Debian packages xvfb and xauth)")
-            return 77
-        # Without access control, so the test's own client may connect.
-        command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24 -ac" % SCREEN, "/usr/bin/python3",
-                   os.path.abspath(__file__), "--inside"] + sys.argv[1:]
-        return subprocess.run(command).returncode
-    args = [a for a in sys.argv[1:] if a != "--inside"]
-    PROGRAM, TOOL, SOURCE = (os.path.abspath(a) for a in args[:3])
-    OUT = os.path.abspath(args[3]) if len(args) > 3 else None
-    if OUT:
-        os.makedirs(OUT, exist_ok=True)
-    result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
-    return 0 if result.wasSuccessful() else 1
+    def take(args):
+        global PROGRAM, TOOL, SOURCE, OUT
+        PROGRAM, TOOL, SOURCE = (os.path.abspath(a) for a in args[:3])
+        OUT = output_folder(args, 3)
+    return run_under_xvfb(__file__, take)
 
 
 if __name__ == "__main__":

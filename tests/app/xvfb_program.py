@@ -3,9 +3,12 @@ folder, the X11 platform, its output read as it comes; and its menus opened
 by keys once the main window has taken the keyboard."""
 import os
 import re
+import shutil
 import subprocess
+import sys
 import threading
 import time
+import unittest
 
 from x11_input import wait_for
 
@@ -40,6 +43,16 @@ class Program:
         return "\n".join(self.lines)
 
 
+    def finish(self):
+        """Ends the program when it still runs and collects the rest of its
+        output."""
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.reader.join(timeout=10)
+        self.proc.stdout.close()
+
+
 def open_menu(x, key):
     """Activates the main window with a click and opens a menu by its key;
     asked again until the menu shows (the window takes the keyboard a moment
@@ -55,3 +68,31 @@ def open_menu(x, key):
         except AssertionError:
             continue
     raise AssertionError("the menu %s did not open" % key)
+
+
+def output_folder(args, index):
+    """The optional output folder among a test's arguments, made when named."""
+    if len(args) <= index:
+        return None
+    folder = os.path.abspath(args[index])
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def run_under_xvfb(script, take_arguments, tools=(("xvfb-run", "xvfb, xauth"),)):
+    """A test script's main: outside a virtual display it starts itself again
+    under xvfb-run (without access control, so the test's own X client may
+    connect); inside, it hands its arguments to `take_arguments` and runs its
+    test cases. Exits 77 (skipped) when a tool it needs is missing."""
+    if "--inside" not in sys.argv:
+        missing = [(tool, package) for tool, package in tools if not shutil.which(tool)]
+        if missing:
+            print("SKIP: %s not installed (Debian packages %s)"
+                  % (", ".join(t for t, _ in missing), ", ".join(p for _, p in missing)))
+            return 77
+        command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24 -ac" % SCREEN, "/usr/bin/python3",
+                   os.path.abspath(script), "--inside"] + sys.argv[1:]
+        return subprocess.run(command).returncode
+    take_arguments([a for a in sys.argv[1:] if a != "--inside"])
+    result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
+    return 0 if result.wasSuccessful() else 1
