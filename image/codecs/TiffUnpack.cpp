@@ -64,6 +64,50 @@ uint8_t ToByte(double fraction)
     return fraction >= 1 ? 255 : static_cast<uint8_t>(std::min(255.0, fraction * 256));
 }
 
+// Red, green and blue bytes `step` apart (RGB and RGBA pixels) to our blue,
+// green, red. On little-endian machines a pixel is loaded as one word and
+// turned with a byte swap, stored as a word the next pixel overwrites; the
+// last pixel, where a word would reach past either row, goes byte by byte.
+template <uint32_t step>
+void SwapPixels(const uint8_t* s, uint32_t width, uint8_t* d)
+{
+    uint32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 1 < width; ++x, s += step, d += 3) {
+            uint32_t p;
+            std::memcpy(&p, s, 4);
+            p = __builtin_bswap32(p) >> 8;
+            std::memcpy(d, &p, 4);
+        }
+    }
+    for (; x < width; ++x, s += step, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+    }
+}
+
+// RGBA pixels to our blue, green, red and a separate alpha byte, in one pass.
+void SwapPixelsSplitAlpha(const uint8_t* s, uint32_t width, uint8_t* d, uint8_t* alpha)
+{
+    uint32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 1 < width; ++x, s += 4, d += 3) {
+            uint32_t p;
+            std::memcpy(&p, s, 4);
+            alpha[x] = static_cast<uint8_t>(p >> 24);
+            p = __builtin_bswap32(p) >> 8;
+            std::memcpy(d, &p, 4);
+        }
+    }
+    for (; x < width; ++x, s += 4, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        alpha[x] = s[3];
+    }
+}
+
 } // namespace
 
 bool TiffUnpacker::Configure(const TiffPage& page)
@@ -109,6 +153,13 @@ bool TiffUnpacker::Configure(const TiffPage& page)
             if (alpha_.used) alphaTable_[v] = ToByte(f);
         }
     }
+    const auto identity = [](const std::vector<uint8_t>& t) {
+        for (size_t v = 0; v < t.size(); ++v)
+            if (t[v] != v) return false;
+        return true;
+    };
+    bytesAsHeld_ = bits_ == 8 && colours_ == 3 && !colourTable_.empty() && identity(colourTable_) &&
+                   (!alpha_.used || identity(alphaTable_));
     return true;
 }
 
@@ -139,8 +190,41 @@ uint8_t TiffUnpacker::TableByte(const std::vector<uint8_t>& table, const uint8_t
     return table[RawSample(rows[c.slot], uint64_t{x} * c.stride + c.offset, bits_)];
 }
 
+void TiffUnpacker::ByteRow(const uint8_t* const* rows, uint32_t width, uint8_t* out, uint8_t* alpha) const
+{
+    const Channel &r = colour_[0], &g = colour_[1], &b = colour_[2];
+    const bool interleaved = r.slot == g.slot && g.slot == b.slot && r.stride == g.stride && g.stride == b.stride &&
+                             r.offset + 1 == g.offset && g.offset + 1 == b.offset;
+    const bool alphaAfter = alpha && alpha_.used && alpha_.slot == r.slot && alpha_.stride == r.stride &&
+                            alpha_.offset == r.offset + 3;
+    if (interleaved && r.stride == 4 && alphaAfter) {
+        SwapPixelsSplitAlpha(rows[r.slot] + r.offset, width, out, alpha);
+        return;
+    }
+    if (interleaved && r.stride == 3) {
+        SwapPixels<3>(rows[r.slot] + r.offset, width, out);
+    } else if (interleaved && r.stride == 4) {
+        SwapPixels<4>(rows[r.slot] + r.offset, width, out);
+    } else {
+        const uint8_t *sr = rows[r.slot] + r.offset, *sg = rows[g.slot] + g.offset, *sb = rows[b.slot] + b.offset;
+        for (uint32_t x = 0; x < width; ++x, out += 3) {
+            out[0] = sb[uint64_t{x} * b.stride];
+            out[1] = sg[uint64_t{x} * g.stride];
+            out[2] = sr[uint64_t{x} * r.stride];
+        }
+    }
+    if (alpha && alpha_.used) {
+        const uint8_t* sa = rows[alpha_.slot] + alpha_.offset;
+        for (uint32_t x = 0; x < width; ++x) alpha[x] = sa[uint64_t{x} * alpha_.stride];
+    }
+}
+
 void TiffUnpacker::Row(const uint8_t* const* rows, uint32_t width, uint8_t* out, uint8_t* alpha) const
 {
+    if (bytesAsHeld_) {
+        ByteRow(rows, width, out, alpha);
+        return;
+    }
     if (colourTable_.empty()) {
         GeneralRow(rows, width, out, alpha);
         return;
