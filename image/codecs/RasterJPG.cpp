@@ -20,6 +20,10 @@ namespace vex {
 namespace {
 
 constexpr size_t kBufferBytes = 4096;
+// Reading takes bigger bites: libjpeg-turbo's fast Huffman decoding runs only
+// while a few hundred bytes are left in the buffer, so small bites send the
+// end of each one down its slow path.
+constexpr size_t kReadBufferBytes = 64 * 1024;
 // Rows asked of libjpeg per call: at least one whole band of blocks (8 or 16
 // rows at full scale), which is the most it hands out at once.
 constexpr uint32_t kBandRows = 16;
@@ -63,7 +67,7 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInput(j_decompress_ptr cinfo)
 {
     auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
-    size_t n = src->stream->Read(src->buffer, 1, kBufferBytes);
+    size_t n = src->stream->Read(src->buffer, 1, kReadBufferBytes);
     if (n == 0) {
         if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         // An end of image marker lets the library finish; the decoder then
@@ -305,7 +309,7 @@ bool RasterJPG::DecodeStream(ByteStream* stream)
         SetLastError("Premature end of JPEG file");
         return false;
     }
-    std::vector<JOCTET> buffer(kBufferBytes);
+    std::vector<JOCTET> buffer(kReadBufferBytes);
     const char* failure = "";
     if (ReadJpeg(*this, stream, buffer.data(), exif_.Info(), minSide_, failure)) {
         // Cameras store the sensor's rows and say in Exif how to hold the
