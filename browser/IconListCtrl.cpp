@@ -214,47 +214,6 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
     }
 }
 
-void CIconListCtrl::RemoveTileAt(int index)
-{
-    const QString name = tiles_[static_cast<size_t>(index)].name;
-    delete takeItem(index);
-    tiles_.erase(tiles_.begin() + index);
-    index_.Remove(name, index, static_cast<int>(tiles_.size()),
-                  [this](int at) -> const QString& { return tiles_[static_cast<size_t>(at)].name; });
-}
-
-bool CIconListCtrl::NameInFolder(const QString& path, QString& name) const
-{
-    // TilePath joins the folder and the name; this undoes exactly that join.
-    const QString prefix = QString::fromStdString(CFileFinder::Join(folder_.toStdString(), std::string()));
-    if (!path.startsWith(prefix)) return false;
-    name = path.mid(prefix.size());
-    return true;
-}
-
-std::vector<int> CIconListCtrl::TilesOfPath(const QString& path) const
-{
-    QString name;
-    if (!NameInFolder(path, name)) return {};
-    std::vector<int> found;
-    for (int i : index_.Positions(name))
-        if (TilePath(tiles_[static_cast<size_t>(i)]) == path) found.push_back(i);
-    return found;
-}
-
-void CIconListCtrl::RemoveFileTiles(const QString& path)
-{
-    const std::vector<int> found = TilesOfPath(path);
-    for (auto it = found.rbegin(); it != found.rend(); ++it) RemoveTileAt(*it);
-}
-
-int CIconListCtrl::FindFileTiles(const QString& path, int* count) const
-{
-    const std::vector<int> found = TilesOfPath(path);
-    if (count) *count = static_cast<int>(found.size());
-    return found.empty() ? -1 : found.front();
-}
-
 const CIconListCtrl::FileTile* CIconListCtrl::SelectedTile() const
 {
     // The first selected tile in list order: the lowest top of the selected
