@@ -68,7 +68,7 @@ uint8_t ToByte(double fraction)
 // green, red. On little-endian machines a pixel is loaded as one word and
 // turned with a byte swap, stored as a word the next pixel overwrites; the
 // last pixel, where a word would reach past either row, goes byte by byte.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VEX_BYTE_SHUFFLE 1
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
