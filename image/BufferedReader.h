@@ -38,6 +38,12 @@ public:
         return ReadSlow(static_cast<uint8_t*>(out), n);
     }
     bool ReadExact(void* out, size_t n) { return Read(out, n) == n; }
+    // The bytes buffered and not yet read, for decoders that walk them in
+    // place; Advance moves past those used. Buffered is 0 until the next
+    // GetC or Read fills the buffer again.
+    size_t Buffered() const { return end_ - pos_; }
+    const uint8_t* Peek() const { return buffer_.data() + pos_; }
+    void Advance(size_t n) { pos_ += n < Buffered() ? n : Buffered(); }
     // origin: 0 from the start, 1 from here, 2 from the end, as the stream's.
     bool Seek(int64_t offset, int origin);
     int64_t Tell() const { return base_ + static_cast<int64_t>(pos_); }
