@@ -1,4 +1,4 @@
-// GIF and PCX decoding over generated files of many shapes (sizes, odd
+// GIF, PCX and Targa decoding over generated files of many shapes (sizes, odd
 // widths, depths, code sizes, interlace, palettes, transparency, disposals,
 // truncation and damage), pinned as checksums of what the readers give: the
 // picture and frame list of every file must stay byte for byte the same
@@ -71,6 +71,12 @@ std::string Outcome(ByteStream& alone, ByteStream& all, uint32_t type)
                   list.failedFrame, list.error.c_str(), static_cast<unsigned long long>(hash));
     return out + line;
 }
+
+// A file to read, made by hand or by one of our writers.
+struct NamedFile {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
 
 // ---- GIF files ----
 
@@ -250,11 +256,6 @@ std::vector<GifFile> GifFiles()
 
 // ---- PCX files ----
 
-struct PcxCase {
-    const char* name;
-    std::vector<uint8_t> bytes;
-};
-
 std::vector<uint8_t> PcxHeader(int bits, int planes, uint32_t w, uint32_t h, uint32_t bytesPerLine)
 {
     Bytes b;
@@ -285,9 +286,9 @@ std::vector<uint8_t> PcxData(uint64_t bytes, uint32_t seed)
     return out;
 }
 
-std::vector<PcxCase> PcxCases()
+std::vector<NamedFile> NamedFiles()
 {
-    std::vector<PcxCase> cases;
+    std::vector<NamedFile> cases;
     // Written by our encoder from pictures of every depth.
     for (uint32_t bpp : {1u, 4u, 8u, 24u}) {
         for (uint32_t w : {1u, 7u, 8u, 33u, 250u}) {
@@ -355,6 +356,72 @@ std::vector<PcxCase> PcxCases()
     return cases;
 }
 
+// ---- Targa files ----
+
+// Run-length packets of random pixels, runs and raw stretches mixed, running
+// across rows.
+std::vector<uint8_t> TgaRuns(uint64_t pixels, int bytes, uint32_t seed)
+{
+    Lcg rng{seed};
+    std::vector<uint8_t> out;
+    for (uint64_t at = 0; at < pixels;) {
+        const uint64_t n = std::min<uint64_t>(1 + rng.Next() % 128, pixels - at);
+        const bool repeat = rng.Next() % 2;
+        out.push_back(static_cast<uint8_t>((repeat ? 0x80 : 0) | (n - 1)));
+        for (uint64_t i = 0; i < (repeat ? 1 : n); ++i)
+            for (int b = 0; b < bytes; ++b) out.push_back(static_cast<uint8_t>(rng.Next()));
+        at += n;
+    }
+    return out;
+}
+
+std::vector<NamedFile> TgaCases()
+{
+    std::vector<NamedFile> cases;
+    const struct {
+        int type, bits, mapBits;
+        uint16_t w, h;
+        uint8_t descriptor;
+        int attributesType; // -1: no extension area
+    } shapes[] = {
+        {1, 8, 24, 13, 7, 0x00, -1},  {1, 8, 16, 9, 4, 0x01, -1},   {1, 8, 32, 16, 5, 0x28, 3},
+        {9, 8, 24, 31, 9, 0x20, -1},  {2, 15, 0, 7, 3, 0x00, -1},   {2, 16, 0, 11, 5, 0x01, -1},
+        {2, 24, 0, 33, 17, 0x00, -1}, {2, 24, 0, 300, 200, 0x20, -1}, {2, 32, 0, 19, 6, 0x08, -1},
+        {2, 32, 0, 19, 6, 0x08, 4},   {2, 32, 0, 8, 8, 0x10, 3},    {10, 16, 0, 21, 4, 0x01, -1},
+        {10, 24, 0, 65, 33, 0x00, -1}, {10, 24, 0, 400, 300, 0x20, -1}, {10, 32, 0, 17, 9, 0x28, 4},
+        {10, 32, 0, 17, 9, 0x08, 1},  {3, 8, 0, 12, 12, 0x00, -1},  {3, 16, 0, 10, 3, 0x08, 4},
+        {11, 8, 0, 99, 5, 0x20, -1},  {11, 16, 0, 14, 6, 0x38, 3},
+    };
+    uint32_t seed = 9;
+    for (const auto& s : shapes) {
+        const int bytes = (s.bits + 7) / 8;
+        const int mapBytes = (s.mapBits + 7) / 8;
+        const uint16_t mapLength = s.mapBits ? 200 : 0;
+        Bytes b;
+        b.u8(3).u8(s.mapBits ? 1 : 0).u8(s.type).u16(s.mapBits ? 20 : 0).u16(mapLength).u8(s.mapBits);
+        b.u16(0).u16(0).u16(s.w).u16(s.h).u8(s.bits).u8(s.descriptor).raw({'i', 'd', '!'});
+        Lcg rng{seed++};
+        for (int i = 0; i < mapLength * mapBytes; ++i) b.u8(rng.Next());
+        const uint64_t pixels = uint64_t{s.w} * s.h;
+        if (s.type & 8) {
+            b.raw(TgaRuns(pixels, bytes, seed++));
+        } else {
+            for (uint64_t i = 0; i < pixels * bytes; ++i) b.u8(s.type == 1 ? rng.Next() % 220 : rng.Next());
+        }
+        if (s.attributesType >= 0) {
+            const uint32_t at = static_cast<uint32_t>(b.size());
+            b.u16(495).zeros(492).u8(s.attributesType);
+            b.u32(at).u32(0).raw({'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0});
+        }
+        cases.push_back({"targa", b.v});
+        for (size_t cut : {size_t{18}, size_t{40}, b.size() / 2, b.size() - 1}) {
+            if (s.attributesType >= 0) continue;
+            cases.push_back({"cut targa", std::vector<uint8_t>(b.v.begin(), b.v.begin() + static_cast<std::ptrdiff_t>(cut))});
+        }
+    }
+    return cases;
+}
+
 // ---- the table ----
 
 std::string PinPath()
@@ -369,11 +436,13 @@ std::vector<std::pair<std::string, std::string>> Outcomes()
     int k = 0;
     for (const GifFile& f : GifFiles()) inputs.push_back({"gif " + std::to_string(k++) + " " + f.name, BuildGif(f)});
     k = 0;
-    for (const PcxCase& c : PcxCases()) inputs.push_back({"pcx " + std::to_string(k++) + " " + c.name, c.bytes});
+    for (const NamedFile& c : NamedFiles()) inputs.push_back({"pcx " + std::to_string(k++) + " " + c.name, c.bytes});
+    k = 0;
+    for (const NamedFile& c : TgaCases()) inputs.push_back({"tga " + std::to_string(k++) + " " + c.name, c.bytes});
 
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& [name, bytes] : inputs) {
-        const uint32_t type = name.rfind("gif", 0) == 0 ? TypeGif : TypePcx;
+        const uint32_t type = name.rfind("gif", 0) == 0 ? TypeGif : name.rfind("pcx", 0) == 0 ? TypePcx : TypeTga;
         const std::string path = dir + "/input";
         {
             std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -388,7 +457,7 @@ std::vector<std::pair<std::string, std::string>> Outcomes()
     return out;
 }
 
-TEST(DecodePins, GifAndPcxGiveThePinnedBytes)
+TEST(DecodePins, GifPcxAndTargaGiveThePinnedBytes)
 {
     const auto outcomes = Outcomes();
     if (std::getenv("VEXMIRA_PRINT_PINS")) {
