@@ -153,20 +153,28 @@ void GifComposer::Draw(const GifFrame& frame)
 {
     // Each entry of the frame's table once: the first frame's entry of the
     // same colour, so the picture keeps that palette where it can.
-    int remap[256];
-    for (size_t i = 0; i < frame.palette.size(); ++i) remap[i] = FindEntry(frame.palette[i], static_cast<int>(i));
+    RgbQuad colors[256];
+    uint8_t entries[256];
+    for (size_t i = 0; i < frame.palette.size(); ++i) {
+        const int entry = FindEntry(frame.palette[i], static_cast<int>(i));
+        colors[i] = frame.palette[i];
+        colors[i].reserved = entry >= 0 ? kIndexed : kOwnColor;
+        entries[i] = static_cast<uint8_t>(std::max(entry, 0));
+    }
     const uint32_t W = screen_.width, H = screen_.height;
     const uint32_t across = frame.left < W ? std::min(frame.width, W - frame.left) : 0;
+    // Never equal to an index when the frame has no transparent one.
+    const int hidden = frame.transIndex;
     for (uint32_t fy = 0; across > 0 && fy < frame.height && frame.top + fy < H; ++fy) {
         const uint8_t* src = frame.indices.data() + uint64_t{fy} * frame.width;
         const uint64_t at = uint64_t{frame.top + fy} * W + frame.left;
+        RgbQuad* screenColors = colors_.data() + at;
+        uint8_t* screenIndices = indices_.data() + at;
         for (uint32_t fx = 0; fx < across; ++fx) {
             const uint8_t i = src[fx];
-            if (frame.Hidden(i)) continue;
-            RgbQuad c = frame.palette[i];
-            c.reserved = remap[i] >= 0 ? kIndexed : kOwnColor;
-            colors_[at + fx] = c;
-            indices_[at + fx] = static_cast<uint8_t>(std::max(remap[i], 0));
+            if (i == hidden) continue;
+            screenColors[fx] = colors[i];
+            screenIndices[fx] = entries[i];
         }
     }
 }

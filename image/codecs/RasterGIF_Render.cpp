@@ -46,12 +46,19 @@ Shown ShownPart(const GifFrame& f, uint32_t W, uint32_t H)
 GifComposer::Summary GifComposer::SummariseScreen() const
 {
     Summary s;
-    for (size_t p = 0; p < colors_.size(); ++p) {
-        const uint8_t state = colors_[p].reserved;
-        s.anyHidden = s.anyHidden || state == kHidden;
-        s.anyOwn = s.anyOwn || state == kOwnColor;
-        if (state == kIndexed) s.used[indices_[p]] = true;
+    // Without branches: every pixel marks an entry, those not indexed the spare one.
+    bool used[257] = {};
+    uint8_t states = 0;
+    const RgbQuad* colors = colors_.data();
+    const uint8_t* indices = indices_.data();
+    for (size_t p = 0, n = colors_.size(); p < n; ++p) {
+        const uint8_t state = colors[p].reserved;
+        states |= static_cast<uint8_t>(1u << state);
+        used[state == kIndexed ? indices[p] : 256] = true;
     }
+    s.anyHidden = states & (1u << kHidden);
+    s.anyOwn = states & (1u << kOwnColor);
+    std::copy(used, used + 256, s.used);
     return s;
 }
 
