@@ -104,6 +104,8 @@ private:
         bool used[256] = {};
     };
 
+    // Checks the screen against the data and the memory cap, and takes the
+    // first frame's palette.
     const char* Start(const GifFrame& first);
     // Lays the kept first frame on a screen of colours and indices.
     void Materialize();
