@@ -6,7 +6,7 @@
 // beside the bare library loop on the same bytes: libjpeg's scanlines into
 // one scratch row, libtiff's decoded strips into one scratch strip. The bare
 // loop is the floor any reader of that library pays.
-// bench/decode_compare times Pillow and ImageMagick on the same files.
+// bench/library_compare times Pillow and ImageMagick on the same files.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
