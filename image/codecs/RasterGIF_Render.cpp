@@ -177,11 +177,12 @@ const char* GifComposer::Render(Raster& out) const
         for (uint32_t y = 0; y < H; ++y) {
             const uint32_t rowIndex = H - 1 - y;
             uint8_t* row = out.GetBits(rowIndex);
-            const RgbQuad* src = colors_.data() + uint64_t{y} * W;
-            if (firstPending_) {
+            // A lone first frame has no screen yet: its rows are made here.
+            const RgbQuad* src = firstRow.data();
+            if (firstPending_)
                 FirstRowColors(y, firstRow.data());
-                src = firstRow.data();
-            }
+            else
+                src = colors_.data() + uint64_t{y} * W;
             for (uint32_t x = 0; x < W; ++x) {
                 row[3 * x] = src[x].blue;
                 row[3 * x + 1] = src[x].green;
