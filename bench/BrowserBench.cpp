@@ -1,15 +1,21 @@
 // File-list timings, run by hand (never by ctest):
-//   build/bench/vexmira-browser-bench [folder for the generated files]
+//   build/bench/vexmira-browser-bench [folder for the generated files] [--growth]
 // Generates (once) a folder of 5,000 mixed icons, cursors and bitmaps and one
 // of 200 large JPEGs, then lists each in a fresh process: time to the first
 // tile, time to the last tile, the longest the event loop went without
 // running (responsiveness) and the process's peak resident memory.
+// Then the growth series: folders of 5,000, 20,000 and 50,000 small icons,
+// each listed in a fresh process, with the processor time of the whole
+// process and of the user-interface thread alone; both should grow in step
+// with the file count. --growth runs the series alone.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,12 +106,44 @@ void GenerateJpegs(const std::string& dir)
     }
 }
 
+// Small icons under many names: the list's own bookkeeping, not decoding,
+// is what grows with the folder.
+void GenerateSmall(const std::string& dir, int count)
+{
+    std::filesystem::create_directories(dir);
+    std::vector<std::vector<uint8_t>> icons;
+    for (int k = 0; k < 8; ++k) {
+        Raster img = Pattern(16, 16, k);
+        icons.push_back(Encode(img, vex::TypeIco));
+    }
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "small%05d.ico", i);
+        Write(dir + "/" + name, icons[static_cast<size_t>(i % 8)]);
+    }
+}
+
 size_t CountFiles(const std::string& dir)
 {
     if (!std::filesystem::is_directory(dir)) return 0;
     size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
     return n;
+}
+
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 long PeakKilobytes()
@@ -126,26 +164,37 @@ int Measure(int argc, char** argv, const std::string& dir, const char* label)
     const long before = PeakKilobytes();
     QElapsedTimer clock;
     qint64 first = -1, last = -1, lastTick = 0, longestGap = 0;
+    // On a shared machine a gap can be time the thread was not scheduled at
+    // all; the processor time the thread spent inside its busiest gap is
+    // what our own code kept the loop from running.
+    double lastTickCpu = ThreadCpuMs(), busiestGapCpu = 0;
+    qint64 busiestGapAt = 0;
     QTimer tick;
     tick.setInterval(5);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
+        const double cpu = ThreadCpuMs();
         longestGap = std::max(longestGap, now - lastTick);
+        if (cpu - lastTickCpu > busiestGapCpu) busiestGapCpu = cpu - lastTickCpu, busiestGapAt = lastTick;
         lastTick = now;
+        lastTickCpu = cpu;
         if (first < 0 && list.count() > 0) first = now;
     });
     QObject::connect(&list, &vex::CIconListCtrl::listingFinished, [&] {
         last = clock.elapsed();
         app.quit();
     });
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF), uiBefore = CpuSeconds(RUSAGE_THREAD);
     clock.start();
     tick.start();
     list.LoadFolder(QString::fromStdString(dir + "/"), {}, 0);
     app.exec();
-    std::printf("%-28s files %5zu  tiles %5d  first tile %6lld ms  last tile %6lld ms  longest event-loop gap %4lld ms  "
-                "peak RSS %6ld KiB (before listing %6ld KiB)\n",
+    std::printf("%-28s files %5zu  tiles %5d  first tile %6lld ms  last tile %6lld ms  longest event-loop gap %4lld ms "
+                "(busiest gap: %.0f ms of UI-thread CPU, from %lld ms)  peak RSS %6ld KiB (before listing %6ld KiB)  "
+                "CPU %.2f s (UI thread %.2f s)\n",
                 label, CountFiles(dir), list.count(), static_cast<long long>(first), static_cast<long long>(last),
-                static_cast<long long>(longestGap), PeakKilobytes(), before);
+                static_cast<long long>(longestGap), busiestGapCpu, static_cast<long long>(busiestGapAt), PeakKilobytes(), before,
+                CpuSeconds(RUSAGE_SELF) - cpuBefore, CpuSeconds(RUSAGE_THREAD) - uiBefore);
     return 0;
 }
 
@@ -168,7 +217,31 @@ int InChild(F&& f)
 
 int main(int argc, char** argv)
 {
-    const std::string base = argc > 1 ? argv[1] : (std::filesystem::temp_directory_path() / "vexmira-browser-bench").string();
+    std::string base = (std::filesystem::temp_directory_path() / "vexmira-browser-bench").string();
+    bool growthOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--growth") == 0) growthOnly = true;
+        else base = argv[i];
+    }
+    const int growth[] = {5000, 20000, 50000};
+    for (int count : growth) {
+        const std::string dir = base + "/small-" + std::to_string(count);
+        InChild([&] {
+            if (CountFiles(dir) != static_cast<size_t>(count)) GenerateSmall(dir, count);
+            return 0;
+        });
+    }
+    const auto runGrowth = [&] {
+        for (int count : growth) {
+            const std::string dir = base + "/small-" + std::to_string(count);
+            const std::string label = std::to_string(count) + " small icons";
+            InChild([&] { return Measure(argc, argv, dir, label.c_str()); });
+        }
+    };
+    if (growthOnly) {
+        runGrowth();
+        return 0;
+    }
     const std::string mixed = base + "/mixed", jpegs = base + "/jpegs";
     // Generation runs in its own process so its memory does not count below.
     InChild([&] {
@@ -200,5 +273,6 @@ int main(int argc, char** argv)
         InChild([&] { return Measure(argc, argv, mixed, "5000 icons/cursors/BMPs"); });
         InChild([&] { return Measure(argc, argv, jpegs, "200 JPEGs 4000x3000"); });
     }
+    runGrowth();
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <unordered_map>
 
 #include "browser/FileFinder.h"
 
@@ -106,14 +107,14 @@ void CFolderWatcher::HandleFolderEvents(const std::vector<std::pair<std::string,
     // written: the close after writing follows.
     std::vector<std::string> names;
     std::vector<bool> beingWritten;
+    std::unordered_map<std::string, size_t> seen; // a folder copied in brings thousands at once
     for (const auto& t : touched) {
-        size_t at = 0;
-        while (at < names.size() && names[at] != t.first) ++at;
-        if (at == names.size()) {
+        const auto [it, fresh] = seen.try_emplace(t.first, names.size());
+        if (fresh) {
             names.push_back(t.first);
             beingWritten.push_back(false);
         }
-        beingWritten[at] = t.second;
+        beingWritten[it->second] = t.second;
     }
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];

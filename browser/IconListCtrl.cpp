@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QSet>
 #include <QStorageInfo>
 
 #include "browser/BrowserEvents.h"
@@ -74,6 +75,7 @@ int CIconListCtrl::LoadFolder(const QString& folder, const QString& fileName, in
     folder_ = folder;
     clear();
     tiles_.clear();
+    index_.Clear();
     early_.clear();
     pendingName_ = fileName;
     pendingNoOpen_ = false;
@@ -182,9 +184,7 @@ void CIconListCtrl::OnWatchedRemoval(uint64_t generation, const QString& name)
 
 void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& tiles, bool dropSurplus)
 {
-    std::vector<int> existing;
-    for (size_t i = 0; i < tiles_.size(); ++i)
-        if (tiles_[i].name == name) existing.push_back(static_cast<int>(i));
+    const std::vector<int> existing = index_.Positions(name);
     for (size_t k = 0; k < tiles.size(); ++k) {
         int at = 0;
         QIcon icon(QPixmap::fromImage(tiles[k].image));
@@ -202,6 +202,7 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
             entry->setSizeHint(kTileItem);
             addItem(entry);
             tiles_.push_back(tile);
+            index_.Append(name, at);
         }
         item(at)->setToolTip(unreadable.isEmpty() ? QString()
                                                   : QString("Cannot read %1: %2").arg(name, unreadable));
@@ -213,35 +214,15 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
     }
 }
 
-void CIconListCtrl::RemoveTileAt(int index)
-{
-    delete takeItem(index);
-    tiles_.erase(tiles_.begin() + index);
-}
-
-void CIconListCtrl::RemoveFileTiles(const QString& path)
-{
-    for (int i = static_cast<int>(tiles_.size()) - 1; i >= 0; --i)
-        if (TilePath(tiles_[static_cast<size_t>(i)]) == path) RemoveTileAt(i);
-}
-
-int CIconListCtrl::FindFileTiles(const QString& path, int* count) const
-{
-    int first = -1, n = 0;
-    for (size_t i = 0; i < tiles_.size(); ++i) {
-        if (TilePath(tiles_[i]) != path) continue;
-        if (first < 0) first = static_cast<int>(i);
-        ++n;
-    }
-    if (count) *count = n;
-    return first;
-}
-
 const CIconListCtrl::FileTile* CIconListCtrl::SelectedTile() const
 {
-    for (int i = 0; i < count(); ++i)
-        if (item(i)->isSelected()) return &tiles_[static_cast<size_t>(i)];
-    return nullptr;
+    // The first selected tile in list order: the lowest top of the selected
+    // ranges, without asking every tile.
+    int first = -1;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        if (range.isValid() && (first < 0 || range.top() < first)) first = range.top();
+    if (first < 0 || first >= static_cast<int>(tiles_.size())) return nullptr;
+    return &tiles_[static_cast<size_t>(first)];
 }
 
 void CIconListCtrl::PostShow(int index, bool openEditor)
@@ -334,10 +315,14 @@ bool CIconListCtrl::UpdateFileTile(const QString& path)
 void CIconListCtrl::DeleteSelectedFiles()
 {
     std::vector<QString> names;
+    QSet<QString> seen;
     for (int i = 0; i < count(); ++i) {
         if (!item(i)->isSelected()) continue;
         const QString& n = tiles_[static_cast<size_t>(i)].name;
-        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+        if (!seen.contains(n)) {
+            seen.insert(n);
+            names.push_back(n);
+        }
     }
     if (names.empty()) return;
     // Files go to the desktop's trash; the question says which cannot and

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include "browser/FolderWatcher.h"
+#include "browser/IconListCtrlIndex.h"
 #include "platform/Prompt.h"
 #include "browser/TileFactory.h"
 #include "browser/UiChannel.h"
@@ -117,6 +118,11 @@ private:
     // dropSurplus removes existing tiles beyond the new ones.
     void AddFileTiles(const QString& name, std::vector<TileImage>& tiles, bool dropSurplus);
     void RemoveTileAt(int index);
+    // The name of the shown folder's file at path; false when path lies
+    // elsewhere.
+    bool NameInFolder(const QString& path, QString& name) const;
+    // The positions of the tiles whose file is at path, lowest first.
+    std::vector<int> TilesOfPath(const QString& path) const;
     void PostShow(int index, bool openEditor = true);
     void SelectTile(int index, bool openEditor);
     void OnSelectionChanged();
@@ -124,6 +130,7 @@ private:
 
     QString folder_;
     std::vector<FileTile> tiles_;
+    TileNameIndex index_; // tiles_ by file name
     QString pendingName_;
     bool pendingNoOpen_ = false;
     int pendingIndex_ = -1;

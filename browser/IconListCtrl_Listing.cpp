@@ -1,5 +1,7 @@
 // The enumeration thread of the file list and its tile workers.
 #include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -73,6 +75,8 @@ void CIconListCtrl::StartListing()
         }
         const int count = static_cast<int>(files.size());
         const auto work = [&] {
+            // Tiles are background work: the window's thread goes first.
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
             for (;;) {
                 const int i = L->next.fetch_add(1);
                 if (i >= count || stale()) return;

@@ -1,6 +1,8 @@
 #include "image/ByteOrder.h"
 #include "image/Raster.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,6 +12,21 @@
 #include "image/Limits.h"
 
 namespace vex {
+namespace {
+
+// A picture of many megabytes is touched whole by its decoder: large pages
+// take one fault where small ones take hundreds. Only a hint.
+void AskForLargePages(void* block, uint64_t bytes)
+{
+    constexpr uint64_t kLargePage = 2u << 20;
+    if (bytes < 4 * kLargePage) return;
+    const auto begin = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kLargePage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+} // namespace
+
 namespace {
 
 uint32_t NormaliseBpp(uint32_t bpp)
@@ -184,6 +201,7 @@ uint8_t* Raster::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t 
         SetLastError("Raster::Create can't allocate memory");
         return nullptr;
     }
+    AskForLargePages(block, *total);
     head_.size = kInfoHeaderSize;
     head_.width = static_cast<int32_t>(width);
     head_.height = static_cast<int32_t>(height);

@@ -2,41 +2,44 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+
+#include "image/BufferedReader.h"
 
 namespace vex {
 namespace {
 
 constexpr int kMaxCodes = 4096;
 
-// Codes read least significant bit first from the data sub-blocks.
+uint64_t LoadLe64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
+// Codes read least significant bit first from the data sub-blocks, which
+// are gathered a few at a time into one run of bytes.
 class CodeReader {
 public:
-    explicit CodeReader(ByteStream* stream) : stream_(stream) {}
+    CodeReader(BufferedReader& in, const volatile int* escape) : in_(in), escape_(escape) {}
 
-    // The next code, or -1 at the terminator (ended) or the end of the stream (truncated).
+    // The next code, or -1 at the terminator (ended), at the end of the
+    // stream (truncated) or when cancelled.
     int Next(int width)
     {
-        while (bits_ < width) {
-            if (left_ == 0) {
-                const int length = stream_->GetC();
-                if (length < 0) {
-                    truncated_ = true;
-                    return -1;
-                }
-                if (length == 0) {
-                    ended_ = true;
-                    return -1;
-                }
-                left_ = length;
-            }
-            const int byte = stream_->GetC();
-            if (byte < 0) {
-                truncated_ = true;
+        if (bits_ < width) {
+            if (end_ - p_ >= 8) {
+                // Whole bytes up to 56 bits; the bits past the count are the
+                // stream's next ones, so loading them again changes nothing.
+                acc_ |= LoadLe64(p_) << bits_;
+                p_ += (63 - bits_) >> 3;
+                bits_ |= 56;
+            } else if (!RefillSlowly(width)) {
                 return -1;
             }
-            --left_;
-            acc_ |= static_cast<uint32_t>(byte) << bits_;
-            bits_ += 8;
         }
         const int code = static_cast<int>(acc_ & ((1u << width) - 1));
         acc_ >>= width;
@@ -47,59 +50,121 @@ public:
     // Skips what is left of the data up to the terminator.
     bool Finish()
     {
-        if (ended_) return true;
-        if (truncated_) return false;
-        if (left_ > 0 && !stream_->Seek(left_, 1)) return false;
-        left_ = 0;
-        return GifSkipSubBlocks(stream_);
+        if (source_ == Source::Ended) return true;
+        if (source_ == Source::Truncated) return false;
+        return GifSkipSubBlocks(in_);
     }
 
     bool Truncated() const { return truncated_; }
+    bool Cancelled() const { return cancelled_; }
 
 private:
-    ByteStream* stream_;
-    uint32_t acc_ = 0;
+    enum class Source { More, Ended, Truncated };
+
+    bool RefillSlowly(int width)
+    {
+        while (bits_ < width) {
+            if (p_ == end_ && !Gather()) return false;
+            acc_ |= uint64_t{*p_++} << bits_;
+            bits_ += 8;
+        }
+        return true;
+    }
+
+    // The next sub-blocks into the chunk; false when there are none.
+    bool Gather()
+    {
+        size_t n = 0;
+        if (escape_ && *escape_) {
+            cancelled_ = true;
+            return false;
+        }
+        while (source_ == Source::More && n + 255 <= kChunk) {
+            const int length = in_.GetC();
+            if (length <= 0) {
+                source_ = length < 0 ? Source::Truncated : Source::Ended;
+                break;
+            }
+            const size_t got = in_.Read(chunk_.data() + n, static_cast<size_t>(length));
+            n += got;
+            if (got < static_cast<size_t>(length)) source_ = Source::Truncated;
+        }
+        p_ = chunk_.data();
+        end_ = p_ + n;
+        // Only a code that needs bytes past the end makes the data truncated.
+        if (n == 0) truncated_ = source_ == Source::Truncated;
+        return n > 0;
+    }
+
+    static constexpr size_t kChunk = 16 * 1024;
+    BufferedReader& in_;
+    const volatile int* escape_;
+    std::array<uint8_t, kChunk> chunk_;
+    const uint8_t* p_ = nullptr;
+    const uint8_t* end_ = nullptr;
+    uint64_t acc_ = 0;
     int bits_ = 0;
-    int left_ = 0;
-    bool ended_ = false;
+    Source source_ = Source::More;
     bool truncated_ = false;
+    bool cancelled_ = false;
 };
+
+// Copies a string the output already holds to its end. Where room allows,
+// 16 bytes at a time: the bytes past the string are written over later.
+inline void CopyString(uint8_t* out, size_t to, size_t from, size_t length, size_t size)
+{
+    uint8_t* dst = out + to;
+    const uint8_t* src = out + from;
+    if (size - to >= length + 16) {
+        for (size_t i = 0; i < length; i += 16) {
+            uint8_t block[16];
+            std::memcpy(block, src + i, 16);
+            std::memcpy(dst + i, block, 16);
+        }
+        return;
+    }
+    length = std::min(length, size - to);
+    for (size_t i = 0; i < length; ++i) dst[i] = src[i];
+}
 
 } // namespace
 
-bool GifSkipSubBlocks(ByteStream* stream)
+bool GifSkipSubBlocks(BufferedReader& in)
 {
     for (;;) {
-        const int length = stream->GetC();
+        const int length = in.GetC();
         if (length < 0) return false;
         if (length == 0) return true;
-        const int64_t here = stream->Tell();
-        const int64_t size = stream->Size();
+        const int64_t here = in.Tell();
+        const int64_t size = in.Size();
         if (here < 0 || size < 0 || size - here < length) return false;
-        if (!stream->Seek(length, 1)) return false;
+        if (!in.Seek(length, 1)) return false;
     }
 }
 
-GifLzwStatus GifLzwDecode(ByteStream* stream, std::vector<uint8_t>& out, const volatile int* escape)
+// Every string a code stands for was written to the output when it was
+// first seen, just before the string that completed it: a code is kept as
+// where its string starts in the output and how long it is, and decoding it
+// is a copy. A new code is the previous code's string and one more byte, so
+// it starts where that string started.
+GifLzwStatus GifLzwDecode(BufferedReader& in, uint8_t* out, size_t size, const volatile int* escape)
 {
-    const int codeSize = stream->GetC();
+    const int codeSize = in.GetC();
     if (codeSize < 0) return GifLzwStatus::Truncated;
     if (codeSize < 2 || codeSize > 9) return GifLzwStatus::BadCodeSize;
 
-    std::array<uint16_t, kMaxCodes> prefix{};
-    std::array<uint8_t, kMaxCodes> suffix{};
-    std::array<uint8_t, kMaxCodes + 1> stack{};
+    std::array<size_t, kMaxCodes> starts;
+    std::array<uint32_t, kMaxCodes> lengths;
     const int clear = 1 << codeSize, end = clear + 1;
-    for (int i = 0; i < clear; ++i) suffix[i] = static_cast<uint8_t>(i);
     int width = codeSize + 1, limit = 1 << width, next = clear + 2;
     int previous = -1; // -1: just cleared (also at the start)
-    uint8_t first = 0;
+    size_t previousStart = 0;
+    uint32_t previousLength = 0;
     size_t filled = 0;
-    CodeReader reader(stream);
+    CodeReader reader(in, escape);
     GifLzwStatus status = GifLzwStatus::Ok;
 
-    while (filled < out.size()) {
-        if (escape && *escape) return GifLzwStatus::Cancelled;
+    while (filled < size) {
         const int code = reader.Next(width);
         if (code < 0) break;
         if (code == clear) {
@@ -116,8 +181,9 @@ GifLzwStatus GifLzwDecode(ByteStream* stream, std::vector<uint8_t>& out, const v
                 status = GifLzwStatus::BadCode;
                 break;
             }
-            out[filled++] = static_cast<uint8_t>(literal);
-            first = static_cast<uint8_t>(literal);
+            out[filled] = static_cast<uint8_t>(literal);
+            previousStart = filled++;
+            previousLength = 1;
             previous = literal;
             continue;
         }
@@ -126,39 +192,39 @@ GifLzwStatus GifLzwDecode(ByteStream* stream, std::vector<uint8_t>& out, const v
             status = GifLzwStatus::BadCode;
             break;
         }
-        int c = code;
-        size_t depth = 0;
-        if (code == next) {
-            stack[depth++] = first;
-            c = previous;
+        uint32_t length;
+        if (code < clear) {
+            length = 1;
+            out[filled] = static_cast<uint8_t>(code);
+        } else if (code < next) {
+            length = lengths[code];
+            CopyString(out, filled, starts[code], length, size);
+        } else {
+            // The code being defined: the previous string and its own first byte.
+            length = previousLength + 1;
+            CopyString(out, filled, previousStart, previousLength, size);
+            if (filled + previousLength < size) out[filled + previousLength] = out[previousStart];
         }
-        while (c >= clear && depth < kMaxCodes) {
-            stack[depth++] = suffix[c];
-            c = prefix[c];
-        }
-        if (c >= clear) {
-            status = GifLzwStatus::BadCode;
-            break;
-        }
-        stack[depth++] = static_cast<uint8_t>(c);
-        first = static_cast<uint8_t>(c);
-        while (depth > 0 && filled < out.size()) out[filled++] = stack[--depth];
         if (next < kMaxCodes) {
-            prefix[next] = static_cast<uint16_t>(previous);
-            suffix[next] = first;
+            starts[next] = previousStart;
+            lengths[next] = previousLength + 1;
             ++next;
             if (next >= limit && width < 12) {
                 ++width;
                 limit <<= 1;
             }
         }
+        previousStart = filled;
+        previousLength = length;
+        filled += std::min<size_t>(length, size - filled);
         previous = code;
     }
+    if (reader.Cancelled()) return GifLzwStatus::Cancelled;
     if (status != GifLzwStatus::Ok) return status;
     if (reader.Truncated()) return GifLzwStatus::Truncated;
     // Pixels the code stream never gave are not made up; this also keeps the
     // work of a frame proportional to its data.
-    if (filled < out.size()) return GifLzwStatus::Short;
+    if (filled < size) return GifLzwStatus::Short;
     // Whatever follows the last pixel is skipped; a file cut there is still whole.
     reader.Finish();
     return GifLzwStatus::Ok;

@@ -9,16 +9,18 @@
 
 namespace vex {
 
+class BufferedReader;
+
 enum class GifLzwStatus { Ok, BadCodeSize, BadCode, Truncated, Short, Cancelled };
 
 // Reads the minimum code size byte and the data sub-blocks of one image into
-// out (one index per pixel, in stream order), stopping when out is full.
-// Data after the last pixel is skipped up to the block terminator.
-// `escape` is polled between sub-blocks.
-GifLzwStatus GifLzwDecode(ByteStream* stream, std::vector<uint8_t>& out, const volatile int* escape = nullptr);
+// out (one index per pixel, in stream order), stopping when the `size` bytes
+// of out are full. Data after the last pixel is skipped up to the block
+// terminator. `escape` is polled between sub-blocks.
+GifLzwStatus GifLzwDecode(BufferedReader& in, uint8_t* out, size_t size, const volatile int* escape = nullptr);
 
 // Skips data sub-blocks up to and including the zero-length terminator.
-bool GifSkipSubBlocks(ByteStream* stream);
+bool GifSkipSubBlocks(BufferedReader& in);
 
 enum class GifCodeMode { RunLength = 0, Plain = 1, Lzw = 2 };
 

@@ -15,6 +15,7 @@
 
 namespace vex {
 
+class BufferedReader;
 struct GifControl;
 struct GifScreen;
 struct GifImageBlock;
@@ -65,14 +66,14 @@ private:
     bool Fail(const char* message);
     // The frames up to `requested` (every frame when it is -1, each handed
     // to sink); the requested one stays in this image.
-    bool RunPass(ByteStream* stream, int requested, const FrameSink* sink);
-    bool ReadScreen(ByteStream* stream, GifScreen& screen);
-    int CountFrames(ByteStream* stream);
-    bool ReadExtension(ByteStream* stream, GifControl& control, bool store);
-    bool ReadColorTable(ByteStream* stream, int entries, std::vector<uint8_t>& table);
-    bool ReadImageBlock(ByteStream* stream, const GifScreen& screen, GifImageBlock& block);
+    bool RunPass(BufferedReader& in, int requested, const FrameSink* sink);
+    bool ReadScreen(BufferedReader& in, GifScreen& screen);
+    int CountFrames(BufferedReader& in);
+    bool ReadExtension(BufferedReader& in, GifControl& control, bool store);
+    bool ReadColorTable(BufferedReader& in, int entries, std::vector<uint8_t>& table);
+    bool ReadImageBlock(BufferedReader& in, const GifScreen& screen, GifImageBlock& block);
     // The pixels of one image block with the colours of its table.
-    bool DecodeImage(ByteStream* stream, const GifScreen& screen, const GifImageBlock& block,
+    bool DecodeImage(BufferedReader& in, const GifScreen& screen, const GifImageBlock& block,
                      const GifControl& control, GifFrame& frame);
     // A graphic control extension, the comment when given, and the area of
     // the image, placed at (left, top) plus the area's corner.

@@ -4,38 +4,18 @@
 #include "image/codecs/RasterGIF_Compose.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "image/Limits.h"
 
 namespace vex {
 namespace {
 
-// What the fourth byte of a screen colour says about the pixel.
-constexpr uint8_t kHidden = 0, kOwnColor = 1, kIndexed = 2;
-
 // The data of the frames that fill a screen grows with it: a screen far
 // larger than its stream could ever paint is refused before allocation.
 constexpr uint64_t kPixelsPerDataByte = 8 * 4096 / 3 + 1;
 
 bool SameRgb(RgbQuad a, RgbQuad b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
-
-// Rows of indices from the top, packed into the picture's bottom-up rows.
-void StoreIndexRow(Raster& out, uint32_t topRow, const uint8_t* src)
-{
-    const uint32_t w = out.GetWidth();
-    uint8_t* row = out.GetBits(out.GetHeight() - 1 - topRow);
-    switch (out.GetBpp()) {
-    case 8: std::copy(src, src + w, row); break;
-    case 4:
-        std::fill(row, row + (w + 1) / 2, 0);
-        for (uint32_t x = 0; x < w; ++x) row[x / 2] |= static_cast<uint8_t>((src[x] & 15) << (x % 2 ? 0 : 4));
-        break;
-    default:
-        std::fill(row, row + (w + 7) / 8, 0);
-        for (uint32_t x = 0; x < w; ++x)
-            if (src[x] & 1) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-}
 
 } // namespace
 
@@ -58,13 +38,22 @@ const char* GifComposer::Start(const GifFrame& first)
     if (!bytes || *bytes > RasterMemoryLimit()) return "GIF logical screen too large";
     palette_ = first.palette;
     firstTransIndex_ = first.transIndex;
-    colors_.assign(*pixels, RgbQuad{});
-    indices_.assign(*pixels, 0);
     started_ = true;
-    // Before the first frame the screen is as a cleared area: see Clear.
     anyTransparency_ = first.transIndex >= 0;
-    Clear(0, 0, screen_.width, screen_.height);
     return nullptr;
+}
+
+void GifComposer::Materialize()
+{
+    if (!firstPending_) return;
+    firstPending_ = false;
+    const uint64_t pixels = uint64_t{screen_.width} * screen_.height;
+    colors_.assign(pixels, RgbQuad{});
+    indices_.assign(pixels, 0);
+    // Before the first frame the screen is as a cleared area: see Clear.
+    Clear(0, 0, screen_.width, screen_.height);
+    Draw(first_);
+    first_ = GifFrame{};
 }
 
 void GifComposer::Skip(const GifControl& control)
@@ -74,13 +63,14 @@ void GifComposer::Skip(const GifControl& control)
     savedValid_ = false;
 }
 
-const char* GifComposer::Add(const GifFrame& frame)
+const char* GifComposer::Add(GifFrame&& frame)
 {
     if (flatten_) return Paint(frame);
     const bool first = !started_;
     if (first) {
         if (const char* error = Start(frame)) return error;
     } else {
+        Materialize();
         anyTransparency_ = anyTransparency_ || frame.transIndex >= 0;
         Dispose();
     }
@@ -98,7 +88,6 @@ const char* GifComposer::Add(const GifFrame& frame)
             savedIndices_.insert(savedIndices_.end(), indices_.begin() + at + left, indices_.begin() + at + right);
         }
     }
-    Draw(frame);
     prevLeft_ = left;
     prevTop_ = top;
     prevRight_ = right;
@@ -106,6 +95,12 @@ const char* GifComposer::Add(const GifFrame& frame)
     previousDisposal_ = frame.disposal;
     lastTransIndex_ = frame.transIndex;
     delay_ = frame.delay;
+    if (first) {
+        first_ = std::move(frame);
+        firstPending_ = true;
+    } else {
+        Draw(frame);
+    }
     return nullptr;
 }
 
@@ -130,16 +125,23 @@ void GifComposer::Dispose()
 
 // A cleared area is hidden once the animation has a transparent index,
 // otherwise the screen's background colour (hidden without one).
-void GifComposer::Clear(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
+void GifComposer::ClearedPixel(RgbQuad& fill, uint8_t& index) const
 {
-    RgbQuad fill{};
-    uint8_t index = 0;
+    fill = RgbQuad{};
+    index = 0;
     if (!anyTransparency_ && screen_.HasBackground()) {
         fill = screen_.BackgroundColor();
         const int entry = FindEntry(fill, screen_.background);
         fill.reserved = entry >= 0 ? kIndexed : kOwnColor;
         index = static_cast<uint8_t>(std::max(entry, 0));
     }
+}
+
+void GifComposer::Clear(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
+{
+    RgbQuad fill;
+    uint8_t index;
+    ClearedPixel(fill, index);
     for (uint32_t y = top; y < bottom; ++y) {
         const uint64_t at = uint64_t{y} * screen_.width;
         std::fill(colors_.begin() + at + left, colors_.begin() + at + right, fill);
@@ -151,78 +153,30 @@ void GifComposer::Draw(const GifFrame& frame)
 {
     // Each entry of the frame's table once: the first frame's entry of the
     // same colour, so the picture keeps that palette where it can.
-    int remap[256];
-    for (size_t i = 0; i < frame.palette.size(); ++i) remap[i] = FindEntry(frame.palette[i], static_cast<int>(i));
+    RgbQuad colors[256];
+    uint8_t entries[256];
+    for (size_t i = 0; i < frame.palette.size(); ++i) {
+        const int entry = FindEntry(frame.palette[i], static_cast<int>(i));
+        colors[i] = frame.palette[i];
+        colors[i].reserved = entry >= 0 ? kIndexed : kOwnColor;
+        entries[i] = static_cast<uint8_t>(std::max(entry, 0));
+    }
     const uint32_t W = screen_.width, H = screen_.height;
     const uint32_t across = frame.left < W ? std::min(frame.width, W - frame.left) : 0;
+    // Never equal to an index when the frame has no transparent one.
+    const int hidden = frame.transIndex;
     for (uint32_t fy = 0; across > 0 && fy < frame.height && frame.top + fy < H; ++fy) {
         const uint8_t* src = frame.indices.data() + uint64_t{fy} * frame.width;
         const uint64_t at = uint64_t{frame.top + fy} * W + frame.left;
+        RgbQuad* screenColors = colors_.data() + at;
+        uint8_t* screenIndices = indices_.data() + at;
         for (uint32_t fx = 0; fx < across; ++fx) {
             const uint8_t i = src[fx];
-            if (frame.Hidden(i)) continue;
-            RgbQuad c = frame.palette[i];
-            c.reserved = remap[i] >= 0 ? kIndexed : kOwnColor;
-            colors_[at + fx] = c;
-            indices_[at + fx] = static_cast<uint8_t>(std::max(remap[i], 0));
+            if (i == hidden) continue;
+            screenColors[fx] = colors[i];
+            screenIndices[fx] = entries[i];
         }
     }
-}
-
-const char* GifComposer::Render(Raster& out) const
-{
-    const uint32_t W = screen_.width, H = screen_.height;
-    bool anyHidden = false, anyOwn = false;
-    std::vector<bool> used(256, false);
-    for (size_t p = 0; p < colors_.size(); ++p) {
-        const uint8_t state = colors_[p].reserved;
-        anyHidden = anyHidden || state == kHidden;
-        anyOwn = anyOwn || state == kOwnColor;
-        if (state == kIndexed) used[indices_[p]] = true;
-    }
-    // The hidden pixels need an entry no visible pixel uses: the first
-    // frame's transparent index, the current frame's, or the lowest free one.
-    int32_t key = -1;
-    auto free = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < palette_.size() && !used[i]; };
-    if (free(firstTransIndex_)) key = firstTransIndex_;
-    else if (anyHidden && free(lastTransIndex_)) key = lastTransIndex_;
-    for (int32_t i = 0; anyHidden && key < 0 && static_cast<size_t>(i) < palette_.size(); ++i)
-        if (free(i)) key = i;
-
-    out.Destroy();
-    if (!anyOwn && (!anyHidden || key >= 0)) {
-        const uint32_t depth = palette_.size() <= 2 ? 1 : palette_.size() <= 16 ? 4 : 8;
-        if (!out.Create(W, H, depth, TypeGif)) return out.GetLastError();
-        out.SetPalette(palette_.data(), static_cast<uint32_t>(palette_.size()));
-        std::vector<uint8_t> row(W);
-        for (uint32_t y = 0; y < H; ++y) {
-            const uint64_t at = uint64_t{y} * W;
-            for (uint32_t x = 0; x < W; ++x)
-                row[x] = colors_[at + x].reserved == kHidden ? static_cast<uint8_t>(key) : indices_[at + x];
-            StoreIndexRow(out, y, row.data());
-        }
-        out.SetTransIndex(key);
-    } else {
-        if (!out.Create(W, H, 24, TypeGif)) return out.GetLastError();
-        if (anyHidden && !out.AlphaCreate()) return "Can't allocate memory";
-        uint8_t* alpha = out.AlphaGetPointer();
-        for (uint32_t y = 0; y < H; ++y) {
-            const uint32_t rowIndex = H - 1 - y;
-            uint8_t* row = out.GetBits(rowIndex);
-            const RgbQuad* src = colors_.data() + uint64_t{y} * W;
-            for (uint32_t x = 0; x < W; ++x) {
-                row[3 * x] = src[x].blue;
-                row[3 * x + 1] = src[x].green;
-                row[3 * x + 2] = src[x].red;
-                if (alpha) alpha[uint64_t{rowIndex} * W + x] = src[x].reserved == kHidden ? 0 : 255;
-            }
-        }
-        out.SetTransIndex(-1);
-    }
-    out.SetFrameRect(RasterRect{0, 0, int32_t(W), int32_t(H)});
-    out.SetOffset(0, 0);
-    out.SetFrameDelay(delay_);
-    return nullptr;
 }
 
 } // namespace vex

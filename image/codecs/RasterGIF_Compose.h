@@ -81,8 +81,9 @@ public:
 
     // A frame that is skipped still ends with its disposal.
     void Skip(const GifControl& control);
-    // Lays the next frame on the screen.
-    const char* Add(const GifFrame& frame);
+    // Lays the next frame on the screen. The first is kept as it is until a
+    // second one comes: a picture of one frame is rendered from it directly.
+    const char* Add(GifFrame&& frame);
     // The screen as composed so far, as a picture of its own: with the
     // first frame's palette while every visible pixel has a colour of it and
     // an entry is free for the hidden ones, otherwise in true colour with an
@@ -93,7 +94,31 @@ public:
     const char* FinishFlatten(const GifControl& last, Raster& out);
 
 private:
+    // What the fourth byte of a screen colour says about the pixel.
+    static constexpr uint8_t kHidden = 0, kOwnColor = 1, kIndexed = 2;
+
+    // What a rendered screen holds: whether any pixel is hidden or has a
+    // colour of its own, and which entries of the first palette are shown.
+    struct Summary {
+        bool anyHidden = false, anyOwn = false;
+        bool used[256] = {};
+    };
+
+    // Checks the screen against the data and the memory cap, and takes the
+    // first frame's palette.
     const char* Start(const GifFrame& first);
+    // Lays the kept first frame on a screen of colours and indices.
+    void Materialize();
+    // A pixel of a cleared area: its colour with the fourth byte saying what
+    // it is, and its entry.
+    void ClearedPixel(RgbQuad& fill, uint8_t& index) const;
+    Summary SummariseScreen() const;
+    Summary SummariseFirst() const;
+    // One row of the screen while only the first frame is kept: its entries,
+    // with `cleared` where the frame does not show; or its colours as the
+    // composed screen would hold them.
+    void FirstRowIndices(uint32_t y, uint8_t cleared, uint8_t* row) const;
+    void FirstRowColors(uint32_t y, RgbQuad* row) const;
     const char* Paint(const GifFrame& frame);
     void Dispose();
     void Draw(const GifFrame& frame);
@@ -105,6 +130,9 @@ private:
     int64_t streamSize_;
     bool flatten_ = false;
     bool started_ = false;
+    // The first frame, kept until a second one is laid over it.
+    bool firstPending_ = false;
+    GifFrame first_;
 
     // The screen, one colour per pixel; its fourth byte says whether the
     // pixel is hidden, visible in a colour of the first frame's palette (its

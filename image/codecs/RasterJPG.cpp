@@ -20,6 +20,13 @@ namespace vex {
 namespace {
 
 constexpr size_t kBufferBytes = 4096;
+// Reading takes bigger bites: libjpeg-turbo's fast Huffman decoding runs only
+// while a few hundred bytes are left in the buffer, so small bites send the
+// end of each one down its slow path.
+constexpr size_t kReadBufferBytes = 64 * 1024;
+// Rows asked of libjpeg per call: at least one whole band of blocks (8 or 16
+// rows at full scale), which is the most it hands out at once.
+constexpr uint32_t kBandRows = 16;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -60,7 +67,7 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInput(j_decompress_ptr cinfo)
 {
     auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
-    size_t n = src->stream->Read(src->buffer, 1, kBufferBytes);
+    size_t n = src->stream->Read(src->buffer, 1, kReadBufferBytes);
     if (n == 0) {
         if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         // An end of image marker lets the library finish; the decoder then
@@ -133,6 +140,18 @@ unsigned ScaleDenominator(uint32_t width, uint32_t height, uint32_t minSide)
     return 1;
 }
 
+// CMYK as the library hands it over to our blue-green-red: each colour
+// sample scaled by the black one.
+void CmykToBgr(const uint8_t* s, uint8_t* dst, uint32_t width)
+{
+    for (uint32_t x = 0; x < width; ++x, s += 4, dst += 3) {
+        const uint32_t k = s[3];
+        dst[0] = static_cast<uint8_t>(s[2] * k / 255);
+        dst[1] = static_cast<uint8_t>(s[1] * k / 255);
+        dst[2] = static_cast<uint8_t>(s[0] * k / 255);
+    }
+}
+
 // Everything libjpeg touches lives in this frame or in plain buffers the
 // caller owns; the longjmp lands here.
 bool ReadJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, const ExifInfo& exif, uint32_t minSide,
@@ -164,7 +183,7 @@ bool ReadJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, const ExifInfo& e
     jpeg_read_header(&cinfo, TRUE);
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
     cinfo.scale_num = 1;
     cinfo.scale_denom = ScaleDenominator(cinfo.image_width, cinfo.image_height, minSide);
     jpeg_calc_output_dimensions(&cinfo);
@@ -186,10 +205,15 @@ bool ReadJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, const ExifInfo& e
     }
 
     jpeg_start_decompress(&cinfo);
-    const uint32_t components = static_cast<uint32_t>(cinfo.output_components);
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                cinfo.output_width * components, 1);
     const uint32_t height = img.GetHeight();
+    // Grey and colour rows are decoded straight into the picture, colour in
+    // our blue-green-red order, a band of rows per call; CMYK goes through a
+    // scratch row to be turned into colour.
+    JSAMPARRAY scratch = nullptr;
+    if (cmyk)
+        scratch = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                             cinfo.output_width * 4, 1);
+    JSAMPROW band[kBandRows];
     while (cinfo.output_scanline < cinfo.output_height) {
         if (img.GetEscape()) {
             jpeg_destroy_decompress(&cinfo);
@@ -197,25 +221,15 @@ bool ReadJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, const ExifInfo& e
             return false;
         }
         const uint32_t y = cinfo.output_scanline;
-        if (jpeg_read_scanlines(&cinfo, row, 1) != 1) break;
-        if (src.hitEnd) break;
-        uint8_t* dst = img.GetBits(height - 1 - y);
-        const uint8_t* s = row[0];
-        if (grey) {
-            std::memcpy(dst, s, cinfo.output_width);
-        } else if (components == 4) {
-            for (uint32_t x = 0; x < cinfo.output_width; ++x, s += 4, dst += 3) {
-                const uint32_t k = s[3];
-                dst[0] = static_cast<uint8_t>(s[2] * k / 255);
-                dst[1] = static_cast<uint8_t>(s[1] * k / 255);
-                dst[2] = static_cast<uint8_t>(s[0] * k / 255);
-            }
+        if (cmyk) {
+            if (jpeg_read_scanlines(&cinfo, scratch, 1) != 1) break;
+            if (src.hitEnd) break;
+            CmykToBgr(scratch[0], img.GetBits(height - 1 - y), cinfo.output_width);
         } else {
-            for (uint32_t x = 0; x < cinfo.output_width; ++x, s += 3, dst += 3) {
-                dst[0] = s[2];
-                dst[1] = s[1];
-                dst[2] = s[0];
-            }
+            const uint32_t rows = std::min<uint32_t>(kBandRows, height - y);
+            for (uint32_t i = 0; i < rows; ++i) band[i] = img.GetBits(height - 1 - (y + i));
+            if (jpeg_read_scanlines(&cinfo, band, rows) == 0) break;
+            if (src.hitEnd) break;
         }
         img.SetProgress(static_cast<int>(100ull * y / height));
     }
@@ -295,7 +309,7 @@ bool RasterJPG::DecodeStream(ByteStream* stream)
         SetLastError("Premature end of JPEG file");
         return false;
     }
-    std::vector<JOCTET> buffer(kBufferBytes);
+    std::vector<JOCTET> buffer(kReadBufferBytes);
     const char* failure = "";
     if (ReadJpeg(*this, stream, buffer.data(), exif_.Info(), minSide_, failure)) {
         // Cameras store the sensor's rows and say in Exif how to hold the

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/BufferedReader.h"
 #include "image/Limits.h"
 
 namespace vex {
@@ -29,6 +30,124 @@ void PutRuns(std::vector<uint8_t>& out, const uint8_t* bytes, size_t n)
         i += run;
     }
 }
+
+// One line of packed pixels (1, 2, 4 or 8 bits, the leftmost highest) into
+// a row of the picture, whose depth is 1, 4 or 8; bits past the last pixel
+// stay zero.
+void UnpackLine(const uint8_t* line, int bits, uint32_t w, uint8_t* dst)
+{
+    switch (bits) {
+    case 8: std::memcpy(dst, line, w); break;
+    case 4:
+        std::memcpy(dst, line, (w + 1) / 2);
+        if (w & 1) dst[w / 2] &= 0xF0;
+        break;
+    case 2:
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t v = static_cast<uint8_t>((line[x / 4] >> (6 - 2 * (x % 4))) & 3);
+            dst[x / 2] |= static_cast<uint8_t>(x % 2 ? v : v << 4);
+        }
+        break;
+    default:
+        std::memcpy(dst, line, (w + 7) / 8);
+        if (w % 8) dst[w / 8] &= static_cast<uint8_t>(0xFF00 >> (w % 8));
+    }
+}
+
+// One line of 2 to 4 bit planes (one bit each, plane 0 the lowest) into a
+// row of 4-bit pixels.
+void UnpackPlanes(const uint8_t* line, uint64_t bytesPerLine, int planes, uint32_t w, uint8_t* dst)
+{
+    for (uint32_t x = 0; x < w; ++x) {
+        uint8_t v = 0;
+        for (int p = 0; p < planes; ++p)
+            v = static_cast<uint8_t>(v | ((line[p * bytesPerLine + x / 8] >> (7 - x % 8)) & 1) << p);
+        dst[x / 2] |= static_cast<uint8_t>(x % 2 ? v : v << 4);
+    }
+}
+
+// The run-length data, a line at a time: a run may go on into the next line.
+class RunReader {
+public:
+    RunReader(BufferedReader& in, uint64_t total) : in_(in), left_(total) {}
+
+    // The next n bytes into out, which has 64 bytes of room past them; the
+    // error, or null.
+    const char* Line(uint8_t* out, uint64_t n)
+    {
+        uint64_t at = std::min(carried_, n);
+        std::memset(out, carriedValue_, at);
+        carried_ -= at;
+        while (at < n) {
+            // Walked in place while a run's count and value are both buffered.
+            if (in_.Buffered() >= 2) {
+                const uint8_t* const start = in_.Peek();
+                const uint8_t* const end = start + in_.Buffered();
+                const uint8_t* p = start;
+                while (p + 1 < end && at < n) {
+                    // Eight bytes without a run count are eight pixels.
+                    if (end - p >= 8 && n - at >= 8) {
+                        uint64_t eight;
+                        std::memcpy(&eight, p, 8);
+                        if ((eight & (eight << 1) & 0x8080808080808080ull) == 0) {
+                            std::memcpy(out + at, p, 8);
+                            p += 8;
+                            at += 8;
+                            continue;
+                        }
+                    }
+                    // A lone byte is a run of one: runs and lone bytes mix
+                    // unpredictably, so both take the same path.
+                    const uint8_t b = p[0];
+                    const bool run = b >= 0xC0;
+                    const uint64_t count = run ? b & 0x3F : 1;
+                    const uint8_t value = run ? p[1] : b;
+                    p += run ? 2 : 1;
+                    if (count > n - at) {
+                        if (const char* error = Run(out, at, n, count, value)) {
+                            in_.Advance(static_cast<size_t>(p - start));
+                            return error;
+                        }
+                        continue;
+                    }
+                    std::memset(out + at, value, 64);
+                    at += count;
+                }
+                in_.Advance(static_cast<size_t>(p - start));
+                continue;
+            }
+            const int b = in_.GetC();
+            if (b < 0) return "corrupted PCX";
+            if (b < 0xC0) {
+                out[at++] = static_cast<uint8_t>(b);
+                continue;
+            }
+            const int value = in_.GetC();
+            if (value < 0) return "corrupted PCX";
+            if (const char* error = Run(out, at, n, b & 0x3F, static_cast<uint8_t>(value))) return error;
+        }
+        left_ -= n;
+        return nullptr;
+    }
+
+private:
+    const char* Run(uint8_t* out, uint64_t& at, uint64_t n, uint64_t count, uint8_t value)
+    {
+        if (count > left_ - at) return "repeat count spans end of image";
+        const uint64_t here = std::min(count, n - at);
+        // A run is at most 63 bytes: one fixed store, into the room past the line if need be.
+        std::memset(out + at, value, 64);
+        at += here;
+        carried_ = count - here;
+        carriedValue_ = value;
+        return nullptr;
+    }
+
+    BufferedReader& in_;
+    uint64_t left_;
+    uint64_t carried_ = 0;
+    uint8_t carriedValue_ = 0;
+};
 
 } // namespace
 
@@ -70,20 +189,30 @@ bool RasterPCX::DecodeStream(ByteStream* stream)
     const int64_t available = stream->Size() - stream->Tell();
     // Each encoded byte gives at most 63 decoded ones.
     if (available >= 0 && static_cast<uint64_t>(available) * 63 < *total) return fail("corrupted PCX");
-    std::vector<uint8_t> data(*total);
-    for (uint64_t at = 0; at < *total;) {
-        const int b = stream->GetC();
-        if (b < 0) return fail("corrupted PCX");
-        if (b < 0xC0) {
-            data[at++] = static_cast<uint8_t>(b);
-            continue;
+    // Lines are decoded one at a time, with room for a run written whole.
+    std::vector<uint8_t> line(*lineBytes + 64);
+    BufferedReader in(stream);
+    RunReader runs(in, *total);
+    uint8_t* alpha = AlphaGetPointer();
+    const uint32_t w = GetWidth(), ht = GetHeight();
+    for (uint32_t row = 0; row < ht; ++row) {
+        if (GetEscape()) return fail("Cancelled");
+        if (const char* error = runs.Line(line.data(), *lineBytes)) return fail(error);
+        const uint32_t y = ht - 1 - row;
+        uint8_t* dst = GetBits(y);
+        if (rgb) {
+            const uint8_t *red = line.data(), *green = red + bytesPerLine, *blue = red + 2 * bytesPerLine;
+            for (uint32_t x = 0; x < w; ++x, dst += 3) {
+                dst[0] = blue[x];
+                dst[1] = green[x];
+                dst[2] = red[x];
+            }
+            if (alpha) std::memcpy(alpha + uint64_t{y} * w, red + 3 * bytesPerLine, w);
+        } else if (planes == 1) {
+            UnpackLine(line.data(), bits, w, dst);
+        } else {
+            UnpackPlanes(line.data(), bytesPerLine, planes, w, dst);
         }
-        const uint64_t count = b & 0x3F;
-        const int value = stream->GetC();
-        if (value < 0) return fail("corrupted PCX");
-        if (count > *total - at) return fail("repeat count spans end of image");
-        std::memset(data.data() + at, value, count);
-        at += count;
     }
 
     if (depth <= 8) {
@@ -91,9 +220,9 @@ bool RasterPCX::DecodeStream(ByteStream* stream)
             SetPaletteColor(static_cast<uint8_t>(i), h[16 + 3 * i], h[17 + 3 * i], h[18 + 3 * i]);
         if (bits == 8) {
             uint8_t palette[1 + 768];
-            bool found = stream->ReadExact(palette, sizeof palette) && palette[0] == kPaletteMarker;
+            bool found = in.ReadExact(palette, sizeof palette) && palette[0] == kPaletteMarker;
             // Some writers pad the data; the palette then ends the file.
-            if (!found && stream->Seek(-769, 2)) found = stream->ReadExact(palette, sizeof palette) && palette[0] == kPaletteMarker;
+            if (!found && in.Seek(-769, 2)) found = in.ReadExact(palette, sizeof palette) && palette[0] == kPaletteMarker;
             if (!found) return fail("bad color map signature");
             SetPaletteRgbTriplets(256, palette + 1);
         } else if (bits == 1 && planes == 1 && std::memcmp(h + 16, h + 19, 3) == 0) {
@@ -104,35 +233,6 @@ bool RasterPCX::DecodeStream(ByteStream* stream)
         }
     }
 
-    uint8_t* alpha = AlphaGetPointer();
-    const uint32_t w = GetWidth(), ht = GetHeight();
-    for (uint32_t row = 0; row < ht; ++row) {
-        if (GetEscape()) return fail("Cancelled");
-        const uint8_t* line = data.data() + uint64_t{row} * *lineBytes;
-        const uint32_t y = ht - 1 - row;
-        uint8_t* dst = GetBits(y);
-        if (rgb) {
-            for (uint32_t x = 0; x < w; ++x) {
-                dst[3 * x + 2] = line[x];
-                dst[3 * x + 1] = line[bytesPerLine + x];
-                dst[3 * x] = line[2 * bytesPerLine + x];
-                if (alpha) alpha[uint64_t{y} * w + x] = line[3 * bytesPerLine + x];
-            }
-        } else if (planes == 1) {
-            for (uint32_t x = 0; x < w; ++x) {
-                const uint64_t bit = uint64_t{x} * bits;
-                const uint8_t v = static_cast<uint8_t>((line[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1));
-                SetPixelIndex(x, y, v);
-            }
-        } else {
-            for (uint32_t x = 0; x < w; ++x) {
-                uint8_t v = 0;
-                for (int p = 0; p < planes; ++p)
-                    v = static_cast<uint8_t>(v | ((line[p * bytesPerLine + x / 8] >> (7 - x % 8)) & 1) << p);
-                SetPixelIndex(x, y, v);
-            }
-        }
-    }
     return true;
 }
 

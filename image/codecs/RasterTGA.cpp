@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/BufferedReader.h"
 #include "image/ByteOrder.h"
 #include "image/Limits.h"
 
@@ -90,27 +91,58 @@ struct PacketState {
     uint8_t value[4] = {};
 };
 
-bool ReadRow(ByteStream* stream, uint8_t* row, uint32_t width, int bytes, bool rle, PacketState& state)
+bool ReadRow(BufferedReader& in, uint8_t* row, uint32_t width, int bytes, bool rle, PacketState& state)
 {
-    if (!rle) return stream->ReadExact(row, uint64_t{width} * bytes);
+    if (!rle) return in.ReadExact(row, uint64_t{width} * bytes);
     for (uint32_t x = 0; x < width;) {
         if (state.left == 0) {
-            const int head = stream->GetC();
+            const int head = in.GetC();
             if (head < 0) return false;
             state.left = (head & 0x7F) + 1;
             state.repeat = head & 0x80;
-            if (state.repeat && !stream->ReadExact(state.value, bytes)) return false;
+            if (state.repeat && !in.ReadExact(state.value, bytes)) return false;
         }
         const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(state.left), width - x);
-        if (state.repeat) {
-            for (uint32_t i = 0; i < n; ++i) std::memcpy(row + uint64_t{x + i} * bytes, state.value, bytes);
-        } else if (!stream->ReadExact(row + uint64_t{x} * bytes, uint64_t{n} * bytes)) {
-            return false;
+        uint8_t* at = row + uint64_t{x} * bytes;
+        if (!state.repeat) {
+            if (!in.ReadExact(at, uint64_t{n} * bytes)) return false;
+        } else if (bytes == 1) {
+            std::memset(at, state.value[0], n);
+        } else {
+            for (uint32_t i = 0; i < n; ++i, at += bytes) std::memcpy(at, state.value, bytes);
         }
         x += n;
         state.left -= static_cast<int>(n);
     }
     return true;
+}
+
+// One row of 2, 3 or 4-byte pixels into 24-bit colour and the attribute values.
+void ConvertRow(const uint8_t* row, uint32_t width, int bytes, bool premultiplied, uint8_t* dst, uint8_t* alphaRow)
+{
+    if (bytes == 3) {
+        // Already blue, green, red; the attribute of such a pixel is opaque.
+        std::memcpy(dst, row, uint64_t{width} * 3);
+        if (alphaRow) std::memset(alphaRow, 255, width);
+        return;
+    }
+    if (bytes == 4 && !premultiplied) {
+        for (uint32_t x = 0; x < width; ++x, row += 4, dst += 3) {
+            dst[0] = row[0];
+            dst[1] = row[1];
+            dst[2] = row[2];
+            if (alphaRow) alphaRow[x] = row[3];
+        }
+        return;
+    }
+    for (uint32_t x = 0; x < width; ++x) {
+        RgbQuad c = PixelColor(row + uint64_t{x} * bytes, bytes);
+        if (premultiplied) c = Unpremultiply(c);
+        dst[3 * x] = c.blue;
+        dst[3 * x + 1] = c.green;
+        dst[3 * x + 2] = c.red;
+        if (alphaRow) alphaRow[x] = c.reserved;
+    }
 }
 
 } // namespace
@@ -182,11 +214,12 @@ bool RasterTGA::DecodeStream(ByteStream* stream)
     const bool topDown = h.descriptor & 0x20;
     std::vector<uint8_t> row(uint64_t{h.width} * bytes);
     PacketState state;
+    BufferedReader in(stream);
     uint8_t* alpha = AlphaGetPointer();
     bool anyAttribute = false;
     for (uint32_t fileRow = 0; fileRow < h.height; ++fileRow) {
         if (GetEscape()) return fail("Cancelled");
-        if (!ReadRow(stream, row.data(), h.width, bytes, rle, state)) return fail("corrupted TGA");
+        if (!ReadRow(in, row.data(), h.width, bytes, rle, state)) return fail("corrupted TGA");
         const uint32_t y = topDown ? h.height - 1 - fileRow : fileRow;
         uint8_t* dst = GetBits(y);
         uint8_t* alphaRow = alpha ? alpha + uint64_t{y} * h.width : nullptr;
@@ -200,14 +233,7 @@ bool RasterTGA::DecodeStream(ByteStream* stream)
         } else if (depth == 8) {
             std::memcpy(dst, row.data(), h.width);
         } else {
-            for (uint32_t x = 0; x < h.width; ++x) {
-                RgbQuad c = PixelColor(row.data() + uint64_t{x} * bytes, bytes);
-                if (said == AlphaStatement::Premultiplied) c = Unpremultiply(c);
-                dst[3 * x] = c.blue;
-                dst[3 * x + 1] = c.green;
-                dst[3 * x + 2] = c.red;
-                if (alphaRow) alphaRow[x] = c.reserved;
-            }
+            ConvertRow(row.data(), h.width, bytes, said == AlphaStatement::Premultiplied, dst, alphaRow);
         }
         for (uint32_t x = 0; alphaRow && !anyAttribute && x < h.width; ++x) anyAttribute = alphaRow[x] != 0;
     }

@@ -64,6 +64,61 @@ uint8_t ToByte(double fraction)
     return fraction >= 1 ? 255 : static_cast<uint8_t>(std::min(255.0, fraction * 256));
 }
 
+// Red, green and blue bytes `step` apart (RGB and RGBA pixels) to our blue,
+// green, red. On little-endian machines a pixel is loaded as one word and
+// turned with a byte swap, stored as a word the next pixel overwrites; the
+// last pixel, where a word would reach past either row, goes byte by byte.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VEX_BYTE_SHUFFLE 1
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// One byte shuffle moves a block of pixels: five RGB pixels (15 of 16
+// bytes) or four RGBA pixels (12 colour bytes, the alpha bytes last). Each
+// 16-byte store runs past the block into bytes the next block rewrites, so
+// blocks stop where a load or store would leave either row.
+__attribute__((target("ssse3"))) uint32_t ShuffleBlocks(const uint8_t* s, uint32_t width, uint8_t* d,
+                                                         uint8_t* alpha, uint32_t step)
+{
+    const Bytes16 rgb = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15};
+    const Bytes16 rgba = {2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 3, 7, 11, 15};
+    const uint32_t perBlock = step == 3 ? 5 : 4;
+    uint32_t x = 0;
+    for (; uint64_t{x} + perBlock + 2 <= width; x += perBlock, s += perBlock * step, d += perBlock * 3) {
+        Bytes16 v;
+        std::memcpy(&v, s, 16);
+        const Bytes16 out = __builtin_shuffle(v, step == 3 ? rgb : rgba);
+        std::memcpy(d, &out, 16);
+        if (alpha) std::memcpy(alpha + x, reinterpret_cast<const uint8_t*>(&out) + 12, 4);
+    }
+    return x;
+}
+
+bool HasByteShuffle()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+// Red, green and blue bytes `step` apart (RGB and RGBA pixels) to our blue,
+// green, red, and the fourth byte of RGBA to `alpha` when given. Blocks of
+// pixels go through one byte shuffle where the processor has it; the rest,
+// one pixel at a time.
+void SwapPixels(const uint8_t* s, uint32_t width, uint32_t step, uint8_t* d, uint8_t* alpha)
+{
+    uint32_t x = 0;
+#ifdef VEX_BYTE_SHUFFLE
+    if (HasByteShuffle()) x = ShuffleBlocks(s, width, d, alpha, step);
+#endif
+    s += uint64_t{x} * step, d += uint64_t{x} * 3;
+    for (; x < width; ++x, s += step, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        if (alpha) alpha[x] = s[3];
+    }
+}
+
 } // namespace
 
 bool TiffUnpacker::Configure(const TiffPage& page)
@@ -109,6 +164,13 @@ bool TiffUnpacker::Configure(const TiffPage& page)
             if (alpha_.used) alphaTable_[v] = ToByte(f);
         }
     }
+    const auto identity = [](const std::vector<uint8_t>& t) {
+        for (size_t v = 0; v < t.size(); ++v)
+            if (t[v] != v) return false;
+        return true;
+    };
+    bytesAsHeld_ = bits_ == 8 && colours_ == 3 && !colourTable_.empty() && identity(colourTable_) &&
+                   (!alpha_.used || identity(alphaTable_));
     return true;
 }
 
@@ -139,8 +201,39 @@ uint8_t TiffUnpacker::TableByte(const std::vector<uint8_t>& table, const uint8_t
     return table[RawSample(rows[c.slot], uint64_t{x} * c.stride + c.offset, bits_)];
 }
 
+void TiffUnpacker::ByteRow(const uint8_t* const* rows, uint32_t width, uint8_t* out, uint8_t* alpha) const
+{
+    const Channel &r = colour_[0], &g = colour_[1], &b = colour_[2];
+    const bool interleaved = r.slot == g.slot && g.slot == b.slot && r.stride == g.stride && g.stride == b.stride &&
+                             r.offset + 1 == g.offset && g.offset + 1 == b.offset;
+    const bool alphaAfter = alpha && alpha_.used && alpha_.slot == r.slot && alpha_.stride == r.stride &&
+                            alpha_.offset == r.offset + 3;
+    if (interleaved && r.stride == 4 && alphaAfter) {
+        SwapPixels(rows[r.slot] + r.offset, width, 4, out, alpha);
+        return;
+    }
+    if (interleaved && (r.stride == 3 || r.stride == 4)) {
+        SwapPixels(rows[r.slot] + r.offset, width, r.stride, out, nullptr);
+    } else {
+        const uint8_t *sr = rows[r.slot] + r.offset, *sg = rows[g.slot] + g.offset, *sb = rows[b.slot] + b.offset;
+        for (uint32_t x = 0; x < width; ++x, out += 3) {
+            out[0] = sb[uint64_t{x} * b.stride];
+            out[1] = sg[uint64_t{x} * g.stride];
+            out[2] = sr[uint64_t{x} * r.stride];
+        }
+    }
+    if (alpha && alpha_.used) {
+        const uint8_t* sa = rows[alpha_.slot] + alpha_.offset;
+        for (uint32_t x = 0; x < width; ++x) alpha[x] = sa[uint64_t{x} * alpha_.stride];
+    }
+}
+
 void TiffUnpacker::Row(const uint8_t* const* rows, uint32_t width, uint8_t* out, uint8_t* alpha) const
 {
+    if (bytesAsHeld_) {
+        ByteRow(rows, width, out, alpha);
+        return;
+    }
     if (colourTable_.empty()) {
         GeneralRow(rows, width, out, alpha);
         return;

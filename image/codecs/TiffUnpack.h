@@ -43,6 +43,7 @@ private:
     uint8_t TableByte(const std::vector<uint8_t>& table, const uint8_t* const* rows, const Channel& c,
                       uint32_t x) const;
     void GeneralRow(const uint8_t* const* rows, uint32_t width, uint8_t* out, uint8_t* alpha) const;
+    void ByteRow(const uint8_t* const* rows, uint32_t width, uint8_t* out, uint8_t* alpha) const;
 
     uint16_t bits_ = 8;
     bool floating_ = false, signed_ = false, minIsWhite_ = false, ink_ = false, associated_ = false;
@@ -53,6 +54,9 @@ private:
     uint32_t pixelBits_ = 8;
     // Straight integer samples of up to 16 bits go through tables.
     std::vector<uint8_t> colourTable_, alphaTable_;
+    // Byte samples whose tables change nothing (straight 8-bit RGB with or
+    // without alpha) are moved across as they are.
+    bool bytesAsHeld_ = false;
 };
 
 } // namespace vex

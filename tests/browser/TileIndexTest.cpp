@@ -1,0 +1,102 @@
+// Finding a file's tiles by name, kept current through appends and removals,
+// against the plain scan of every tile it replaces.
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BrowserFixtures.h"
+#include "browser/IconListCtrl.h"
+#include "browser/IconListCtrlIndex.h"
+#include "platform/Settings.h"
+
+namespace vex {
+namespace {
+
+std::vector<int> Scan(const std::vector<QString>& names, const QString& name)
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+// Random appends and removals anywhere, several tiles under one name
+// scattered among others (a program refreshed with more icons than before).
+TEST(TileNameIndex, AgreesWithAScanOfEveryTileAfterEachStep)
+{
+    std::mt19937 random(20);
+    const QString pool[] = {"a.ico", "B.ico", "b.ico", "prog.exe", "x.cur", "long name.bmp", ""};
+    std::vector<QString> names;
+    TileNameIndex index;
+    for (int step = 0; step < 2000; ++step) {
+        const bool remove = !names.empty() && random() % 3 == 0;
+        if (remove) {
+            const int at = static_cast<int>(random() % names.size());
+            const QString gone = names[static_cast<size_t>(at)];
+            names.erase(names.begin() + at);
+            index.Remove(gone, at, static_cast<int>(names.size()),
+                         [&](int i) -> const QString& { return names[static_cast<size_t>(i)]; });
+        } else {
+            const QString& name = pool[random() % std::size(pool)];
+            names.push_back(name);
+            index.Append(name, static_cast<int>(names.size()) - 1);
+        }
+        for (const QString& name : pool)
+            ASSERT_EQ(index.Positions(name), Scan(names, name))
+                << "step " << step << ", name '" << name.toStdString() << "': have the index's positions, want the scan's";
+    }
+    index.Clear();
+    EXPECT_TRUE(index.Positions("a.ico").empty());
+}
+
+using Tiles = std::vector<std::pair<std::string, int>>;
+
+Tiles TilesOf(const CIconListCtrl& list)
+{
+    Tiles out;
+    for (const auto& t : list.Tiles()) out.emplace_back(t.name.toStdString(), t.iconIndex);
+    return out;
+}
+
+// A program that gains icons keeps its tiles in place and has the new ones
+// appended; once other files go and it loses icons, exactly its surplus goes.
+TEST(TileNameIndex, ListRefreshesAndRemovesScatteredTilesOfOneFile)
+{
+    SetSearchPattern("*.*");
+    const std::string dir = test::MakeTempDir("tileindex");
+    test::WriteBytes(dir + "/a.exe", test::ProgramWithIcons({1, 2}));
+    test::WriteBytes(dir + "/b.ico", test::PictureBytes(TypeIco, 16, 3));
+    test::WriteBytes(dir + "/c.exe", test::ProgramWithIcons({4, 5, 6}));
+    CIconListCtrl list;
+    list.LoadFolder(QString::fromStdString(dir + "/"), {}, -1);
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsListing(); }));
+    ASSERT_EQ(TilesOf(list), (Tiles{{"a.exe", 0}, {"a.exe", 1}, {"b.ico", 0}, {"c.exe", 0}, {"c.exe", 1}, {"c.exe", 2}}));
+    const QString a = QString::fromStdString(dir + "/a.exe");
+
+    test::WriteBytes(dir + "/a.exe", test::ProgramWithIcons({1, 2, 7, 8}));
+    ASSERT_TRUE(list.UpdateFileTile(a));
+    EXPECT_EQ(TilesOf(list), (Tiles{{"a.exe", 0}, {"a.exe", 1}, {"b.ico", 0}, {"c.exe", 0}, {"c.exe", 1},
+                                    {"c.exe", 2}, {"a.exe", 2}, {"a.exe", 3}}));
+    int n = 0;
+    EXPECT_EQ(list.FindFileTiles(a, &n), 0);
+    EXPECT_EQ(n, 4);
+
+    list.RemoveFileTiles(QString::fromStdString(dir + "/b.ico"));
+    list.RemoveFileTiles(QString::fromStdString(dir + "/nothing.ico"));
+    test::WriteBytes(dir + "/a.exe", test::ProgramWithIcons({9}));
+    ASSERT_TRUE(list.UpdateFileTile(a));
+    EXPECT_EQ(TilesOf(list), (Tiles{{"a.exe", 0}, {"c.exe", 0}, {"c.exe", 1}, {"c.exe", 2}}));
+    const QString c = QString::fromStdString(dir + "/c.exe");
+    EXPECT_EQ(list.FindFileTiles(c, &n), 1);
+    EXPECT_EQ(n, 3);
+    // Only the shown folder's own files are found: not by name alone.
+    EXPECT_EQ(list.FindFileTiles("/elsewhere/c.exe", &n), -1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(list.FindFileTiles(QString::fromStdString(dir + "/sub/c.exe"), &n), -1);
+    EXPECT_EQ(list.count(), static_cast<int>(list.Tiles().size()));
+}
+
+} // namespace
+} // namespace vex
