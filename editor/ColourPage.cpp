@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ClampedSpin.h"
+#include "editor/ColourSwatch.h"
 #include "editor/ToolSettings.h"
 
 namespace vex {
@@ -43,22 +44,6 @@ QImage MakeColourMap()
             map.setPixel(i + 1, j + 1, qRgb(c.red, c.green, c.blue));
         }
     return map;
-}
-
-QColor ToQColor(uint32_t colour)
-{
-    const Rgb8 c = RgbFromColorRef(colour);
-    return QColor(c.red, c.green, c.blue);
-}
-
-QIcon SwatchIcon(uint32_t colour, const QColor& frame)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(ToQColor(colour));
-    QPainter p(&pixmap);
-    p.setPen(frame);
-    p.drawRect(0, 0, 15, 15);
-    return QIcon(pixmap);
 }
 
 } // namespace

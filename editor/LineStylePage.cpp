@@ -9,19 +9,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "editor/ColourSwatch.h"
 #include "editor/ToolSettings.h"
-#include "processing/HsbColour.h"
 
 namespace vex {
-namespace {
-
-QColor ToQColor(uint32_t colour)
-{
-    const Rgb8 c = RgbFromColorRef(colour);
-    return QColor(c.red, c.green, c.blue);
-}
-
-} // namespace
 
 CStyleSwatch::CStyleSwatch(Kind kind, int value, const CToolSettings& settings, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), value_(value), settings_(settings)

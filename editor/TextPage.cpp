@@ -22,6 +22,7 @@
 #include "editing/FontMapping.h"
 #include "editing/FrameImage.h"
 #include "editor/ClampedSpin.h"
+#include "editor/ColourSwatch.h"
 #include "editor/ToolSettings.h"
 #include "processing/HsbColour.h"
 
@@ -30,23 +31,7 @@ namespace {
 
 constexpr QSize kSampleSize(220, 44);
 
-QColor ToQColor(uint32_t colour)
-{
-    const Rgb8 c = RgbFromColorRef(colour);
-    return QColor(c.red, c.green, c.blue);
-}
-
 uint32_t FromQColor(const QColor& c) { return ColorRefFromRgb(Rgb8{c.red(), c.green(), c.blue()}); }
-
-QIcon ColourIcon(uint32_t colour, const QColor& frame)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(ToQColor(colour));
-    QPainter p(&pixmap);
-    p.setPen(frame);
-    p.drawRect(0, 0, 15, 15);
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -258,7 +243,7 @@ void CToolBarText::ShowValues()
     showing_ = false;
     transparent_->setEnabled(text.asTemplate);
     arrow_->setEnabled(text.asTemplate);
-    colour_->setIcon(ColourIcon(text.colour, palette().color(QPalette::WindowText)));
+    colour_->setIcon(SwatchIcon(text.colour, palette().color(QPalette::WindowText)));
     fontText_->setText(DescribeFont(text.font));
     RebuildSample();
 }
