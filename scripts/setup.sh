@@ -22,11 +22,13 @@ packages=(
   libmagickcore-6.q16-6-extra  # ImageMagick's WMF reader; --no-install-recommends leaves it out
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev file
   libsane-dev  # scanner headers only: SANE itself is loaded at run time
+  libzip-dev  # hyprcursor themes are zip archives
   xvfb xauth
 )
 [ "$mode" = test ] && packages+=(clang libclang-rt-14-dev
   libsane1 sane-utils  # the SANE test backend serves the scanner tests
-  poppler-utils)      # pdftoppm turns printed PDF pages into pictures
+  poppler-utils       # pdftoppm turns printed PDF pages into pictures
+  x11-apps libxcursor1 adwaita-icon-theme dmz-cursor-theme)  # Xcursor peers: xcursorgen, libXcursor, real themes
 
 missing=()
 for p in "${packages[@]}"; do
