@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include "image/Bridge.h"
@@ -16,21 +15,6 @@ namespace {
 constexpr int kPreviewSide = 160;
 
 int32_t Scaled(int32_t v, double scale) { return static_cast<int32_t>(v * scale); }
-
-QImage ToImage(const Raster& picture, QSize area)
-{
-    QImage out(area, QImage::Format_RGB32);
-    out.fill(QColor(128, 128, 128));
-    if (!picture.IsValid()) return out;
-    PaintTarget target;
-    target.pixels = reinterpret_cast<uint32_t*>(out.bits());
-    target.width = area.width();
-    target.height = area.height();
-    target.stride = out.bytesPerLine() / 4;
-    const int64_t w = picture.GetWidth(), h = picture.GetHeight();
-    picture.Draw(target, (area.width() - w) / 2, (area.height() - h) / 2);
-    return out;
-}
 
 } // namespace
 
@@ -76,64 +60,24 @@ Raster MakePreview(const Raster& frame, const PreviewEffect& effect, QSize area)
 }
 
 CEffectPreview::CEffectPreview(const Raster& frame, QWidget* parent)
-    : QWidget(parent), frame_(std::make_shared<const Raster>(frame))
+    : QWidget(parent), frame_(std::make_shared<const Raster>(frame)), worker_(this)
 {
     setMinimumSize(kPreviewSide, kPreviewSide);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-CEffectPreview::~CEffectPreview()
-{
-    if (worker_.joinable()) worker_.join();
-}
-
 void CEffectPreview::Request(const PreviewEffect& effect)
 {
     effect_ = effect;
-    requested_ = true;
-    ++generation_;
-    // A running worker finishes its picture; the newest request starts when
-    // it arrives, so at most one thread runs and the latest effect wins.
-    if (!worker_.joinable()) Start();
-}
-
-void CEffectPreview::Start()
-{
     const QSize area = size().expandedTo(minimumSize());
-    const uint64_t generation = generation_;
-    const PreviewEffect effect = effect_;
-    std::shared_ptr<const Raster> frame = frame_;
-    worker_ = std::thread([frame, effect, area, generation, target = this] {
-        const QImage picture = ToImage(MakePreview(*frame, effect, area), area);
-        // Queued to the window's thread; dropped when the window is gone.
-        QMetaObject::invokeMethod(
-            target, [target, generation, picture, effect] { target->Arrived(generation, picture, effect); },
-            Qt::QueuedConnection);
+    worker_.Request([frame = frame_, effect, area, target = this]() -> std::function<void()> {
+        QImage picture = CentredOnGrey(MakePreview(*frame, effect, area), area);
+        return [target, effect, picture = std::move(picture)] {
+            target->shown_ = picture;
+            target->shownEffect_ = effect;
+            target->update();
+        };
     });
-}
-
-void CEffectPreview::Arrived(uint64_t generation, QImage picture, PreviewEffect effect)
-{
-    if (worker_.joinable()) worker_.join();
-    if (generation == generation_) {
-        shown_ = std::move(picture);
-        shownEffect_ = effect;
-        shownGeneration_ = generation;
-        update();
-    } else {
-        Start();
-    }
-}
-
-void CEffectPreview::Wait()
-{
-    if (!requested_) return;
-    while (shownGeneration_ != generation_) {
-        if (!worker_.joinable()) Start();
-        worker_.join();
-        // The picture's arrival was queued by the worker; take it now.
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 void CEffectPreview::paintEvent(QPaintEvent*)
@@ -145,7 +89,7 @@ void CEffectPreview::paintEvent(QPaintEvent*)
 
 void CEffectPreview::resizeEvent(QResizeEvent*)
 {
-    if (requested_) Request(effect_);
+    if (worker_.Requested()) Request(effect_);
 }
 
 } // namespace vex

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <QImage>
 #include <QSize>
 #include <QWidget>
 
+#include "editor/dialogs/LatestPicture.h"
 #include "image/Raster.h"
 
 namespace vex {
@@ -37,13 +37,12 @@ class CEffectPreview : public QWidget {
     Q_OBJECT
 public:
     CEffectPreview(const Raster& frame, QWidget* parent = nullptr);
-    ~CEffectPreview() override;
 
-    // Starts a new picture for `effect`; a picture still being made for an
-    // older effect is dropped when it arrives.
+    // Asks for a picture of `effect`; with one being made, this one starts
+    // when it arrives (the latest request wins).
     void Request(const PreviewEffect& effect);
     // Waits until the latest request is shown (tests, closing).
-    void Wait();
+    void Wait() { worker_.Wait(); }
     // The picture shown now (scaled effect, centred on grey), and the
     // effect it was made for.
     const QImage& Shown() const { return shown_; }
@@ -54,17 +53,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Start();
-    void Arrived(uint64_t generation, QImage picture, PreviewEffect effect);
-
     std::shared_ptr<const Raster> frame_;
     PreviewEffect effect_;
-    bool requested_ = false;
-    uint64_t generation_ = 0;
-    uint64_t shownGeneration_ = 0;
-    std::thread worker_;
     QImage shown_;
     std::optional<PreviewEffect> shownEffect_;
+    // Last, so it is joined before the picture it writes to goes.
+    LatestPicture worker_;
 };
 
 } // namespace vex

@@ -6,23 +6,20 @@
 // refresh and starts when the running one has arrived, so the window never
 // waits on the preview and the preview never waits on itself.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QImage>
 #include <QSize>
 #include <QWidget>
 
+#include "editor/dialogs/LatestPicture.h"
 #include "image/Raster.h"
 #include "processing/OperationTable.h"
 
 namespace vex {
-
-class UiChannel;
 
 // An operation of the operation table with its arguments.
 struct TransformRequest {
@@ -44,48 +41,30 @@ class CTransformPreview : public QWidget {
 public:
     // The area is fixed so the preview's scale does not follow the layout.
     CTransformPreview(const Raster& source, QSize area, QWidget* parent = nullptr);
-    ~CTransformPreview() override;
 
     // Asks for a picture of `request`. Returns at once: with a refresh
     // running, this one becomes the pending refresh (replacing an older
     // pending one) and starts when the running one arrives.
     void Refresh(const TransformRequest& request);
     // Waits until the latest refresh is shown (tests and closing).
-    void Wait();
+    void Wait() { worker_.Wait(); }
     // The picture last shown, as made (not yet placed in the area).
     const Raster& Shown() const { return shown_; }
     QSize Area() const { return area_; }
     // Called on the worker thread before each picture is made; tests use it
     // to hold a refresh while they ask for more.
-    void SetWorkerHook(std::function<void()> hook) { hook_ = std::move(hook); }
+    void SetWorkerHook(std::function<void()> hook) { worker_.SetWorkerHook(std::move(hook)); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // What a worker makes; read only after the worker has been joined.
-    struct Made {
-        Raster raster;
-        QImage image;
-    };
-
-    void Start();
-    // On the window's thread: the worker of `generation` has finished.
-    void Collect(uint64_t generation);
-
     std::shared_ptr<const Raster> source_;
     QSize area_;
-    TransformRequest request_;
-    bool requested_ = false;
-    uint64_t generation_ = 0;        // the latest refresh asked for
-    uint64_t runningGeneration_ = 0; // the refresh the worker makes
-    uint64_t shownGeneration_ = 0;
-    std::thread worker_;
-    std::shared_ptr<Made> made_;
-    UiChannel* channel_ = nullptr;
-    std::function<void()> hook_;
     Raster shown_;
     QImage picture_;
+    // Last, so it is joined before the pictures it writes to go.
+    LatestPicture worker_;
 };
 
 } // namespace vex
