@@ -72,8 +72,8 @@ void UnpackPlanes(const uint8_t* line, uint64_t bytesPerLine, int planes, uint32
 unsigned LoneBytes(uint64_t counts)
 {
     if (counts == 0) return 8;
-    if constexpr (std::endian::native == std::endian::little) return static_cast<unsigned>(std::countr_zero(counts)) / 8;
-    else return static_cast<unsigned>(std::countl_zero(counts)) / 8;
+    const int before = std::endian::native == std::endian::little ? std::countr_zero(counts) : std::countl_zero(counts);
+    return static_cast<unsigned>(before) / 8;
 }
 
 // The run-length data, a line at a time: a run may go on into the next line.

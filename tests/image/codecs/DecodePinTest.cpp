@@ -379,7 +379,8 @@ std::vector<NamedFile> NamedFiles()
         }
         cases.push_back({"sparse runs", file});
         const size_t cut = 128 + data.size() * 2 / 3;
-        cases.push_back({"cut sparse", std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut))});
+        const auto end = file.begin() + static_cast<std::ptrdiff_t>(cut);
+        cases.push_back({"cut sparse", std::vector<uint8_t>(file.begin(), end)});
     }
     return cases;
 }

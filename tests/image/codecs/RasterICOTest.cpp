@@ -272,7 +272,8 @@ TEST(RasterICO, ThirtyTwoBitPixelsKeepEveryByte)
 {
     const struct {
         uint32_t w, h;
-    } sizes[] = {{1, 1}, {2, 3}, {3, 1}, {4, 2}, {5, 3}, {7, 5}, {8, 1}, {9, 2}, {16, 2}, {17, 4}, {64, 3}, {255, 2}, {256, 256}};
+    } sizes[] = {{1, 1}, {2, 3},  {3, 1},  {4, 2},  {5, 3},   {7, 5},   {8, 1},
+                 {9, 2}, {16, 2}, {17, 4}, {64, 3}, {255, 2}, {256, 256}};
     for (const auto& sz : sizes) {
         const auto stored = [](uint32_t x, uint32_t y) {
             const uint32_t alpha = 1 + (x * 7 + y * 3) % 254; // never 0 or 255: a real alpha plane
