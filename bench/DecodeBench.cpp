@@ -5,9 +5,12 @@
 // temporary folder; never the source tree) and times our reader on each
 // beside the bare library loop on the same bytes: libjpeg's scanlines into
 // one scratch row, libtiff's decoded strips into one scratch strip. The bare
-// loop is the floor any reader of that library pays.
+// loop is the floor any reader of that library pays; the same loop keeping
+// every row in a whole picture of fresh memory is the floor of one that
+// returns the picture.
 // bench/library_compare times Pillow and ImageMagick on the same files.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +111,33 @@ void BM_BareJpeg(benchmark::State& state, const Sample* s)
     }
 }
 
+// The same loop with every row kept in a whole picture of fresh memory, as
+// any reader that returns the picture must: the floor for ours.
+void BM_BareJpegFrame(benchmark::State& state, const Sample* s)
+{
+    const std::vector<uint8_t> bytes = ReadAll(PathOf(*s));
+    for (auto _ : state) {
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr err;
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        const size_t stride = size_t{cinfo.output_width} * cinfo.output_components;
+        auto* frame = static_cast<uint8_t*>(std::calloc(stride * cinfo.output_height, 1));
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW rows[1] = {frame + stride * cinfo.output_scanline};
+            jpeg_read_scanlines(&cinfo, rows, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(frame);
+        std::free(frame);
+    }
+}
+
 void BM_BareTiff(benchmark::State& state, const Sample* s)
 {
     const std::string path = PathOf(*s);
@@ -122,6 +152,27 @@ void BM_BareTiff(benchmark::State& state, const Sample* s)
             TIFFReadEncodedStrip(tif, i, strip.data(), static_cast<tmsize_t>(strip.size()));
         TIFFClose(tif);
         benchmark::DoNotOptimize(strip.data());
+    }
+}
+
+// The strips decoded straight into a whole picture of fresh memory.
+void BM_BareTiffFrame(benchmark::State& state, const Sample* s)
+{
+    const std::string path = PathOf(*s);
+    for (auto _ : state) {
+        TIFF* tif = TIFFOpen(path.c_str(), "rm");
+        if (!tif) {
+            state.SkipWithError("cannot open");
+            break;
+        }
+        const auto stripBytes = static_cast<size_t>(TIFFStripSize(tif));
+        const size_t strips = TIFFNumberOfStrips(tif);
+        auto* frame = static_cast<uint8_t*>(std::calloc(stripBytes * strips, 1));
+        for (tstrip_t i = 0; i < strips; ++i)
+            TIFFReadEncodedStrip(tif, i, frame + stripBytes * i, static_cast<tmsize_t>(stripBytes));
+        TIFFClose(tif);
+        benchmark::DoNotOptimize(frame);
+        std::free(frame);
     }
 }
 
@@ -152,6 +203,10 @@ int main(int argc, char** argv)
             ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark((std::string("BareLibrary/") + s.name).c_str(),
                                      s.type == vex::TypeJpg ? BM_BareJpeg : BM_BareTiff, &s)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark((std::string("BareFrame/") + s.name).c_str(),
+                                     s.type == vex::TypeJpg ? BM_BareJpegFrame : BM_BareTiffFrame, &s)
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime();
     }

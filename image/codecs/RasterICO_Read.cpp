@@ -1,6 +1,7 @@
 // Reading one image of an icon or cursor directory.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,36 @@ bool MaskBit(const std::vector<uint8_t>& mask, uint32_t width, uint32_t x, uint3
 }
 
 uint32_t EntryLongSide(const IconDirEntry& e) { return std::max(EntrySide(e.width), EntrySide(e.height)); }
+
+// A row of blue-green-red-alpha pixels into colour and alpha. On
+// little-endian machines four pixels are taken as two words and their colour
+// put down as two words whose last bytes the next store overwrites, while a
+// pixel is left after them; the rest go byte by byte so nothing lands past
+// the row.
+void SplitAlpha(const uint8_t* src, uint32_t width, uint8_t* dst, uint8_t* alpha)
+{
+    uint32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 5 <= width; x += 4, src += 16, dst += 12) {
+            uint64_t lo, hi;
+            std::memcpy(&lo, src, 8);
+            std::memcpy(&hi, src + 8, 8);
+            const uint64_t first = (lo & 0xFFFFFF) | ((lo >> 8) & 0xFFFFFF000000ull);
+            const uint64_t second = (hi & 0xFFFFFF) | ((hi >> 8) & 0xFFFFFF000000ull);
+            const auto four = static_cast<uint32_t>(((lo >> 24) & 0xFF) | ((lo >> 48) & 0xFF00) |
+                                                    ((hi >> 8) & 0xFF0000) | ((hi >> 32) & 0xFF000000));
+            std::memcpy(dst, &first, 8);
+            std::memcpy(dst + 6, &second, 8);
+            std::memcpy(alpha + x, &four, 4);
+        }
+    }
+    for (; x < width; ++x, src += 4, dst += 3) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+        alpha[x] = src[3];
+    }
+}
 
 } // namespace
 
@@ -151,16 +182,16 @@ bool RasterICO::ReadBitmapPlanes(ByteStream* stream, uint32_t bitCount, std::vec
         for (uint32_t i = 0; i < GetNumColors(); ++i) pal[i].reserved = 0;
     }
     if (bitCount == 32) {
+        // Rows are read some 64 KiB at a time, not one by one.
         const uint64_t rowBytes = uint64_t{w} * 4;
-        std::vector<uint8_t> row(rowBytes);
+        const uint32_t rowsPerRead = static_cast<uint32_t>(std::clamp<uint64_t>(65536 / rowBytes, 1, h));
+        std::vector<uint8_t> rows(rowBytes * rowsPerRead);
         if (!AlphaCreate()) return Fail("Can't allocate memory");
-        for (uint32_t y = 0; y < h; ++y) {
-            if (!stream->ReadExact(row.data(), rowBytes)) return Fail("Icon pixels are truncated");
-            uint8_t* dst = GetBits(y);
-            for (uint32_t x = 0; x < w; ++x) {
-                std::memcpy(dst + uint64_t{x} * 3, &row[uint64_t{x} * 4], 3);
-                AlphaSet(x, y, row[uint64_t{x} * 4 + 3]);
-            }
+        for (uint32_t y = 0; y < h; y += rowsPerRead) {
+            const uint32_t n = std::min(rowsPerRead, h - y);
+            if (!stream->ReadExact(rows.data(), rowBytes * n)) return Fail("Icon pixels are truncated");
+            for (uint32_t r = 0; r < n; ++r)
+                SplitAlpha(rows.data() + rowBytes * r, w, GetBits(y + r), AlphaGetPointer() + uint64_t{y + r} * w);
         }
     } else if (!stream->ReadExact(GetBits(), uint64_t{GetEffWidth()} * h)) {
         return Fail("Icon pixels are truncated");

@@ -2,6 +2,7 @@
 #include "image/codecs/RasterPCX.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -66,6 +67,15 @@ void UnpackPlanes(const uint8_t* line, uint64_t bytesPerLine, int planes, uint32
     }
 }
 
+// Of eight bytes loaded in memory order, how many come before the first
+// whose top two bits are set (a run count); `counts` holds those top bits.
+unsigned LoneBytes(uint64_t counts)
+{
+    if (counts == 0) return 8;
+    const int before = std::endian::native == std::endian::little ? std::countr_zero(counts) : std::countl_zero(counts);
+    return static_cast<unsigned>(before) / 8;
+}
+
 // The run-length data, a line at a time: a run may go on into the next line.
 class RunReader {
 public:
@@ -85,16 +95,17 @@ public:
                 const uint8_t* const end = start + in_.Buffered();
                 const uint8_t* p = start;
                 while (p + 1 < end && at < n) {
-                    // Eight bytes without a run count are eight pixels.
-                    if (end - p >= 8 && n - at >= 8) {
+                    // A stretch of lone bytes is copied eight at a time, up
+                    // to the first run count among them.
+                    if (p[0] < 0xC0 && end - p >= 8 && n - at >= 8) {
                         uint64_t eight;
                         std::memcpy(&eight, p, 8);
-                        if ((eight & (eight << 1) & 0x8080808080808080ull) == 0) {
-                            std::memcpy(out + at, p, 8);
-                            p += 8;
-                            at += 8;
-                            continue;
-                        }
+                        std::memcpy(out + at, p, 8);
+                        const uint64_t counts = eight & (eight << 1) & 0x8080808080808080ull;
+                        const unsigned lone = LoneBytes(counts);
+                        p += lone;
+                        at += lone;
+                        continue;
                     }
                     // A lone byte is a run of one: runs and lone bytes mix
                     // unpredictably, so both take the same path.
@@ -110,7 +121,10 @@ public:
                         }
                         continue;
                     }
-                    std::memset(out + at, value, 64);
+                    // Most runs are short: one small store, and the room of
+                    // the longest run only when needed.
+                    std::memset(out + at, value, 16);
+                    if (count > 16) std::memset(out + at, value, 64);
                     at += count;
                 }
                 in_.Advance(static_cast<size_t>(p - start));

@@ -91,6 +91,22 @@ struct PacketState {
     uint8_t value[4] = {};
 };
 
+// n copies of one pixel; the sizes are spelled out so each copy is a fixed move.
+void FillPixels(uint8_t* at, const uint8_t* value, uint32_t n, int bytes)
+{
+    switch (bytes) {
+    case 1: std::memset(at, value[0], n); break;
+    case 2:
+        for (uint32_t i = 0; i < n; ++i, at += 2) std::memcpy(at, value, 2);
+        break;
+    case 3:
+        for (uint32_t i = 0; i < n; ++i, at += 3) std::memcpy(at, value, 3);
+        break;
+    default:
+        for (uint32_t i = 0; i < n; ++i, at += 4) std::memcpy(at, value, 4);
+    }
+}
+
 bool ReadRow(BufferedReader& in, uint8_t* row, uint32_t width, int bytes, bool rle, PacketState& state)
 {
     if (!rle) return in.ReadExact(row, uint64_t{width} * bytes);
@@ -106,10 +122,8 @@ bool ReadRow(BufferedReader& in, uint8_t* row, uint32_t width, int bytes, bool r
         uint8_t* at = row + uint64_t{x} * bytes;
         if (!state.repeat) {
             if (!in.ReadExact(at, uint64_t{n} * bytes)) return false;
-        } else if (bytes == 1) {
-            std::memset(at, state.value[0], n);
         } else {
-            for (uint32_t i = 0; i < n; ++i, at += bytes) std::memcpy(at, state.value, bytes);
+            FillPixels(at, state.value, n, bytes);
         }
         x += n;
         state.left -= static_cast<int>(n);
@@ -117,15 +131,9 @@ bool ReadRow(BufferedReader& in, uint8_t* row, uint32_t width, int bytes, bool r
     return true;
 }
 
-// One row of 2, 3 or 4-byte pixels into 24-bit colour and the attribute values.
+// One row of 2 or 4-byte pixels into 24-bit colour and the attribute values.
 void ConvertRow(const uint8_t* row, uint32_t width, int bytes, bool premultiplied, uint8_t* dst, uint8_t* alphaRow)
 {
-    if (bytes == 3) {
-        // Already blue, green, red; the attribute of such a pixel is opaque.
-        std::memcpy(dst, row, uint64_t{width} * 3);
-        if (alphaRow) std::memset(alphaRow, 255, width);
-        return;
-    }
     if (bytes == 4 && !premultiplied) {
         for (uint32_t x = 0; x < width; ++x, row += 4, dst += 3) {
             dst[0] = row[0];
@@ -217,21 +225,25 @@ bool RasterTGA::DecodeStream(ByteStream* stream)
     BufferedReader in(stream);
     uint8_t* alpha = AlphaGetPointer();
     bool anyAttribute = false;
+    // Pixels stored as the picture holds them (one-byte indices or grey,
+    // three-byte blue-green-red) are read straight into it.
+    const bool direct = (depth == 8 && !greyAlpha) || bytes == 3;
     for (uint32_t fileRow = 0; fileRow < h.height; ++fileRow) {
         if (GetEscape()) return fail("Cancelled");
-        if (!ReadRow(in, row.data(), h.width, bytes, rle, state)) return fail("corrupted TGA");
         const uint32_t y = topDown ? h.height - 1 - fileRow : fileRow;
         uint8_t* dst = GetBits(y);
         uint8_t* alphaRow = alpha ? alpha + uint64_t{y} * h.width : nullptr;
-        if (greyAlpha) {
+        if (!ReadRow(in, direct ? dst : row.data(), h.width, bytes, rle, state)) return fail("corrupted TGA");
+        if (direct) {
+            // Three-byte pixels carry no attribute: opaque.
+            if (alphaRow && bytes == 3) std::memset(alphaRow, 255, h.width);
+        } else if (greyAlpha) {
             for (uint32_t x = 0; x < h.width; ++x) {
                 RgbQuad c{row[2 * uint64_t{x}], 0, 0, row[2 * uint64_t{x} + 1]};
                 if (said == AlphaStatement::Premultiplied) c = Unpremultiply(c);
                 dst[x] = c.blue;
                 if (alphaRow) alphaRow[x] = c.reserved;
             }
-        } else if (depth == 8) {
-            std::memcpy(dst, row.data(), h.width);
         } else {
             ConvertRow(row.data(), h.width, bytes, said == AlphaStatement::Premultiplied, dst, alphaRow);
         }

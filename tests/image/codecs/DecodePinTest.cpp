@@ -266,15 +266,18 @@ std::vector<uint8_t> PcxHeader(int bits, int planes, uint32_t w, uint32_t h, uin
     return b.v;
 }
 
-// Run-length data of random lines, with runs and lone bytes of every kind.
-std::vector<uint8_t> PcxData(uint64_t bytes, uint32_t seed)
+// Run-length data of random lines, with runs and lone bytes of every kind;
+// one packet in `runEvery` is a run (of 1 to 63 bytes, or of none when
+// `emptyRuns`), as in pictures with few runs and lone bytes of any value.
+std::vector<uint8_t> PcxData(uint64_t bytes, uint32_t seed, uint32_t runEvery = 3, bool emptyRuns = false)
 {
     Lcg rng{seed};
     std::vector<uint8_t> out;
     for (uint64_t at = 0; at < bytes;) {
         const uint32_t r = rng.Next();
-        if (r % 3 == 0) {
-            const uint64_t run = std::min<uint64_t>(1 + rng.Next() % 63, bytes - at);
+        if (r % runEvery == 0) {
+            const uint64_t shortest = emptyRuns ? 0 : 1;
+            const uint64_t run = std::min<uint64_t>(shortest + rng.Next() % (64 - shortest), bytes - at);
             out.push_back(static_cast<uint8_t>(0xC0 | run));
             out.push_back(static_cast<uint8_t>(rng.Next()));
             at += run;
@@ -353,6 +356,32 @@ std::vector<NamedFile> NamedFiles()
     std::vector<uint8_t> spanning = PcxHeader(8, 1, 4, 2, 4);
     spanning.insert(spanning.end(), {0xC5, 1, 0xC5, 2});
     cases.push_back({"spanning run", spanning});
+    // Mostly lone bytes, some of them written as runs of one (as photographs
+    // come out), empty runs, odd line lengths and padding, runs crossing lines.
+    const struct {
+        int bits, planes;
+        uint32_t w, h, extra, runEvery;
+        bool emptyRuns;
+    } sparse[] = {{1, 1, 1, 1, 1, 9, false},    {1, 1, 203, 9, 1, 7, true},  {4, 1, 7, 5, 1, 11, false},
+                  {4, 1, 64, 3, 0, 5, true},    {8, 1, 1, 1, 0, 4, false},   {8, 1, 3, 2, 1, 13, true},
+                  {8, 1, 257, 9, 1, 6, false},  {8, 1, 640, 11, 0, 17, true}, {8, 1, 1001, 4, 3, 40, false},
+                  {1, 4, 9, 3, 1, 8, false},    {1, 3, 100, 6, 1, 5, true},  {8, 3, 5, 4, 3, 7, false},
+                  {8, 3, 333, 7, 1, 9, true},   {8, 3, 64, 5, 0, 25, false}, {8, 4, 3, 3, 1, 6, false},
+                  {8, 4, 129, 5, 1, 10, true}};
+    for (const auto& s : sparse) {
+        const uint32_t bpl = (s.w * s.bits + 7) / 8 + s.extra;
+        std::vector<uint8_t> file = PcxHeader(s.bits, s.planes, s.w, s.h, bpl);
+        const std::vector<uint8_t> data = PcxData(uint64_t{bpl} * s.planes * s.h, seed++, s.runEvery, s.emptyRuns);
+        file.insert(file.end(), data.begin(), data.end());
+        if (s.bits == 8 && s.planes == 1) {
+            file.push_back(12);
+            for (int i = 0; i < 768; ++i) file.push_back(static_cast<uint8_t>(i * 5 + 1));
+        }
+        cases.push_back({"sparse runs", file});
+        const size_t cut = 128 + data.size() * 2 / 3;
+        const auto end = file.begin() + static_cast<std::ptrdiff_t>(cut);
+        cases.push_back({"cut sparse", std::vector<uint8_t>(file.begin(), end)});
+    }
     return cases;
 }
 
@@ -360,12 +389,12 @@ std::vector<NamedFile> NamedFiles()
 
 // Run-length packets of random pixels, runs and raw stretches mixed, running
 // across rows.
-std::vector<uint8_t> TgaRuns(uint64_t pixels, int bytes, uint32_t seed)
+std::vector<uint8_t> TgaRuns(uint64_t pixels, int bytes, uint32_t seed, uint32_t longest = 128)
 {
     Lcg rng{seed};
     std::vector<uint8_t> out;
     for (uint64_t at = 0; at < pixels;) {
-        const uint64_t n = std::min<uint64_t>(1 + rng.Next() % 128, pixels - at);
+        const uint64_t n = std::min<uint64_t>(1 + rng.Next() % longest, pixels - at);
         const bool repeat = rng.Next() % 2;
         out.push_back(static_cast<uint8_t>((repeat ? 0x80 : 0) | (n - 1)));
         for (uint64_t i = 0; i < (repeat ? 1 : n); ++i)
@@ -375,15 +404,46 @@ std::vector<uint8_t> TgaRuns(uint64_t pixels, int bytes, uint32_t seed)
     return out;
 }
 
+struct TgaShape {
+    int type, bits, mapBits;
+    uint16_t w, h;
+    uint8_t descriptor;
+    int attributesType; // -1: no extension area
+    uint32_t longestRun = 128; // packets of 1 to this many pixels
+};
+
+void AddTga(std::vector<NamedFile>& cases, const TgaShape& s, uint32_t& seed)
+{
+    const int bytes = (s.bits + 7) / 8;
+    const int mapBytes = (s.mapBits + 7) / 8;
+    const uint16_t mapLength = s.mapBits ? 200 : 0;
+    Bytes b;
+    b.u8(3).u8(s.mapBits ? 1 : 0).u8(s.type).u16(s.mapBits ? 20 : 0).u16(mapLength).u8(s.mapBits);
+    b.u16(0).u16(0).u16(s.w).u16(s.h).u8(s.bits).u8(s.descriptor).raw({'i', 'd', '!'});
+    Lcg rng{seed++};
+    for (int i = 0; i < mapLength * mapBytes; ++i) b.u8(rng.Next());
+    const uint64_t pixels = uint64_t{s.w} * s.h;
+    if (s.type & 8) {
+        b.raw(TgaRuns(pixels, bytes, seed++, s.longestRun));
+    } else {
+        for (uint64_t i = 0; i < pixels * bytes; ++i) b.u8(s.type == 1 ? rng.Next() % 220 : rng.Next());
+    }
+    if (s.attributesType >= 0) {
+        const uint32_t at = static_cast<uint32_t>(b.size());
+        b.u16(495).zeros(492).u8(s.attributesType);
+        b.u32(at).u32(0).raw({'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0});
+    }
+    cases.push_back({"targa", b.v});
+    for (size_t cut : {size_t{18}, size_t{40}, b.size() / 2, b.size() - 1}) {
+        if (s.attributesType >= 0) continue;
+        cases.push_back({"cut targa", std::vector<uint8_t>(b.v.begin(), b.v.begin() + static_cast<std::ptrdiff_t>(cut))});
+    }
+}
+
 std::vector<NamedFile> TgaCases()
 {
     std::vector<NamedFile> cases;
-    const struct {
-        int type, bits, mapBits;
-        uint16_t w, h;
-        uint8_t descriptor;
-        int attributesType; // -1: no extension area
-    } shapes[] = {
+    const TgaShape shapes[] = {
         {1, 8, 24, 13, 7, 0x00, -1},  {1, 8, 16, 9, 4, 0x01, -1},   {1, 8, 32, 16, 5, 0x28, 3},
         {9, 8, 24, 31, 9, 0x20, -1},  {2, 15, 0, 7, 3, 0x00, -1},   {2, 16, 0, 11, 5, 0x01, -1},
         {2, 24, 0, 33, 17, 0x00, -1}, {2, 24, 0, 300, 200, 0x20, -1}, {2, 32, 0, 19, 6, 0x08, -1},
@@ -393,32 +453,22 @@ std::vector<NamedFile> TgaCases()
         {11, 8, 0, 99, 5, 0x20, -1},  {11, 16, 0, 14, 6, 0x38, 3},
     };
     uint32_t seed = 9;
-    for (const auto& s : shapes) {
-        const int bytes = (s.bits + 7) / 8;
-        const int mapBytes = (s.mapBits + 7) / 8;
-        const uint16_t mapLength = s.mapBits ? 200 : 0;
-        Bytes b;
-        b.u8(3).u8(s.mapBits ? 1 : 0).u8(s.type).u16(s.mapBits ? 20 : 0).u16(mapLength).u8(s.mapBits);
-        b.u16(0).u16(0).u16(s.w).u16(s.h).u8(s.bits).u8(s.descriptor).raw({'i', 'd', '!'});
-        Lcg rng{seed++};
-        for (int i = 0; i < mapLength * mapBytes; ++i) b.u8(rng.Next());
-        const uint64_t pixels = uint64_t{s.w} * s.h;
-        if (s.type & 8) {
-            b.raw(TgaRuns(pixels, bytes, seed++));
-        } else {
-            for (uint64_t i = 0; i < pixels * bytes; ++i) b.u8(s.type == 1 ? rng.Next() % 220 : rng.Next());
-        }
-        if (s.attributesType >= 0) {
-            const uint32_t at = static_cast<uint32_t>(b.size());
-            b.u16(495).zeros(492).u8(s.attributesType);
-            b.u32(at).u32(0).raw({'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0});
-        }
-        cases.push_back({"targa", b.v});
-        for (size_t cut : {size_t{18}, size_t{40}, b.size() / 2, b.size() - 1}) {
-            if (s.attributesType >= 0) continue;
-            cases.push_back({"cut targa", std::vector<uint8_t>(b.v.begin(), b.v.begin() + static_cast<std::ptrdiff_t>(cut))});
-        }
-    }
+    for (const TgaShape& s : shapes) AddTga(cases, s, seed);
+    // Every depth with and without run-length packets, bottom-up and
+    // top-down, mirrored, odd widths, one pixel, and packets crossing rows
+    // both short and long (long raw stretches are how photographs come out).
+    const TgaShape more[] = {
+        {10, 15, 0, 1, 1, 0x00, -1},      {10, 15, 0, 37, 11, 0x20, -1, 5},  {2, 15, 0, 41, 3, 0x20, -1},
+        {10, 16, 0, 23, 7, 0x21, -1, 3},  {2, 16, 0, 5, 9, 0x01, 3},         {9, 8, 16, 29, 6, 0x00, -1, 4},
+        {9, 8, 32, 13, 5, 0x28, 3},       {1, 8, 24, 3, 3, 0x30, -1},        {10, 24, 0, 1, 1, 0x20, -1},
+        {10, 24, 0, 1, 9, 0x00, -1, 2},   {10, 24, 0, 129, 5, 0x00, -1},     {10, 24, 0, 257, 4, 0x20, -1, 2},
+        {10, 24, 0, 45, 7, 0x30, -1, 9},  {2, 24, 0, 1, 1, 0x00, -1},        {2, 24, 0, 77, 5, 0x10, -1},
+        {10, 32, 0, 1, 1, 0x08, -1},      {10, 32, 0, 131, 6, 0x08, -1},     {10, 32, 0, 33, 7, 0x28, 3, 6},
+        {10, 32, 0, 31, 5, 0x08, 4, 3},   {2, 32, 0, 61, 4, 0x28, -1},       {2, 32, 0, 7, 3, 0x00, 2},
+        {11, 8, 0, 1, 1, 0x00, -1},       {11, 8, 0, 300, 3, 0x00, -1, 7},   {11, 16, 0, 9, 5, 0x28, 4, 4},
+        {3, 16, 0, 3, 2, 0x08, -1},       {10, 24, 0, 700, 60, 0x20, -1},    {10, 32, 0, 300, 20, 0x08, 3},
+    };
+    for (const TgaShape& s : more) AddTga(cases, s, seed);
     return cases;
 }
 

@@ -266,6 +266,38 @@ TEST(RasterICO, ThirtyTwoBitRowsAreUnpadded)
         for (uint32_t x = 0; x < 15; ++x) EXPECT_EQ(img.GetPixelColor(x, y), MakeRgb(uint8_t(x), uint8_t(y), 7, 255));
 }
 
+// Every colour and alpha byte of 32 bpp pixels reaches the picture, whatever
+// the width (one pixel, odd, the widest).
+TEST(RasterICO, ThirtyTwoBitPixelsKeepEveryByte)
+{
+    const struct {
+        uint32_t w, h;
+    } sizes[] = {{1, 1}, {2, 3},  {3, 1},  {4, 2},  {5, 3},   {7, 5},   {8, 1},
+                 {9, 2}, {16, 2}, {17, 4}, {64, 3}, {255, 2}, {256, 256}};
+    for (const auto& sz : sizes) {
+        const auto stored = [](uint32_t x, uint32_t y) {
+            const uint32_t alpha = 1 + (x * 7 + y * 3) % 254; // never 0 or 255: a real alpha plane
+            return alpha << 24 | ((x * 5 + y) & 0xFF) << 16 | ((y * 11) & 0xFF) << 8 | ((x ^ y) & 0xFF);
+        };
+        std::vector<uint32_t> px;
+        for (uint32_t y = 0; y < sz.h; ++y)
+            for (uint32_t x = 0; x < sz.w; ++x) px.push_back(stored(x, y));
+        Raster img;
+        ASSERT_TRUE(DecodeBytes(img, Icon32(sz.w, sz.h, px, test::FlatMask(sz.w, sz.h, 0)), TypeIco))
+            << sz.w << "x" << sz.h << ": " << img.GetLastError();
+        ASSERT_TRUE(img.AlphaIsValid()) << sz.w << "x" << sz.h;
+        for (uint32_t y = 0; y < sz.h; ++y)
+            for (uint32_t x = 0; x < sz.w; ++x) {
+                const uint32_t v = stored(x, y);
+                const RgbQuad want = MakeRgb(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24));
+                ASSERT_EQ(img.GetPixelColor(x, y), want) << "at " << x << "," << y << " of " << sz.w << "x" << sz.h;
+                ASSERT_EQ(img.AlphaGet(x, y), v >> 24)
+                    << "have " << int{img.AlphaGet(x, y)} << " want " << (v >> 24) << " at " << x << "," << y << " of "
+                    << sz.w << "x" << sz.h;
+            }
+    }
+}
+
 // A size byte of 0 means 256, as every icon since 2007 uses it.
 TEST(RasterICO, SizeByteZeroMeans256)
 {
