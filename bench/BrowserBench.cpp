@@ -270,13 +270,16 @@ int MeasureDelete(int argc, char** argv, const std::string& dir, int count, bool
             for (int i = 0; i < kDeleted; ++i) list.item(i * step)->setSelected(true);
         }
         QTimer::singleShot(200, [&] {
+            // Deleting behind the list's back is not the list's time: the
+            // clock starts once the files are gone.
+            if (!command)
+                for (int i = 0; i < kDeleted; ++i) std::filesystem::remove(dir + "/" + SmallName(i * step));
             meter.longestGap = 0;
             meter.busiestGapCpu = 0;
-            started = meter.clock.elapsed();
+            meter.lastTick = started = meter.clock.elapsed();
+            meter.lastTickCpu = ThreadCpuMs();
             uiBefore = CpuSeconds(RUSAGE_THREAD);
             if (command) list.DeleteSelectedFiles();
-            else
-                for (int i = 0; i < kDeleted; ++i) std::filesystem::remove(dir + "/" + SmallName(i * step));
         });
     });
     QTimer::singleShot(600000, &app, &QApplication::quit);
