@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <utility>
 #include <cstring>
+#include <utility>
 #include <unistd.h>
 
 #include <QCoreApplication>
