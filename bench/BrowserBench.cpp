@@ -8,6 +8,12 @@
 // each listed in a fresh process, with the processor time of the whole
 // process and of the user-interface thread alone; both should grow in step
 // with the file count. --growth runs the series alone.
+// --delete runs the removal series alone: 1,000 files spread evenly over
+// folders of 5,000, 20,000 and 50,000 small icons go, once deleted behind
+// the list's back (the watcher reports them) and once through the Delete
+// command; the time until the list has dropped their tiles, the processor
+// time of the user-interface thread and the longest event-loop gap. The
+// files are written back afterwards.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +24,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <QApplication>
@@ -106,6 +113,13 @@ void GenerateJpegs(const std::string& dir)
     }
 }
 
+std::string SmallName(int i)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "small%05d.ico", i);
+    return name;
+}
+
 // Small icons under many names: the list's own bookkeeping, not decoding,
 // is what grows with the folder.
 void GenerateSmall(const std::string& dir, int count)
@@ -117,9 +131,8 @@ void GenerateSmall(const std::string& dir, int count)
         icons.push_back(Encode(img, vex::TypeIco));
     }
     for (int i = 0; i < count; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "small%05d.ico", i);
-        Write(dir + "/" + name, icons[static_cast<size_t>(i % 8)]);
+        const std::string path = dir + "/" + SmallName(i);
+        if (!std::filesystem::exists(path)) Write(path, icons[static_cast<size_t>(i % 8)]);
     }
 }
 
@@ -153,49 +166,132 @@ long PeakKilobytes()
     return usage.ru_maxrss;
 }
 
+// Watches the event loop through a 5 ms timer: the longest it went without
+// running, and (on a shared machine a gap can be time the thread was not
+// scheduled at all) the processor time the thread spent inside its busiest
+// gap, which is what our own code kept the loop from running.
+struct GapMeter {
+    QElapsedTimer clock;
+    QTimer tick;
+    qint64 lastTick = 0, longestGap = 0, busiestGapAt = 0;
+    double lastTickCpu = 0, busiestGapCpu = 0;
+    std::function<void(qint64)> onTick;
+
+    void Start()
+    {
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            const double cpu = ThreadCpuMs();
+            longestGap = std::max(longestGap, now - lastTick);
+            if (cpu - lastTickCpu > busiestGapCpu) busiestGapCpu = cpu - lastTickCpu, busiestGapAt = lastTick;
+            lastTick = now;
+            lastTickCpu = cpu;
+            if (onTick) onTick(now);
+        });
+        lastTickCpu = ThreadCpuMs();
+        clock.start();
+        tick.start();
+    }
+};
+
+void UseBenchSettings(const std::string& dir)
+{
+    vex::SetSettingsFile(QString::fromStdString(dir + ".settings.ini"));
+    vex::SetSearchPattern("*.*");
+}
+
 int Measure(int argc, char** argv, const std::string& dir, const char* label)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    vex::SetSettingsFile(QString::fromStdString(dir + ".settings.ini"));
-    vex::SetSearchPattern("*.*");
+    UseBenchSettings(dir);
     vex::CIconListCtrl list;
     list.resize(800, 600);
     const long before = PeakKilobytes();
-    QElapsedTimer clock;
-    qint64 first = -1, last = -1, lastTick = 0, longestGap = 0;
-    // On a shared machine a gap can be time the thread was not scheduled at
-    // all; the processor time the thread spent inside its busiest gap is
-    // what our own code kept the loop from running.
-    double lastTickCpu = ThreadCpuMs(), busiestGapCpu = 0;
-    qint64 busiestGapAt = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        const double cpu = ThreadCpuMs();
-        longestGap = std::max(longestGap, now - lastTick);
-        if (cpu - lastTickCpu > busiestGapCpu) busiestGapCpu = cpu - lastTickCpu, busiestGapAt = lastTick;
-        lastTick = now;
-        lastTickCpu = cpu;
+    qint64 first = -1, last = -1;
+    GapMeter meter;
+    meter.onTick = [&](qint64 now) {
         if (first < 0 && list.count() > 0) first = now;
-    });
+    };
     QObject::connect(&list, &vex::CIconListCtrl::listingFinished, [&] {
-        last = clock.elapsed();
+        last = meter.clock.elapsed();
         app.quit();
     });
     const double cpuBefore = CpuSeconds(RUSAGE_SELF), uiBefore = CpuSeconds(RUSAGE_THREAD);
-    clock.start();
-    tick.start();
+    meter.Start();
     list.LoadFolder(QString::fromStdString(dir + "/"), {}, 0);
     app.exec();
     std::printf("%-28s files %5zu  tiles %5d  first tile %6lld ms  last tile %6lld ms  longest event-loop gap %4lld ms "
                 "(busiest gap: %.0f ms of UI-thread CPU, from %lld ms)  peak RSS %6ld KiB (before listing %6ld KiB)  "
                 "CPU %.2f s (UI thread %.2f s)\n",
                 label, CountFiles(dir), list.count(), static_cast<long long>(first), static_cast<long long>(last),
-                static_cast<long long>(longestGap), busiestGapCpu, static_cast<long long>(busiestGapAt), PeakKilobytes(), before,
+                static_cast<long long>(meter.longestGap), meter.busiestGapCpu,
+                static_cast<long long>(meter.busiestGapAt), PeakKilobytes(), before,
                 CpuSeconds(RUSAGE_SELF) - cpuBefore, CpuSeconds(RUSAGE_THREAD) - uiBefore);
     return 0;
+}
+
+const int kDeleted = 1000;
+
+// Lists dir (count small icons), then removes kDeleted files spread evenly
+// over it: from the disk with the watcher reporting, or through the Delete
+// command with the tiles selected. Timed from the removal to the moment the
+// list holds exactly the tiles left.
+int MeasureDelete(int argc, char** argv, const std::string& dir, int count, bool command)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The trash of the Delete command stays beside the files, on their volume.
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir + ".trash-home"));
+    QApplication app(argc, argv);
+    UseBenchSettings(dir);
+    vex::CIconListCtrl list;
+    list.resize(800, 600);
+    list.SetPrompt([](const vex::PromptRequest& r) {
+        if (r.buttons & QMessageBox::Yes) return QMessageBox::Yes;
+        std::fprintf(stderr, "%s\n", r.text.toStdString().c_str());
+        return QMessageBox::Ok;
+    });
+    const int step = count / kDeleted, want = count - kDeleted;
+    GapMeter meter;
+    qint64 started = -1, done = -1;
+    double uiBefore = 0, uiAfter = 0;
+    meter.onTick = [&](qint64 now) {
+        if (started >= 0 && done < 0 && list.count() == want) {
+            done = now;
+            uiAfter = CpuSeconds(RUSAGE_THREAD);
+            // The watcher's echo of the command's own deletions drains too.
+            QTimer::singleShot(command ? 500 : 0, &app, &QApplication::quit);
+        }
+    };
+    QObject::connect(&list, &vex::CIconListCtrl::listingFinished, [&] {
+        if (command) {
+            list.clearSelection();
+            for (int i = 0; i < kDeleted; ++i) list.item(i * step)->setSelected(true);
+        }
+        QTimer::singleShot(200, [&] {
+            // Deleting behind the list's back is not the list's time: the
+            // clock starts once the files are gone.
+            if (!command)
+                for (int i = 0; i < kDeleted; ++i) std::filesystem::remove(dir + "/" + SmallName(i * step));
+            meter.longestGap = 0;
+            meter.busiestGapCpu = 0;
+            meter.lastTick = started = meter.clock.elapsed();
+            meter.lastTickCpu = ThreadCpuMs();
+            uiBefore = CpuSeconds(RUSAGE_THREAD);
+            if (command) list.DeleteSelectedFiles();
+        });
+    });
+    QTimer::singleShot(600000, &app, &QApplication::quit);
+    meter.Start();
+    list.LoadFolder(QString::fromStdString(dir + "/"), {}, 0);
+    app.exec();
+    std::printf("delete %d of %5d %-8s tiles left %5d  done in %6lld ms  UI-thread CPU %7.1f ms  "
+                "longest event-loop gap %5lld ms (busiest gap: %.0f ms of UI-thread CPU)\n",
+                kDeleted, count, command ? "command" : "watcher", list.count(),
+                static_cast<long long>(done < 0 ? -1 : done - started), (uiAfter - uiBefore) * 1e3,
+                static_cast<long long>(meter.longestGap), meter.busiestGapCpu);
+    return list.count() == want ? 0 : 1;
 }
 
 template <typename F>
@@ -218,9 +314,10 @@ int InChild(F&& f)
 int main(int argc, char** argv)
 {
     std::string base = (std::filesystem::temp_directory_path() / "vexmira-browser-bench").string();
-    bool growthOnly = false;
+    bool growthOnly = false, deleteOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--growth") == 0) growthOnly = true;
+        else if (std::strcmp(argv[i], "--delete") == 0) deleteOnly = true;
         else base = argv[i];
     }
     const int growth[] = {5000, 20000, 50000};
@@ -241,6 +338,21 @@ int main(int argc, char** argv)
     if (growthOnly) {
         runGrowth();
         return 0;
+    }
+    if (deleteOnly) {
+        int status = 0;
+        for (int count : growth) {
+            const std::string dir = base + "/small-" + std::to_string(count);
+            for (const bool command : {false, true}) {
+                status |= InChild([&] { return MeasureDelete(argc, argv, dir, count, command); });
+                std::filesystem::remove_all(dir + ".trash-home");
+                InChild([&] {
+                    GenerateSmall(dir, count);
+                    return 0;
+                });
+            }
+        }
+        return status;
     }
     const std::string mixed = base + "/mixed", jpegs = base + "/jpegs";
     // Generation runs in its own process so its memory does not count below.

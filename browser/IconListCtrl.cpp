@@ -1,7 +1,10 @@
 #include "browser/IconListCtrl.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -27,6 +30,8 @@ const QSize kTileCell(96, 64);
 // and with the moment the list was laid out, so captions would wrap one way
 // after listing and another after a file came or went.
 const QSize kTileItem(kTileCell.width() - 4, kTileCell.height() - 2);
+// How long the watcher's removals gather before they leave the list together.
+const int kRemovalGatherMs = 20;
 
 } // namespace
 
@@ -45,6 +50,9 @@ CIconListCtrl::CIconListCtrl(QWidget* parent) : QListWidget(parent), channel_(ne
     setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QListWidget::itemSelectionChanged, this, &CIconListCtrl::OnSelectionChanged);
+    removalTimer_.setSingleShot(true);
+    removalTimer_.setInterval(kRemovalGatherMs);
+    connect(&removalTimer_, &QTimer::timeout, this, &CIconListCtrl::FlushRemovals);
 }
 
 CIconListCtrl::~CIconListCtrl()
@@ -77,6 +85,8 @@ int CIconListCtrl::LoadFolder(const QString& folder, const QString& fileName, in
     tiles_.clear();
     index_.Clear();
     early_.clear();
+    removalTimer_.stop();
+    pendingRemovals_.clear();
     pendingName_ = fileName;
     pendingNoOpen_ = false;
     pendingIndex_ = fileName.isEmpty() ? indexToSelect : -1;
@@ -179,11 +189,14 @@ void CIconListCtrl::OnWatchedRemoval(uint64_t generation, const QString& name)
 {
     if (generation != generation_.load()) return;
     if (listing_) removedWhileListing_.insert(name);
-    RemoveFileTiles(QString::fromStdString(CFileFinder::Join(folder_.toStdString(), name.toStdString())));
+    pendingRemovals_.insert(name);
+    if (!removalTimer_.isActive()) removalTimer_.start();
 }
 
 void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& tiles, bool dropSurplus)
 {
+    // A file removed and made again: its old tiles go first.
+    if (pendingRemovals_.contains(name)) FlushRemovals();
     const std::vector<int> existing = index_.Positions(name);
     for (size_t k = 0; k < tiles.size(); ++k) {
         int at = 0;
@@ -209,9 +222,8 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
         if (at == pendingIndex_) PostShow(at);
         else if (!pendingName_.isEmpty() && pendingName_ == name) PostShow(at, !pendingNoOpen_);
     }
-    if (dropSurplus) {
-        for (size_t k = existing.size(); k > tiles.size(); --k) RemoveTileAt(existing[k - 1]);
-    }
+    if (dropSurplus && existing.size() > tiles.size())
+        RemoveTilesAt(std::vector<int>(existing.begin() + static_cast<std::ptrdiff_t>(tiles.size()), existing.end()));
 }
 
 const CIconListCtrl::FileTile* CIconListCtrl::SelectedTile() const
@@ -263,6 +275,10 @@ void CIconListCtrl::SelectEditorFile(const QString& path)
 
 void CIconListCtrl::OnSelectionChanged()
 {
+    if (batching_) {
+        selectionMoved_ = true;
+        return;
+    }
     if (blockOpen_) return;
     const FileTile* tile = SelectedTile();
     if (!tile) return;
@@ -314,11 +330,18 @@ bool CIconListCtrl::UpdateFileTile(const QString& path)
 
 void CIconListCtrl::DeleteSelectedFiles()
 {
+    FlushRemovals();
+    // The selected files in list order, from the selection's ranges rather
+    // than by asking every tile.
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            if (r >= 0 && r < static_cast<int>(tiles_.size())) rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
     std::vector<QString> names;
     QSet<QString> seen;
-    for (int i = 0; i < count(); ++i) {
-        if (!item(i)->isSelected()) continue;
-        const QString& n = tiles_[static_cast<size_t>(i)].name;
+    for (const int r : rows) {
+        const QString& n = tiles_[static_cast<size_t>(r)].name;
         if (!seen.contains(n)) {
             seen.insert(n);
             names.push_back(n);
@@ -352,28 +375,30 @@ void CIconListCtrl::DeleteSelectedFiles()
     ask.buttons = QMessageBox::Yes | QMessageBox::No;
     ask.defaultButton = QMessageBox::No;
     if (Ask(ask) != QMessageBox::Yes) return;
-    while (const FileTile* tile = SelectedTile()) {
-        const QString path = TilePath(*tile);
+    // The files go one by one; their tiles leave the list together, before
+    // any message about a file that would not go.
+    QSet<QString> deleted;
+    for (const QString& name : names) {
+        const QString path = QString::fromStdString(CFileFinder::Join(folder_.toStdString(), name.toStdString()));
         QString problem;
         if (!CFileFinder::Exists(path.toStdString())) {
             problem = QString("The file, (%1), could not be found.\nIt is possibly because it has been deleted already.")
-                          .arg(tile->name);
-        } else if (!permanent.count(tile->name)) {
+                          .arg(name);
+        } else if (!permanent.count(name)) {
             // Said to go to the trash: never deleted for good without asking.
-            if (!MoveToTrash(path))
-                problem = QString("The File, (%1), could not be moved to the trash.").arg(tile->name);
+            if (!MoveToTrash(path)) problem = QString("The File, (%1), could not be moved to the trash.").arg(name);
         } else if (::unlink(path.toStdString().c_str()) != 0) {
             const int err = errno;
-            problem = QString("The File, (%1), could not be deleted.\n(System Error number %2).")
-                          .arg(tile->name)
-                          .arg(err);
+            problem = QString("The File, (%1), could not be deleted.\n(System Error number %2).").arg(name).arg(err);
         }
         if (!problem.isEmpty()) {
+            RemoveNamedTiles(std::exchange(deleted, {}));
             Ask({problem, "Could not Delete", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
             break;
         }
-        RemoveFileTiles(path);
+        deleted.insert(name);
     }
+    RemoveNamedTiles(deleted);
     PostShow(tiles_.empty() ? -1 : 0);
 }
 

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include <QListWidget>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include "browser/FolderWatcher.h"
 #include "browser/IconListCtrlIndex.h"
@@ -117,7 +119,13 @@ private:
     // Inserts the tiles of one file (in place over its existing tiles);
     // dropSurplus removes existing tiles beyond the new ones.
     void AddFileTiles(const QString& name, std::vector<TileImage>& tiles, bool dropSurplus);
-    void RemoveTileAt(int index);
+    // Removes the tiles at `gone` (ascending, each once) in one pass over
+    // the list, however many go.
+    void RemoveTilesAt(const std::vector<int>& gone);
+    // Removes every tile of these files of the shown folder.
+    void RemoveNamedTiles(const QSet<QString>& names);
+    // The watcher's removals gathered so far leave the list.
+    void FlushRemovals();
     // The name of the shown folder's file at path; false when path lies
     // elsewhere.
     bool NameInFolder(const QString& path, QString& name) const;
@@ -146,6 +154,14 @@ private:
     std::map<int, std::pair<QString, std::vector<TileImage>>> early_; // results ahead of their turn
     int nextOrder_ = 0;
     std::set<QString> removedWhileListing_;
+    // Files the watcher reported gone, removed together a moment later: a
+    // thousand files deleted at once cost one pass over the list, not one
+    // each.
+    QSet<QString> pendingRemovals_;
+    QTimer removalTimer_;
+    // Tiles are being removed: selection changes wait until they are done.
+    bool batching_ = false;
+    bool selectionMoved_ = false;
     std::string patterns_;
     CFolderWatcher watcher_;
 

@@ -1,42 +1,84 @@
 #include "browser/IconListCtrlIndex.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "browser/FileFinder.h"
 #include "browser/IconListCtrl.h"
 
 namespace vex {
 
-void TileNameIndex::Remove(const QString& name, int position, int count,
-                           const std::function<const QString&(int)>& nameAt)
+void TileNameIndex::Remove(const std::vector<int>& gone, int count)
 {
-    auto it = positions_.find(name);
-    if (it != positions_.end()) {
-        auto& list = it.value();
-        list.erase(std::remove(list.begin(), list.end(), position), list.end());
-        if (list.empty()) positions_.erase(it);
+    if (gone.empty()) return;
+    // Every position's new place, -1 for a tile that goes.
+    std::vector<int> moved(static_cast<size_t>(std::max(count, 0)));
+    size_t passed = 0;
+    for (int at = 0; at < count; ++at) {
+        const bool goes = passed < gone.size() && gone[passed] == at;
+        moved[static_cast<size_t>(at)] = goes ? -1 : at - static_cast<int>(passed);
+        if (goes) ++passed;
     }
-    // Each later tile holds one entry, under its own name: one step up each.
-    for (int at = position; at < count; ++at) {
-        auto later = positions_.find(nameAt(at));
-        if (later == positions_.end()) continue;
-        for (int& p : later.value())
-            if (p == at + 1) {
-                p = at;
-                break;
-            }
+    for (auto it = positions_.begin(); it != positions_.end();) {
+        std::vector<int>& list = it.value();
+        size_t kept = 0;
+        for (const int p : list)
+            if (p >= 0 && p < count && moved[static_cast<size_t>(p)] >= 0) list[kept++] = moved[static_cast<size_t>(p)];
+        list.resize(kept);
+        it = list.empty() ? positions_.erase(it) : std::next(it);
     }
 }
 
 // The list's side: its tiles looked up and removed through the index.
 
-void CIconListCtrl::RemoveTileAt(int index)
+void CIconListCtrl::RemoveTilesAt(const std::vector<int>& gone)
 {
-    const QString name = tiles_[static_cast<size_t>(index)].name;
-    delete takeItem(index);
-    tiles_.erase(tiles_.begin() + index);
-    index_.Remove(name, index, static_cast<int>(tiles_.size()),
-                  [this](int at) -> const QString& { return tiles_[static_cast<size_t>(at)].name; });
+    if (gone.empty()) return;
+    const int before = static_cast<int>(tiles_.size());
+    // While tiles go the selection may change many times: nothing opens
+    // until the list is whole again, then the selection left decides once.
+    batching_ = true;
+    selectionMoved_ = false;
+    // A run of neighbouring tiles leaves the view in one step; the last run
+    // first, so the positions of the earlier ones still hold.
+    for (size_t end = gone.size(); end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && gone[start - 1] == gone[start] - 1) --start;
+        model()->removeRows(gone[start], static_cast<int>(end - start));
+        end = start;
+    }
+    size_t kept = 0, passed = 0;
+    for (size_t at = 0; at < tiles_.size(); ++at) {
+        if (passed < gone.size() && gone[passed] == static_cast<int>(at)) {
+            ++passed;
+            continue;
+        }
+        if (kept != at) tiles_[kept] = std::move(tiles_[at]);
+        ++kept;
+    }
+    tiles_.resize(kept);
+    index_.Remove(gone, before);
+    batching_ = false;
+    if (selectionMoved_) OnSelectionChanged();
+}
+
+void CIconListCtrl::RemoveNamedTiles(const QSet<QString>& names)
+{
+    std::vector<int> gone;
+    for (const QString& name : names) {
+        const std::vector<int> at = index_.Positions(name);
+        gone.insert(gone.end(), at.begin(), at.end());
+    }
+    std::sort(gone.begin(), gone.end());
+    RemoveTilesAt(gone);
+}
+
+void CIconListCtrl::FlushRemovals()
+{
+    removalTimer_.stop();
+    if (pendingRemovals_.isEmpty()) return;
+    RemoveNamedTiles(std::exchange(pendingRemovals_, {}));
 }
 
 bool CIconListCtrl::NameInFolder(const QString& path, QString& name) const
@@ -60,8 +102,7 @@ std::vector<int> CIconListCtrl::TilesOfPath(const QString& path) const
 
 void CIconListCtrl::RemoveFileTiles(const QString& path)
 {
-    const std::vector<int> found = TilesOfPath(path);
-    for (auto it = found.rbegin(); it != found.rend(); ++it) RemoveTileAt(*it);
+    RemoveTilesAt(TilesOfPath(path));
 }
 
 int CIconListCtrl::FindFileTiles(const QString& path, int* count) const

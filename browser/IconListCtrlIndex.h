@@ -4,7 +4,6 @@
 // thousand files as in one of fifty. The list keeps it current: every tile
 // appended, every tile removed.
 
-#include <functional>
 #include <vector>
 
 #include <QHash>
@@ -19,9 +18,10 @@ public:
     void Append(const QString& name, int position) { positions_[name].push_back(position); }
     // The positions of name's tiles, lowest first; empty when it has none.
     std::vector<int> Positions(const QString& name) const { return positions_.value(name); }
-    // The tile of `name` at `position` is gone and the `count` tiles after it
-    // moved up one; nameAt gives the name of the tile now at a position.
-    void Remove(const QString& name, int position, int count, const std::function<const QString&(int)>& nameAt);
+    // Of `count` tiles, those at `gone` (ascending, each once) are removed
+    // and the rest moved up to close the gaps: one pass over the index
+    // however many go.
+    void Remove(const std::vector<int>& gone, int count);
 
 private:
     QHash<QString, std::vector<int>> positions_;

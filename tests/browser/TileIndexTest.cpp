@@ -1,5 +1,6 @@
 // Finding a file's tiles by name, kept current through appends and removals,
 // against the plain scan of every tile it replaces.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,10 +35,8 @@ TEST(TileNameIndex, AgreesWithAScanOfEveryTileAfterEachStep)
         const bool remove = !names.empty() && random() % 3 == 0;
         if (remove) {
             const int at = static_cast<int>(random() % names.size());
-            const QString gone = names[static_cast<size_t>(at)];
             names.erase(names.begin() + at);
-            index.Remove(gone, at, static_cast<int>(names.size()),
-                         [&](int i) -> const QString& { return names[static_cast<size_t>(i)]; });
+            index.Remove({at}, static_cast<int>(names.size()) + 1);
         } else {
             const QString& name = pool[random() % std::size(pool)];
             names.push_back(name);
@@ -49,6 +48,68 @@ TEST(TileNameIndex, AgreesWithAScanOfEveryTileAfterEachStep)
     }
     index.Clear();
     EXPECT_TRUE(index.Positions("a.ico").empty());
+}
+
+// Many tiles going at once, in one pass: every survivor's name finds it at
+// its new place, every removed position is forgotten.
+TEST(TileNameIndex, BatchRemovalsAgreeWithAScan)
+{
+    const QString pool[] = {"a.ico", "b.ico", "prog.exe", "x.cur", "z.bmp"};
+    const auto build = [&](int count, std::vector<QString>& names, TileNameIndex& index) {
+        for (int i = 0; i < count; ++i) {
+            names.push_back(pool[(i * 7 + i / 3) % std::size(pool)]);
+            index.Append(names.back(), i);
+        }
+    };
+    struct Case {
+        const char* what;
+        int count;
+        std::vector<int> gone;
+    };
+    std::vector<int> everyOther, all, run;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 2) everyOther.push_back(i);
+        all.push_back(i);
+        if (i >= 10 && i < 25) run.push_back(i);
+    }
+    const Case cases[] = {
+        {"nothing", 40, {}},          {"the first", 40, {0}},         {"the last", 40, {39}},
+        {"every other", 40, everyOther}, {"a run in the middle", 40, run}, {"all", 40, all},
+        {"scattered", 40, {0, 1, 5, 17, 18, 30, 38, 39}}, {"one of one", 1, {0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> names;
+        TileNameIndex index;
+        build(c.count, names, index);
+        std::vector<QString> left;
+        for (int i = 0; i < c.count; ++i)
+            if (!std::binary_search(c.gone.begin(), c.gone.end(), i)) left.push_back(names[static_cast<size_t>(i)]);
+        index.Remove(c.gone, c.count);
+        for (const QString& name : pool)
+            EXPECT_EQ(index.Positions(name), Scan(left, name))
+                << c.what << ", name '" << name.toStdString() << "': have the index's positions, want the scan's";
+    }
+    // Random batches, one after another, on a list that also grows.
+    std::mt19937 random(7);
+    std::vector<QString> names;
+    TileNameIndex index;
+    build(500, names, index);
+    for (int step = 0; step < 60; ++step) {
+        std::vector<int> gone;
+        const unsigned keepOneIn = 2 + random() % 20;
+        for (int i = 0; i < static_cast<int>(names.size()); ++i)
+            if (random() % keepOneIn == 0) gone.push_back(i);
+        const int count = static_cast<int>(names.size());
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) names.erase(names.begin() + *it);
+        index.Remove(gone, count);
+        for (int k = 0; k < 20; ++k) {
+            names.push_back(pool[random() % std::size(pool)]);
+            index.Append(names.back(), static_cast<int>(names.size()) - 1);
+        }
+        for (const QString& name : pool)
+            ASSERT_EQ(index.Positions(name), Scan(names, name))
+                << "batch " << step << ", name '" << name.toStdString() << "': have the index's positions, want the scan's";
+    }
 }
 
 using Tiles = std::vector<std::pair<std::string, int>>;
