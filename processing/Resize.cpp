@@ -125,6 +125,18 @@ inline void SumRun(const uint8_t* s, int64_t from, int64_t to, int64_t sum[3])
     sum[0] = b, sum[1] = g, sum[2] = r;
 }
 
+// v / d for a positive d, truncated as the integer division does, from a
+// floating estimate corrected to the exact quotient (a hardware division per
+// result byte costs more than the rest of the average).
+inline int64_t Quotient(int64_t v, int64_t d, double inverse)
+{
+    if (v < 0) return v / d;
+    auto q = static_cast<int64_t>(static_cast<double>(v) * inverse);
+    while (q > 0 && q * d > v) --q;
+    while ((q + 1) * d <= v) ++q;
+    return q;
+}
+
 bool ShrinkByArea(Raster& src, Raster& out, float xScale, float yScale)
 {
     constexpr int64_t A = 1000;
@@ -139,10 +151,11 @@ bool ShrinkByArea(Raster& src, Raster& out, float xScale, float yScale)
     const auto nSplits = static_cast<int64_t>(splits.at.size());
     float endY = yScale - 1;
     int64_t outRow = 0;
+    const double inverse = 1.0 / static_cast<double>(S);
     auto emit = [&](int64_t count) {
         if (outRow >= newH) return;
         uint8_t* d = out.GetBits(static_cast<uint32_t>(outRow));
-        for (int64_t k = 0; k < std::min(count, 3 * newW); ++k) d[k] = static_cast<uint8_t>(cur[k] / S);
+        for (int64_t k = 0; k < std::min(count, 3 * newW); ++k) d[k] = static_cast<uint8_t>(Quotient(cur[k], S, inverse));
     };
 
     for (int64_t y = 0; y < h; ++y) {
