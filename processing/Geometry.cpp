@@ -81,6 +81,10 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
         // Outside the run: the constant outside value; the alpha plane
         // starts cleared, which is what outside gives.
         auto fill = [&](int64_t from, int64_t to) {
+            if (kind == RotateKind::Bytes3 && outside.blue == outside.green && outside.blue == outside.red) {
+                std::memset(d + 3 * from, outside.blue, static_cast<size_t>(3 * (to - from)));
+                return;
+            }
             for (int64_t i = from; i < to; ++i) {
                 if constexpr (kind == RotateKind::Bytes3) {
                     d[3 * i] = outside.blue, d[3 * i + 1] = outside.green, d[3 * i + 2] = outside.red;
