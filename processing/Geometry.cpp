@@ -42,7 +42,7 @@ int64_t Turn(int64_t guess, int64_t n, Pred pred)
 // or row and summed in the same order, so positions match pixel by pixel.
 // Both are monotonic along a row (rounding keeps the order of exact values),
 // so the pixels inside the source form one run between two edges.
-template <RotateKind kind>
+template <RotateKind kind, bool withAlpha>
 bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cosA, double sinA)
 {
     const int64_t newW = out.GetWidth(), newH = out.GetHeight();
@@ -110,7 +110,7 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
             } else {
                 out.SetPixelColor(i, dy, src.GetPixelColor(sx, sy));
             }
-            if (outAlpha) outAlpha[dy * newW + i] = srcAlpha[sy * w + sx];
+            if constexpr (withAlpha) outAlpha[dy * newW + i] = srcAlpha[sy * w + sx];
         }
         fill(end, newW);
     }
@@ -141,10 +141,17 @@ bool Raster::Rotate(float angle, Raster* destination)
     Raster out;
     if (!MakeLike(*this, out, static_cast<uint32_t>(newW), static_cast<uint32_t>(newH), true)) return false;
     const bool paletted = GetNumColors() != 0;
+    const bool alpha = AlphaIsValid();
     bool done = false;
-    if (!paletted && GetBpp() == 24) done = RotateRows<RotateKind::Bytes3>(*this, out, minX, minY, cosA, sinA);
-    else if (paletted && GetBpp() == 8) done = RotateRows<RotateKind::Bytes1>(*this, out, minX, minY, cosA, sinA);
-    else done = RotateRows<RotateKind::Calls>(*this, out, minX, minY, cosA, sinA);
+    if (!paletted && GetBpp() == 24)
+        done = alpha ? RotateRows<RotateKind::Bytes3, true>(*this, out, minX, minY, cosA, sinA)
+                     : RotateRows<RotateKind::Bytes3, false>(*this, out, minX, minY, cosA, sinA);
+    else if (paletted && GetBpp() == 8)
+        done = alpha ? RotateRows<RotateKind::Bytes1, true>(*this, out, minX, minY, cosA, sinA)
+                     : RotateRows<RotateKind::Bytes1, false>(*this, out, minX, minY, cosA, sinA);
+    else
+        done = alpha ? RotateRows<RotateKind::Calls, true>(*this, out, minX, minY, cosA, sinA)
+                     : RotateRows<RotateKind::Calls, false>(*this, out, minX, minY, cosA, sinA);
     if (!done) return false;
     (destination ? *destination : *this).Transfer(out);
     return true;
