@@ -251,9 +251,10 @@ struct ResizePixels {
     }
 };
 
+// Colours and alpha together: both follow the same source pixel.
 bool ResizeNearest(const ResizePixels& px, float xScale, float yScale)
 {
-    const int64_t newW = px.out.GetWidth(), newH = px.out.GetHeight();
+    const int64_t w = px.src.GetWidth(), newW = px.out.GetWidth(), newH = px.out.GetHeight();
     const std::vector<int64_t> sx = NearestTable(newW, xScale), sy = NearestTable(newH, yScale);
     // Pixels move as one 4-byte word whose last byte the next pixel
     // overwrites, while the word stays inside both rows: source columns only
@@ -261,18 +262,35 @@ bool ResizeNearest(const ResizePixels& px, float xScale, float yScale)
     const int64_t stride = px.src.GetEffWidth();
     int64_t byWord = 0;
     while (byWord + 1 < newW && 3 * sx[byWord] + 4 <= stride) ++byWord;
+    const uint8_t* srcAlpha = px.src.AlphaGetPointer();
+    uint8_t* outAlpha = px.out.AlphaGetPointer();
     for (int64_t y = 0; y < newH; ++y) {
         if (!px.Continue(y, newH)) return false;
-        if (px.RepeatRow(y, sy)) continue;
-        if (px.paletted) {
-            for (int64_t x = 0; x < newW; ++x) px.out.SetPixelColor(x, y, px.src.GetPixelColor(sx[x], sy[y]));
+        uint8_t* da = outAlpha ? outAlpha + y * newW : nullptr;
+        if (px.RepeatRow(y, sy)) {
+            if (da) std::memcpy(da, da - newW, static_cast<size_t>(newW));
             continue;
         }
-        const uint8_t* s = px.src.GetBits(static_cast<uint32_t>(sy[y]));
-        uint8_t* d = px.OutRow(y);
+        const uint8_t* sa = srcAlpha ? srcAlpha + sy[y] * w : nullptr;
         int64_t x = 0;
-        for (; x < byWord; ++x, d += 3) std::memcpy(d, s + 3 * sx[x], 4);
-        for (; x < newW; ++x, d += 3) std::memcpy(d, s + 3 * sx[x], 3);
+        if (px.paletted) {
+            for (; x < newW; ++x) px.out.SetPixelColor(x, y, px.src.GetPixelColor(sx[x], sy[y]));
+            x = 0;
+        } else {
+            const uint8_t* s = px.src.GetBits(static_cast<uint32_t>(sy[y]));
+            uint8_t* d = px.OutRow(y);
+            if (da)
+                for (; x < byWord; ++x) {
+                    const int64_t c = sx[x];
+                    std::memcpy(d + 3 * x, s + 3 * c, 4);
+                    da[x] = sa[c];
+                }
+            else
+                for (; x < byWord; ++x) std::memcpy(d + 3 * x, s + 3 * sx[x], 4);
+            for (int64_t k = x; k < newW; ++k) std::memcpy(d + 3 * k, s + 3 * sx[k], 3);
+        }
+        if (da)
+            for (; x < newW; ++x) da[x] = sa[sx[x]];
     }
     return true;
 }
@@ -355,7 +373,8 @@ bool ResizeBilinear(const ResizePixels& px, float xScale, float yScale)
     return true;
 }
 
-// The alpha plane follows the nearest source pixel whatever the method.
+// The alpha plane follows the nearest source pixel whatever the method
+// (nearest-pixel resizing moves it with the colours).
 void ResizeAlpha(const Raster& src, Raster& out, float xScale, float yScale)
 {
     const int64_t w = src.GetWidth(), newW = out.GetWidth(), newH = out.GetHeight();
@@ -402,7 +421,7 @@ bool Raster::Resize(int32_t newWidth, int32_t newHeight, int method, Raster* des
     else if (newWidth < w && newHeight < h && !px.paletted) done = ShrinkByArea(*this, out, xScale, yScale);
     else done = ResizeBilinear(px, xScale, yScale);
     if (!done) return false;
-    if (AlphaIsValid()) ResizeAlpha(*this, out, xScale, yScale);
+    if (AlphaIsValid() && method != NearestPixel) ResizeAlpha(*this, out, xScale, yScale);
     (destination ? *destination : *this).Transfer(out);
     return true;
 }
