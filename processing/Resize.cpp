@@ -4,6 +4,7 @@
 // part of the result: two builds must give the same bytes.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -251,14 +252,37 @@ struct ResizePixels {
     }
 };
 
+// Four 3-byte pixels, each read as a 4-byte word, written with two 8-byte
+// stores (bytes 0-11 and two more the caller's next pixels overwrite); on a
+// little-endian machine, where a word's first byte is its lowest.
+inline void PutFourPixels(uint8_t* d, const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, const uint8_t* p3)
+{
+    uint32_t w0, w1, w2, w3;
+    std::memcpy(&w0, p0, 4);
+    std::memcpy(&w1, p1, 4);
+    std::memcpy(&w2, p2, 4);
+    std::memcpy(&w3, p3, 4);
+    const uint64_t lo = (w0 & 0xFFFFFFu) | (uint64_t{w1} << 24);
+    const uint64_t hi = (w2 & 0xFFFFFFu) | (uint64_t{w3} << 24);
+    std::memcpy(d, &lo, 8);
+    std::memcpy(d + 6, &hi, 8);
+}
+
+// Four bytes with one store, in the same little-endian order.
+inline void PutFourBytes(uint8_t* d, uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3)
+{
+    const uint32_t v = a0 | (a1 << 8) | (a2 << 16) | (uint32_t{a3} << 24);
+    std::memcpy(d, &v, 4);
+}
+
 // Colours and alpha together: both follow the same source pixel.
 bool ResizeNearest(const ResizePixels& px, float xScale, float yScale)
 {
     const int64_t w = px.src.GetWidth(), newW = px.out.GetWidth(), newH = px.out.GetHeight();
     const std::vector<int64_t> sx = NearestTable(newW, xScale), sy = NearestTable(newH, yScale);
-    // Pixels move as one 4-byte word whose last byte the next pixel
-    // overwrites, while the word stays inside both rows: source columns only
-    // grow along the row, so that holds for a run from the left.
+    // Pixels move as 4-byte words whose last byte the next pixel
+    // overwrites, while the words stay inside both rows: source columns only
+    // grow along the row, so that holds for a stretch from the left.
     const int64_t stride = px.src.GetEffWidth();
     int64_t byWord = 0;
     while (byWord + 1 < newW && 3 * sx[byWord] + 4 <= stride) ++byWord;
@@ -279,14 +303,16 @@ bool ResizeNearest(const ResizePixels& px, float xScale, float yScale)
         } else {
             const uint8_t* s = px.src.GetBits(static_cast<uint32_t>(sy[y]));
             uint8_t* d = px.OutRow(y);
-            if (da)
-                for (; x < byWord; ++x) {
-                    const int64_t c = sx[x];
-                    std::memcpy(d + 3 * x, s + 3 * c, 4);
-                    da[x] = sa[c];
+            if constexpr (std::endian::native == std::endian::little)
+                for (; x + 5 <= byWord; x += 4) {
+                    const int64_t c[4] = {sx[x], sx[x + 1], sx[x + 2], sx[x + 3]};
+                    PutFourPixels(d + 3 * x, s + 3 * c[0], s + 3 * c[1], s + 3 * c[2], s + 3 * c[3]);
+                    if (da) PutFourBytes(da + x, sa[c[0]], sa[c[1]], sa[c[2]], sa[c[3]]);
                 }
-            else
-                for (; x < byWord; ++x) std::memcpy(d + 3 * x, s + 3 * sx[x], 4);
+            for (; x < byWord; ++x) {
+                std::memcpy(d + 3 * x, s + 3 * sx[x], 4);
+                if (da) da[x] = sa[sx[x]];
+            }
             for (int64_t k = x; k < newW; ++k) std::memcpy(d + 3 * k, s + 3 * sx[k], 3);
         }
         if (da)
