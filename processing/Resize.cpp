@@ -18,6 +18,7 @@ using proc::Percent;
 
 namespace {
 
+// Truncates toward zero and clamps to a byte; NaN gives 0.
 inline uint8_t FloatToByte(float v)
 {
     if (!(v > 0)) return 0;
@@ -45,6 +46,21 @@ struct Lanes {
     }
 };
 #endif
+
+// The blue, green and red lanes as bytes, each as FloatToByte gives it.
+inline void LanesToBytes(const Lanes& v, uint8_t& b, uint8_t& g, uint8_t& r)
+{
+#if defined(__GNUC__)
+    using Ints = int32_t __attribute__((vector_size(16)));
+    const Lanes zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
+    Lanes c = v > zero ? v : zero; // NaN fails the test and gives 0
+    c = c < top ? c : top;
+    const Ints i = __builtin_convertvector(c, Ints);
+    b = static_cast<uint8_t>(i[0]), g = static_cast<uint8_t>(i[1]), r = static_cast<uint8_t>(i[2]);
+#else
+    b = FloatToByte(v[0]), g = FloatToByte(v[1]), r = FloatToByte(v[2]);
+#endif
+}
 
 // Pixel x of a row of floats three to a pixel; the spare lane reads the next
 // pixel's blue (or the row's padding), which no result uses.
@@ -246,7 +262,8 @@ struct ResizePixels {
     // Stores the blue, green and red lanes of one result pixel.
     void Store(uint8_t* row, int64_t x, int64_t y, const Lanes& v) const
     {
-        const uint8_t b = FloatToByte(v[0]), g = FloatToByte(v[1]), r = FloatToByte(v[2]);
+        uint8_t b, g, r;
+        LanesToBytes(v, b, g, r);
         if (paletted) return out.SetPixelColor(x, y, MakeRgb(r, g, b));
         row[3 * x] = b, row[3 * x + 1] = g, row[3 * x + 2] = r;
     }
@@ -326,18 +343,20 @@ bool ResizeBicubic(const ResizePixels& px, float xScale, float yScale)
     const int64_t w = px.src.GetWidth(), h = px.src.GetHeight();
     const int64_t newW = px.out.GetWidth(), newH = px.out.GetHeight();
     struct Column {
+        Lanes w;        // the four column weights
         int64_t sx[4];
-        float w[4];
     };
     std::vector<Column> cols(static_cast<size_t>(newW));
     for (int64_t x = 0; x < newW; ++x) {
         const float fx = static_cast<float>(x) * xScale - 0.5f;
         const auto ix = static_cast<int64_t>(std::floor(fx));
         const float b = fx - std::floor(fx);
+        float wn[4];
         for (int n = -1; n <= 2; ++n) {
             cols[x].sx[n + 1] = std::clamp<int64_t>(ix + n, 0, w - 1);
-            cols[x].w[n + 1] = Raster::BSplineWeight(b - static_cast<float>(n));
+            wn[n + 1] = Raster::BSplineWeight(b - static_cast<float>(n));
         }
+        std::memcpy(&cols[x].w, wn, sizeof wn);
     }
     FloatRows rows(px.src, px.paletted);
     for (int64_t y = 0; y < newH; ++y) {
@@ -352,13 +371,34 @@ bool ResizeBicubic(const ResizePixels& px, float xScale, float yScale)
             src[m + 1] = rows.Row(std::clamp<int64_t>(iy + m, 0, h - 1));
         }
         uint8_t* d = px.OutRow(y);
-        for (int64_t x = 0; x < newW; ++x) {
-            const Column& col = cols[x];
-            // Per channel, the sixteen products summed row by row, each
-            // weight the product of the row's and the column's.
-            Lanes sum = {0, 0, 0, 0};
-            for (int m = 0; m < 4; ++m)
-                for (int n = 0; n < 4; ++n) sum += (wm[m] * col.w[n]) * LoadLanes(src[m], col.sx[n]);
+        // Per channel, the sixteen products summed row by row, each weight
+        // the product of the row's and the column's (four of them in one
+        // vector product, lane by lane the same values). Four result pixels
+        // go side by side so their sums do not wait on each other.
+        auto addRow = [](Lanes& sum, const Lanes& k, const float* row, const Column& col) {
+            sum += Lanes{k[0], k[0], k[0], k[0]} * LoadLanes(row, col.sx[0]);
+            sum += Lanes{k[1], k[1], k[1], k[1]} * LoadLanes(row, col.sx[1]);
+            sum += Lanes{k[2], k[2], k[2], k[2]} * LoadLanes(row, col.sx[2]);
+            sum += Lanes{k[3], k[3], k[3], k[3]} * LoadLanes(row, col.sx[3]);
+        };
+        int64_t x = 0;
+        for (; x + 4 <= newW; x += 4) {
+            const Column* c = &cols[x];
+            Lanes s0 = {}, s1 = {}, s2 = {}, s3 = {};
+            for (int m = 0; m < 4; ++m) {
+                addRow(s0, wm[m] * c[0].w, src[m], c[0]);
+                addRow(s1, wm[m] * c[1].w, src[m], c[1]);
+                addRow(s2, wm[m] * c[2].w, src[m], c[2]);
+                addRow(s3, wm[m] * c[3].w, src[m], c[3]);
+            }
+            px.Store(d, x, y, s0);
+            px.Store(d, x + 1, y, s1);
+            px.Store(d, x + 2, y, s2);
+            px.Store(d, x + 3, y, s3);
+        }
+        for (; x < newW; ++x) {
+            Lanes sum = {};
+            for (int m = 0; m < 4; ++m) addRow(sum, wm[m] * cols[x].w, src[m], cols[x]);
             px.Store(d, x, y, sum);
         }
     }
