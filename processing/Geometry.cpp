@@ -78,11 +78,12 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
         const int64_t end = std::max(first, std::min(edge[1], edge[3]));
 
         uint8_t* d = out.GetBits(static_cast<uint32_t>(dy));
-        // Outside the run: the constant outside value; the alpha plane
-        // starts cleared, which is what outside gives.
+        // Outside the run: the constant outside value. A new image starts
+        // cleared, so zero bytes and the alpha plane (outside gives 0) are
+        // already in place.
         auto fill = [&](int64_t from, int64_t to) {
             if (kind == RotateKind::Bytes3 && outside.blue == outside.green && outside.blue == outside.red) {
-                std::memset(d + 3 * from, outside.blue, static_cast<size_t>(3 * (to - from)));
+                if (outside.blue != 0) std::memset(d + 3 * from, outside.blue, static_cast<size_t>(3 * (to - from)));
                 return;
             }
             for (int64_t i = from; i < to; ++i) {
@@ -98,7 +99,7 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
             }
         };
         fill(0, first);
-        for (int64_t i = first; i < end; ++i) {
+        auto copy = [&](int64_t i) {
             const int64_t sx = sxAt(i), sy = syAt(i);
             if constexpr (kind == RotateKind::Bytes3) {
                 const uint8_t* p = bits + sy * stride + 3 * sx;
@@ -111,7 +112,11 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
                 out.SetPixelColor(i, dy, src.GetPixelColor(sx, sy));
             }
             if constexpr (withAlpha) outAlpha[dy * newW + i] = srcAlpha[sy * w + sx];
-        }
+        };
+        // Four pixels a step: less loop work per pixel.
+        int64_t i = first;
+        for (; i + 4 <= end; i += 4) copy(i), copy(i + 1), copy(i + 2), copy(i + 3);
+        for (; i < end; ++i) copy(i);
         fill(end, newW);
     }
     return true;

@@ -238,10 +238,13 @@ std::vector<Source> Sources()
     Raster keyedIndex = test::Varied(8, 11, 6, false);
     keyedIndex.SetTransIndex(5);
     out.push_back({"8 bpp key index", keyedIndex});
-    // A grey first pixel: the fill outside a rotated image is one byte value.
-    Raster greyCorner = test::Varied(24, 10, 7);
-    greyCorner.SetPixelColor(0, 0, MakeRgb(77, 77, 77));
-    out.push_back({"24 bpp grey corner", greyCorner});
+    // A grey or black first pixel: the fill outside a rotated image is one
+    // byte value, or the zeros a new image starts with.
+    for (uint8_t v : {uint8_t{77}, uint8_t{0}}) {
+        Raster corner = test::Varied(24, 10, 7);
+        corner.SetPixelColor(0, 0, MakeRgb(v, v, v));
+        out.push_back({"24 bpp corner " + std::to_string(v), corner});
+    }
     Raster selected = test::Varied(24, 12, 10);
     test::Select(selected, [](uint32_t x, uint32_t y) { return x > 2 && y < 6; });
     out.push_back({"24 bpp selection", selected});
