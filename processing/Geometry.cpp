@@ -103,7 +103,8 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
             const int64_t sx = sxAt(i), sy = syAt(i);
             if constexpr (kind == RotateKind::Bytes3) {
                 const uint8_t* p = bits + sy * stride + 3 * sx;
-                d[3 * i] = p[0], d[3 * i + 1] = p[1], d[3 * i + 2] = p[2];
+                std::memcpy(d + 3 * i, p, 2);
+                d[3 * i + 2] = p[2];
             } else if constexpr (kind == RotateKind::Bytes1) {
                 d[i] = bits[sy * stride + sx];
             } else if (paletted) {
