@@ -36,6 +36,11 @@ struct Lanes {
         for (float& f : a.v) f = k * f;
         return a;
     }
+    friend Lanes operator*(Lanes a, const Lanes& b)
+    {
+        for (int i = 0; i < 4; ++i) a.v[i] *= b.v[i];
+        return a;
+    }
 };
 #endif
 
