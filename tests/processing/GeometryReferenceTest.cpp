@@ -245,6 +245,9 @@ std::vector<Source> Sources()
         corner.SetPixelColor(0, 0, MakeRgb(v, v, v));
         out.push_back({"24 bpp corner " + std::to_string(v), corner});
     }
+    // One colour: area sums are exact multiples of the area, the case where
+    // a quotient estimated from below must still come out whole.
+    out.push_back({"24 bpp solid", test::Solid(12, 10, MakeRgb(255, 128, 1))});
     Raster selected = test::Varied(24, 12, 10);
     test::Select(selected, [](uint32_t x, uint32_t y) { return x > 2 && y < 6; });
     out.push_back({"24 bpp selection", selected});
