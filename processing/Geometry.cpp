@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "image/Limits.h"
 #include "image/Raster.h"
@@ -14,6 +15,115 @@
 namespace vex {
 using proc::MakeLike;
 using proc::Percent;
+
+namespace {
+
+// How rotation moves one pixel from the source to the result: 24-bit colours
+// and 8-bit indexes by their bytes, other depths through the pixel calls.
+enum class RotateKind { Bytes3, Bytes1, Calls };
+
+// First index in [0, n] where a predicate that is false and then true over
+// [0, n) turns true, searched from a guess: neighbouring rows have their
+// edges close together, so each row costs a few evaluations.
+template <class Pred>
+int64_t Turn(int64_t guess, int64_t n, Pred pred)
+{
+    int64_t i = std::clamp<int64_t>(guess, 0, n);
+    if (i == n || pred(i)) {
+        while (i > 0 && pred(i - 1)) --i;
+    } else {
+        while (i < n && !pred(i)) ++i;
+    }
+    return i;
+}
+
+// Source position of each result pixel: x * cosA + y * sinA - 0.5 and
+// y * cosA - x * sinA - 0.5 truncated, each product computed once per column
+// or row and summed in the same order, so positions match pixel by pixel.
+// Both are monotonic along a row (rounding keeps the order of exact values),
+// so the pixels inside the source form one run between two edges.
+template <RotateKind kind, bool withAlpha>
+bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cosA, double sinA)
+{
+    const int64_t newW = out.GetWidth(), newH = out.GetHeight();
+    const int64_t w = src.GetWidth(), h = src.GetHeight();
+    std::vector<double> colCos(static_cast<size_t>(newW)), colSin(static_cast<size_t>(newW));
+    for (int64_t i = 0; i < newW; ++i) {
+        colCos[i] = static_cast<double>(minX + i) * cosA;
+        colSin[i] = static_cast<double>(minX + i) * sinA;
+    }
+    // What the pixel calls give outside the source: a constant.
+    const uint8_t outsideIndex = src.GetPixelIndex(-1, -1);
+    const RgbQuad outside = src.GetPixelColor(-1, -1);
+    const uint8_t* srcAlpha = src.AlphaGetPointer();
+    uint8_t* outAlpha = out.AlphaGetPointer();
+    const uint8_t* bits = src.GetBits();
+    const int64_t stride = src.GetEffWidth();
+    const bool paletted = src.GetNumColors() != 0;
+    const bool sxRises = cosA >= 0, syRises = sinA <= 0;
+    int64_t edge[4] = {0, newW, 0, newW};
+    for (int64_t dy = 0; dy < newH; ++dy) {
+        src.SetProgress(Percent(dy, newH));
+        if (src.GetEscape()) return false;
+        const auto y = static_cast<double>(minY + dy);
+        const double rowSin = y * sinA, rowCos = y * cosA;
+        auto sxAt = [&](int64_t i) { return static_cast<int64_t>(colCos[i] + rowSin - 0.5); };
+        auto syAt = [&](int64_t i) { return static_cast<int64_t>(rowCos - colSin[i] - 0.5); };
+        // Where each coordinate enters and leaves [0, side).
+        edge[0] = Turn(edge[0], newW, [&](int64_t i) { return sxRises ? sxAt(i) >= 0 : sxAt(i) < w; });
+        edge[1] = Turn(edge[1], newW, [&](int64_t i) { return sxRises ? sxAt(i) >= w : sxAt(i) < 0; });
+        edge[2] = Turn(edge[2], newW, [&](int64_t i) { return syRises ? syAt(i) >= 0 : syAt(i) < h; });
+        edge[3] = Turn(edge[3], newW, [&](int64_t i) { return syRises ? syAt(i) >= h : syAt(i) < 0; });
+        const int64_t first = std::max(edge[0], edge[2]);
+        const int64_t end = std::max(first, std::min(edge[1], edge[3]));
+
+        uint8_t* d = out.GetBits(static_cast<uint32_t>(dy));
+        // Outside the run: the constant outside value. A new image starts
+        // cleared, so zero bytes and the alpha plane (outside gives 0) are
+        // already in place.
+        auto fill = [&](int64_t from, int64_t to) {
+            if (kind == RotateKind::Bytes3 && outside.blue == outside.green && outside.blue == outside.red) {
+                if (outside.blue != 0) std::memset(d + 3 * from, outside.blue, static_cast<size_t>(3 * (to - from)));
+                return;
+            }
+            for (int64_t i = from; i < to; ++i) {
+                if constexpr (kind == RotateKind::Bytes3) {
+                    d[3 * i] = outside.blue, d[3 * i + 1] = outside.green, d[3 * i + 2] = outside.red;
+                } else if constexpr (kind == RotateKind::Bytes1) {
+                    d[i] = outsideIndex;
+                } else if (paletted) {
+                    out.SetPixelIndex(i, dy, outsideIndex);
+                } else {
+                    out.SetPixelColor(i, dy, outside);
+                }
+            }
+        };
+        fill(0, first);
+        auto copy = [&](int64_t i) {
+            const int64_t sx = sxAt(i), sy = syAt(i);
+            if constexpr (kind == RotateKind::Bytes3) {
+                const uint8_t* p = bits + sy * stride + 3 * sx;
+                std::memcpy(d + 3 * i, p, 2);
+                d[3 * i + 2] = p[2];
+            } else if constexpr (kind == RotateKind::Bytes1) {
+                d[i] = bits[sy * stride + sx];
+            } else if (paletted) {
+                out.SetPixelIndex(i, dy, src.GetPixelIndex(sx, sy));
+            } else {
+                out.SetPixelColor(i, dy, src.GetPixelColor(sx, sy));
+            }
+            if constexpr (withAlpha) outAlpha[dy * newW + i] = srcAlpha[sy * w + sx];
+        };
+        // Four pixels a step: less loop work per pixel.
+        int64_t i = first;
+        for (; i + 4 <= end; i += 4) copy(i), copy(i + 1), copy(i + 2), copy(i + 3);
+        for (; i < end; ++i) copy(i);
+        fill(end, newW);
+    }
+    return true;
+}
+
+} // namespace
 
 bool Raster::Rotate(float angle, Raster* destination)
 {
@@ -37,19 +147,18 @@ bool Raster::Rotate(float angle, Raster* destination)
     Raster out;
     if (!MakeLike(*this, out, static_cast<uint32_t>(newW), static_cast<uint32_t>(newH), true)) return false;
     const bool paletted = GetNumColors() != 0;
-    for (int64_t y = minY; y <= maxY + 2; ++y) {
-        SetProgress(Percent(y - minY, newH));
-        if (GetEscape()) return false;
-        const int64_t dy = y - minY;
-        for (int64_t x = minX; x <= maxX + 2; ++x) {
-            const auto sx = static_cast<int64_t>(x * cosA + y * sinA - 0.5);
-            const auto sy = static_cast<int64_t>(y * cosA - x * sinA - 0.5);
-            const int64_t dx = x - minX;
-            if (paletted) out.SetPixelIndex(dx, dy, GetPixelIndex(sx, sy));
-            else out.SetPixelColor(dx, dy, GetPixelColor(sx, sy));
-            out.AlphaSet(dx, dy, AlphaGet(sx, sy));
-        }
-    }
+    const bool alpha = AlphaIsValid();
+    bool done = false;
+    if (!paletted && GetBpp() == 24)
+        done = alpha ? RotateRows<RotateKind::Bytes3, true>(*this, out, minX, minY, cosA, sinA)
+                     : RotateRows<RotateKind::Bytes3, false>(*this, out, minX, minY, cosA, sinA);
+    else if (paletted && GetBpp() == 8)
+        done = alpha ? RotateRows<RotateKind::Bytes1, true>(*this, out, minX, minY, cosA, sinA)
+                     : RotateRows<RotateKind::Bytes1, false>(*this, out, minX, minY, cosA, sinA);
+    else
+        done = alpha ? RotateRows<RotateKind::Calls, true>(*this, out, minX, minY, cosA, sinA)
+                     : RotateRows<RotateKind::Calls, false>(*this, out, minX, minY, cosA, sinA);
+    if (!done) return false;
     (destination ? *destination : *this).Transfer(out);
     return true;
 }

@@ -4,6 +4,7 @@
 // part of the result: two builds must give the same bytes.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -11,20 +12,66 @@
 #include "image/Limits.h"
 #include "image/Raster.h"
 #include "processing/ProcessingCommon.h"
+#include "processing/ResizeRows.h"
 
 namespace vex {
+using proc::FloatRows;
+using proc::Lanes;
+using proc::LanesToBytes;
+using proc::LoadLanes;
 using proc::Percent;
+using proc::PutFourBytes;
+using proc::PutFourPixels;
 
 namespace {
 
-inline uint8_t FloatToByte(float v)
-{
-    if (!(v > 0)) return 0;
-    return v >= 255 ? 255 : static_cast<uint8_t>(v);
-}
-
 // Area average with fixed accuracy 1000. Accumulators are 64-bit: a large
 // shrink sums millions of weighted bytes per destination pixel.
+//
+// Along a row, result column u takes the whole of a run of source pixels and
+// then part of the one where it ends ("split"), the rest of which starts
+// column u + 1. Where those splits fall depends on x only, so it is worked
+// out once; the integer sums of whole pixels are the same in any order.
+struct AreaSplits {
+    std::vector<int64_t> at;     // source column of each split, in order
+    std::vector<int64_t> weight; // thousandths of it that go to the next column
+};
+
+AreaSplits SplitColumns(int64_t w, int64_t newW, float xScale, int64_t A)
+{
+    AreaSplits s;
+    float endX = xScale - 1;
+    // A split past the last destination column (float drift) is
+    // accumulated into the last one instead of running off the row.
+    for (int64_t x = 0; x < w; ++x) {
+        if (static_cast<float>(x) < endX || static_cast<int64_t>(s.at.size()) >= newW) continue;
+        s.at.push_back(x);
+        s.weight.push_back(static_cast<int64_t>((static_cast<float>(x) - endX) * A));
+        endX += xScale;
+    }
+    return s;
+}
+
+// Channel sums of source pixels [from, to) of one row.
+inline void SumRun(const uint8_t* s, int64_t from, int64_t to, int64_t sum[3])
+{
+    uint32_t b = 0, g = 0, r = 0;
+    for (const uint8_t* p = s + 3 * from; p < s + 3 * to; p += 3) b += p[0], g += p[1], r += p[2];
+    sum[0] = b, sum[1] = g, sum[2] = r;
+}
+
+// v / d for a positive d, truncated as the integer division does, from a
+// floating estimate corrected to the exact quotient (a hardware division per
+// result byte costs more than the rest of the average).
+inline int64_t Quotient(int64_t v, int64_t d, double inverse)
+{
+    if (v < 0) return v / d;
+    auto q = static_cast<int64_t>(static_cast<double>(v) * inverse);
+    while (q > 0 && q * d > v) --q;
+    while ((q + 1) * d <= v) ++q;
+    return q;
+}
+
 bool ShrinkByArea(Raster& src, Raster& out, float xScale, float yScale)
 {
     constexpr int64_t A = 1000;
@@ -35,71 +82,77 @@ bool ShrinkByArea(Raster& src, Raster& out, float xScale, float yScale)
     int64_t* cur = rowA.data();
     int64_t* carry = rowB.data();
     const auto S = static_cast<int64_t>(static_cast<float>(A) * xScale * yScale);
+    const AreaSplits splits = SplitColumns(w, newW, xScale, A);
+    const auto nSplits = static_cast<int64_t>(splits.at.size());
     float endY = yScale - 1;
-
-    int64_t outRow = 0, outCol = 0; // emitted bytes in the current row
-    auto emit = [&](int64_t v) {
-        if (outRow < newH && outCol < 3 * newW)
-            out.GetBits(static_cast<uint32_t>(outRow))[outCol] = static_cast<uint8_t>(v / S);
-        ++outCol;
+    int64_t outRow = 0;
+    const double inverse = 1.0 / static_cast<double>(S);
+    auto emit = [&](int64_t count) {
+        if (outRow >= newH) return;
+        uint8_t* d = out.GetBits(static_cast<uint32_t>(outRow));
+        for (int64_t k = 0; k < std::min(count, 3 * newW); ++k) d[k] = static_cast<uint8_t>(Quotient(cur[k], S, inverse));
     };
 
     for (int64_t y = 0; y < h; ++y) {
         src.SetProgress(Percent(y, h));
         if (src.GetEscape()) return false;
         const uint8_t* s = src.GetBits(static_cast<uint32_t>(y));
-        int64_t i = 0, u = 0;
-        float endX = xScale - 1;
-        // A split past the last destination column (float drift) is
-        // accumulated into the last one instead of running off the row.
-        auto splits = [&](int64_t x) { return !(static_cast<float>(x) < endX) && u < newW; };
+        int64_t sum[3];
+        int64_t x = 0;
         if (static_cast<float>(y) < endY) {
-            for (int64_t x = 0; x < w; ++x, s += 3) {
-                if (!splits(x)) {
-                    for (int j = 0; j < 3; ++j) cur[i + j] += A * s[j];
-                } else {
-                    const auto wX = static_cast<int64_t>((static_cast<float>(x) - endX) * A);
-                    for (int j = 0; j < 3; ++j, ++i) {
-                        cur[i] += (A - wX) * s[j];
-                        cur[i + 3] += wX * s[j];
-                    }
-                    endX += xScale;
-                    ++u;
+            for (int64_t u = 0; u < nSplits; ++u) {
+                SumRun(s, x, splits.at[u], sum);
+                x = splits.at[u];
+                const int64_t wX = splits.weight[u];
+                for (int j = 0; j < 3; ++j) {
+                    cur[3 * u + j] += A * sum[j] + (A - wX) * s[3 * x + j];
+                    cur[3 * u + 3 + j] += wX * s[3 * x + j];
                 }
+                ++x;
             }
-        } else {
-            const auto wY = static_cast<int64_t>((static_cast<float>(y) - endY) * A);
-            for (int64_t x = 0; x < w; ++x, s += 3) {
-                if (!splits(x)) {
-                    for (int j = 0; j < 3; ++j) {
-                        cur[i + j] += (A - wY) * s[j];
-                        carry[i + j] += wY * s[j];
-                    }
-                } else {
-                    const auto wX = static_cast<int64_t>((static_cast<float>(x) - endX) * A);
-                    for (int j = 0; j < 3; ++j, ++i) {
-                        cur[i] += (A - wY) * (A - wX) * s[j] / A;
-                        emit(cur[i]);
-                        carry[i] += wY * (A - wX) * s[j] / A;
-                        cur[i + 3] += (A - wY) * wX * s[j] / A;
-                        carry[i + 3] = wY * wX * s[j] / A;
-                    }
-                    endX += xScale;
-                    ++u;
-                }
-            }
-            if (u < newW)
-                for (int j = 0; j < 3; ++j) emit(cur[i + j]);
-            std::swap(cur, carry);
-            carry[0] = carry[1] = carry[2] = 0;
-            ++outRow;
-            outCol = 0;
-            endY += yScale;
+            SumRun(s, x, w, sum);
+            for (int j = 0; j < 3; ++j) cur[3 * nSplits + j] += A * sum[j];
+            continue;
         }
+        // The last source row of a result row: its share below endY
+        // finishes this result row, the rest starts the next (carry).
+        const auto wY = static_cast<int64_t>((static_cast<float>(y) - endY) * A);
+        for (int64_t u = 0; u < nSplits; ++u) {
+            SumRun(s, x, splits.at[u], sum);
+            x = splits.at[u];
+            const int64_t wX = splits.weight[u];
+            for (int j = 0; j < 3; ++j) {
+                const int64_t p = s[3 * x + j];
+                int64_t* c = cur + 3 * u + j;
+                int64_t* n = carry + 3 * u + j;
+                c[0] += (A - wY) * sum[j] + (A - wY) * (A - wX) * p / A;
+                n[0] += wY * sum[j] + wY * (A - wX) * p / A;
+                c[3] += (A - wY) * wX * p / A;
+                n[3] = wY * wX * p / A;
+            }
+            ++x;
+        }
+        SumRun(s, x, w, sum);
+        for (int j = 0; j < 3; ++j) {
+            cur[3 * nSplits + j] += (A - wY) * sum[j];
+            carry[3 * nSplits + j] += wY * sum[j];
+        }
+        emit(3 * std::min(newW, nSplits + 1));
+        std::swap(cur, carry);
+        carry[0] = carry[1] = carry[2] = 0;
+        ++outRow;
+        endY += yScale;
     }
-    if (outRow < newH)
-        for (int64_t k = 0; k < 3 * newW; ++k) emit(cur[k]);
+    emit(3 * newW);
     return true;
+}
+
+// The source column or row nearest-pixel sampling takes for each result one.
+std::vector<int64_t> NearestTable(int64_t n, float scale)
+{
+    std::vector<int64_t> t(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) t[i] = static_cast<int64_t>(static_cast<float>(i) * scale);
+    return t;
 }
 
 // Reads the source and writes the result of one resize: 24-bit rows
@@ -109,154 +162,193 @@ struct ResizePixels {
     Raster& out;
     bool paletted;
 
-    // GetBits(y) of a 24-bit source (rows looked up once per line).
-    const uint8_t* Row(int64_t y) const { return paletted ? nullptr : src.GetBits(static_cast<uint32_t>(y)); }
-    RgbQuad Sample(const uint8_t* row, int64_t x, int64_t y) const
-    {
-        if (paletted) return src.GetPixelColor(x, y);
-        const uint8_t* p = row + 3 * x;
-        return RgbQuad{p[0], p[1], p[2], 0};
-    }
-    void Store(int64_t x, int64_t y, RgbQuad c) const
-    {
-        if (paletted) return out.SetPixelColor(x, y, c);
-        uint8_t* p = out.GetBits(static_cast<uint32_t>(y)) + 3 * x;
-        p[0] = c.blue, p[1] = c.green, p[2] = c.red;
-    }
     // Progress of row y of rows; false when the user asked to stop.
     bool Continue(int64_t y, int64_t rows) const
     {
         src.SetProgress(Percent(y, rows));
         return !src.GetEscape();
     }
+    uint8_t* OutRow(int64_t y) const { return out.GetBits(static_cast<uint32_t>(y)); }
+    // A result row computed from the same source row as the one before it
+    // is a byte copy of it.
+    bool RepeatRow(int64_t y, const std::vector<int64_t>& rows) const
+    {
+        if (y == 0 || rows[y] != rows[y - 1]) return false;
+        std::memcpy(OutRow(y), OutRow(y - 1), out.GetEffWidth());
+        return true;
+    }
+    // Stores the blue, green and red lanes of one result pixel.
+    void Store(uint8_t* row, int64_t x, int64_t y, const Lanes& v) const
+    {
+        uint8_t b, g, r;
+        LanesToBytes(v, b, g, r);
+        if (paletted) return out.SetPixelColor(x, y, MakeRgb(r, g, b));
+        row[3 * x] = b, row[3 * x + 1] = g, row[3 * x + 2] = r;
+    }
 };
 
-// Column positions and weights depend only on x, row ones only on y: each
-// method computes them once, with the same single-precision values per pixel.
-
-bool ResizeNearest(const ResizePixels& px, int64_t newWidth, int64_t newHeight, float xScale, float yScale)
+// Colours and alpha together: both follow the same source pixel.
+bool ResizeNearest(const ResizePixels& px, float xScale, float yScale)
 {
-    std::vector<int64_t> sx(static_cast<size_t>(newWidth));
-    for (int64_t x = 0; x < newWidth; ++x) sx[x] = static_cast<int64_t>(static_cast<float>(x) * xScale);
-    for (int64_t y = 0; y < newHeight; ++y) {
-        if (!px.Continue(y, newHeight)) return false;
-        const auto sy = static_cast<int64_t>(static_cast<float>(y) * yScale);
-        const uint8_t* row = px.Row(sy);
-        for (int64_t x = 0; x < newWidth; ++x) px.Store(x, y, px.Sample(row, sx[x], sy));
+    const int64_t w = px.src.GetWidth(), newW = px.out.GetWidth(), newH = px.out.GetHeight();
+    const std::vector<int64_t> sx = NearestTable(newW, xScale), sy = NearestTable(newH, yScale);
+    // Pixels move as 4-byte words whose last byte the next pixel
+    // overwrites, while the words stay inside both rows: source columns only
+    // grow along the row, so that holds for a stretch from the left.
+    const int64_t stride = px.src.GetEffWidth();
+    int64_t byWord = 0;
+    while (byWord + 1 < newW && 3 * sx[byWord] + 4 <= stride) ++byWord;
+    const uint8_t* srcAlpha = px.src.AlphaGetPointer();
+    uint8_t* outAlpha = px.out.AlphaGetPointer();
+    for (int64_t y = 0; y < newH; ++y) {
+        if (!px.Continue(y, newH)) return false;
+        uint8_t* da = outAlpha ? outAlpha + y * newW : nullptr;
+        if (px.RepeatRow(y, sy)) {
+            if (da) std::memcpy(da, da - newW, static_cast<size_t>(newW));
+            continue;
+        }
+        const uint8_t* sa = srcAlpha ? srcAlpha + sy[y] * w : nullptr;
+        int64_t x = 0;
+        if (px.paletted) {
+            for (; x < newW; ++x) px.out.SetPixelColor(x, y, px.src.GetPixelColor(sx[x], sy[y]));
+            x = 0;
+        } else {
+            const uint8_t* s = px.src.GetBits(static_cast<uint32_t>(sy[y]));
+            uint8_t* d = px.OutRow(y);
+            if constexpr (std::endian::native == std::endian::little)
+                for (; x + 5 <= byWord; x += 4) {
+                    const int64_t c[4] = {sx[x], sx[x + 1], sx[x + 2], sx[x + 3]};
+                    PutFourPixels(d + 3 * x, s + 3 * c[0], s + 3 * c[1], s + 3 * c[2], s + 3 * c[3]);
+                    if (da) PutFourBytes(da + x, sa[c[0]], sa[c[1]], sa[c[2]], sa[c[3]]);
+                }
+            for (; x < byWord; ++x) {
+                std::memcpy(d + 3 * x, s + 3 * sx[x], 4);
+                if (da) da[x] = sa[sx[x]];
+            }
+            for (int64_t k = x; k < newW; ++k) std::memcpy(d + 3 * k, s + 3 * sx[k], 3);
+        }
+        if (da)
+            for (; x < newW; ++x) da[x] = sa[sx[x]];
     }
     return true;
 }
 
-bool ResizeBicubic(const ResizePixels& px, int64_t newWidth, int64_t newHeight, float xScale, float yScale)
+bool ResizeBicubic(const ResizePixels& px, float xScale, float yScale)
 {
     const int64_t w = px.src.GetWidth(), h = px.src.GetHeight();
+    const int64_t newW = px.out.GetWidth(), newH = px.out.GetHeight();
     struct Column {
+        Lanes w;        // the four column weights
         int64_t sx[4];
-        float w[4];
     };
-    std::vector<Column> cols(static_cast<size_t>(newWidth));
-    for (int64_t x = 0; x < newWidth; ++x) {
+    std::vector<Column> cols(static_cast<size_t>(newW));
+    for (int64_t x = 0; x < newW; ++x) {
         const float fx = static_cast<float>(x) * xScale - 0.5f;
         const auto ix = static_cast<int64_t>(std::floor(fx));
         const float b = fx - std::floor(fx);
+        float wn[4];
         for (int n = -1; n <= 2; ++n) {
             cols[x].sx[n + 1] = std::clamp<int64_t>(ix + n, 0, w - 1);
-            cols[x].w[n + 1] = Raster::BSplineWeight(b - static_cast<float>(n));
+            wn[n + 1] = Raster::BSplineWeight(b - static_cast<float>(n));
         }
+        std::memcpy(&cols[x].w, wn, sizeof wn);
     }
-    for (int64_t y = 0; y < newHeight; ++y) {
-        if (!px.Continue(y, newHeight)) return false;
+    FloatRows rows(px.src, px.paletted);
+    for (int64_t y = 0; y < newH; ++y) {
+        if (!px.Continue(y, newH)) return false;
         const float fy = static_cast<float>(y) * yScale - 0.5f;
         const auto iy = static_cast<int64_t>(std::floor(fy));
         const float a = fy - std::floor(fy);
-        int64_t sy[4];
         float wm[4];
-        const uint8_t* rows[4];
+        const float* src[4];
         for (int m = -1; m <= 2; ++m) {
-            sy[m + 1] = std::clamp<int64_t>(iy + m, 0, h - 1);
             wm[m + 1] = Raster::BSplineWeight(static_cast<float>(m) - a);
-            rows[m + 1] = px.Row(sy[m + 1]);
+            src[m + 1] = rows.Row(std::clamp<int64_t>(iy + m, 0, h - 1));
         }
-        if (!px.paletted) {
-            // The same sums as below, without the per-sample dispatch.
-            uint8_t* d = px.out.GetBits(static_cast<uint32_t>(y));
-            for (int64_t x = 0; x < newWidth; ++x, d += 3) {
-                const Column& col = cols[x];
-                float r = 0, g = 0, bl = 0;
-                for (int m = 0; m < 4; ++m) {
-                    const uint8_t* row = rows[m];
-                    for (int n = 0; n < 4; ++n) {
-                        const float wgt = wm[m] * col.w[n];
-                        const uint8_t* p = row + 3 * col.sx[n];
-                        r += wgt * static_cast<float>(p[2]);
-                        g += wgt * static_cast<float>(p[1]);
-                        bl += wgt * static_cast<float>(p[0]);
-                    }
-                }
-                d[0] = FloatToByte(bl), d[1] = FloatToByte(g), d[2] = FloatToByte(r);
+        uint8_t* d = px.OutRow(y);
+        // Per channel, the sixteen products summed row by row, each weight
+        // the product of the row's and the column's (four of them in one
+        // vector product, lane by lane the same values). Four result pixels
+        // go side by side so their sums do not wait on each other.
+        auto addRow = [](Lanes& sum, const Lanes& k, const float* row, const Column& col) {
+            sum += Lanes{k[0], k[0], k[0], k[0]} * LoadLanes(row, col.sx[0]);
+            sum += Lanes{k[1], k[1], k[1], k[1]} * LoadLanes(row, col.sx[1]);
+            sum += Lanes{k[2], k[2], k[2], k[2]} * LoadLanes(row, col.sx[2]);
+            sum += Lanes{k[3], k[3], k[3], k[3]} * LoadLanes(row, col.sx[3]);
+        };
+        int64_t x = 0;
+        for (; x + 4 <= newW; x += 4) {
+            const Column* c = &cols[x];
+            Lanes s0 = {}, s1 = {}, s2 = {}, s3 = {};
+            for (int m = 0; m < 4; ++m) {
+                addRow(s0, wm[m] * c[0].w, src[m], c[0]);
+                addRow(s1, wm[m] * c[1].w, src[m], c[1]);
+                addRow(s2, wm[m] * c[2].w, src[m], c[2]);
+                addRow(s3, wm[m] * c[3].w, src[m], c[3]);
             }
-            continue;
+            px.Store(d, x, y, s0);
+            px.Store(d, x + 1, y, s1);
+            px.Store(d, x + 2, y, s2);
+            px.Store(d, x + 3, y, s3);
         }
-        for (int64_t x = 0; x < newWidth; ++x) {
-            const Column& col = cols[x];
-            float r = 0, g = 0, bl = 0;
-            for (int m = 0; m < 4; ++m)
-                for (int n = 0; n < 4; ++n) {
-                    const float wgt = wm[m] * col.w[n];
-                    const RgbQuad c = px.Sample(rows[m], col.sx[n], sy[m]);
-                    r += wgt * c.red;
-                    g += wgt * c.green;
-                    bl += wgt * c.blue;
-                }
-            px.Store(x, y, MakeRgb(FloatToByte(r), FloatToByte(g), FloatToByte(bl)));
+        for (; x < newW; ++x) {
+            Lanes sum = {};
+            for (int m = 0; m < 4; ++m) addRow(sum, wm[m] * cols[x].w, src[m], cols[x]);
+            px.Store(d, x, y, sum);
         }
     }
     return true;
 }
 
-bool ResizeBilinear(const ResizePixels& px, int64_t newWidth, int64_t newHeight, float xScale, float yScale)
+bool ResizeBilinear(const ResizePixels& px, float xScale, float yScale)
 {
     const int64_t w = px.src.GetWidth(), h = px.src.GetHeight();
+    const int64_t newW = px.out.GetWidth(), newH = px.out.GetHeight();
     struct Column {
         int64_t ix, ix1;
-        float dx;
+        float dx, rest;
     };
-    std::vector<Column> cols(static_cast<size_t>(newWidth));
-    for (int64_t x = 0; x < newWidth; ++x) {
+    std::vector<Column> cols(static_cast<size_t>(newW));
+    for (int64_t x = 0; x < newW; ++x) {
         const float fX = static_cast<float>(x) * xScale;
         const auto ix = static_cast<int64_t>(fX);
-        cols[x] = Column{ix, std::min(w - 1, ix + 1), fX - static_cast<float>(ix)};
+        const float dx = fX - static_cast<float>(ix);
+        cols[x] = Column{ix, std::min(w - 1, ix + 1), dx, 1 - dx};
     }
-    for (int64_t y = 0; y < newHeight; ++y) {
-        if (!px.Continue(y, newHeight)) return false;
+    FloatRows rows(px.src, px.paletted);
+    for (int64_t y = 0; y < newH; ++y) {
+        if (!px.Continue(y, newH)) return false;
         const float fY = static_cast<float>(y) * yScale;
         const auto iy = static_cast<int64_t>(fY);
-        const int64_t iy1 = std::min(h - 1, iy + 1);
-        const float dy = fY - static_cast<float>(iy);
-        const uint8_t* row0 = px.Row(iy);
-        const uint8_t* row1 = px.Row(iy1);
-        for (int64_t x = 0; x < newWidth; ++x) {
-            const float dx = cols[x].dx;
-            const RgbQuad c00 = px.Sample(row0, cols[x].ix, iy), c10 = px.Sample(row0, cols[x].ix1, iy);
-            const RgbQuad c01 = px.Sample(row1, cols[x].ix, iy1), c11 = px.Sample(row1, cols[x].ix1, iy1);
-            auto mix = [&](uint8_t p00, uint8_t p10, uint8_t p01, uint8_t p11) {
-                return FloatToByte((1 - dx) * ((1 - dy) * p00 + dy * p01) + dx * ((1 - dy) * p10 + dy * p11));
-            };
-            px.Store(x, y,
-                     MakeRgb(mix(c00.red, c10.red, c01.red, c11.red), mix(c00.green, c10.green, c01.green, c11.green),
-                             mix(c00.blue, c10.blue, c01.blue, c11.blue)));
+        const float dy = fY - static_cast<float>(iy), restY = 1 - dy;
+        const float* row0 = rows.Row(iy);
+        const float* row1 = rows.Row(std::min(h - 1, iy + 1));
+        uint8_t* d = px.OutRow(y);
+        for (int64_t x = 0; x < newW; ++x) {
+            const Column& c = cols[x];
+            const Lanes left = restY * LoadLanes(row0, c.ix) + dy * LoadLanes(row1, c.ix);
+            const Lanes right = restY * LoadLanes(row0, c.ix1) + dy * LoadLanes(row1, c.ix1);
+            px.Store(d, x, y, c.rest * left + c.dx * right);
         }
     }
     return true;
 }
 
-// The alpha plane follows the nearest source pixel whatever the method.
+// The alpha plane follows the nearest source pixel whatever the method
+// (nearest-pixel resizing moves it with the colours).
 void ResizeAlpha(const Raster& src, Raster& out, float xScale, float yScale)
 {
-    for (int64_t y = 0; y < int64_t{out.GetHeight()}; ++y) {
-        const auto sy = static_cast<int64_t>(static_cast<float>(y) * yScale);
-        for (int64_t x = 0; x < int64_t{out.GetWidth()}; ++x)
-            out.AlphaSet(x, y, src.AlphaGet(static_cast<int64_t>(static_cast<float>(x) * xScale), sy));
+    const int64_t w = src.GetWidth(), newW = out.GetWidth(), newH = out.GetHeight();
+    const std::vector<int64_t> sx = NearestTable(newW, xScale), sy = NearestTable(newH, yScale);
+    const uint8_t* s = src.AlphaGetPointer();
+    uint8_t* d = out.AlphaGetPointer();
+    for (int64_t y = 0; y < newH; ++y, d += newW) {
+        if (y > 0 && sy[y] == sy[y - 1]) {
+            std::memcpy(d, d - newW, static_cast<size_t>(newW));
+            continue;
+        }
+        const uint8_t* row = s + sy[y] * w;
+        for (int64_t x = 0; x < newW; ++x) d[x] = row[sx[x]];
     }
 }
 
@@ -285,12 +377,12 @@ bool Raster::Resize(int32_t newWidth, int32_t newHeight, int method, Raster* des
         return false;
     const ResizePixels px{*this, out, GetNumColors() != 0};
     bool done = false;
-    if (method == NearestPixel) done = ResizeNearest(px, newWidth, newHeight, xScale, yScale);
-    else if (method == Bicubic) done = ResizeBicubic(px, newWidth, newHeight, xScale, yScale);
+    if (method == NearestPixel) done = ResizeNearest(px, xScale, yScale);
+    else if (method == Bicubic) done = ResizeBicubic(px, xScale, yScale);
     else if (newWidth < w && newHeight < h && !px.paletted) done = ShrinkByArea(*this, out, xScale, yScale);
-    else done = ResizeBilinear(px, newWidth, newHeight, xScale, yScale);
+    else done = ResizeBilinear(px, xScale, yScale);
     if (!done) return false;
-    if (AlphaIsValid()) ResizeAlpha(*this, out, xScale, yScale);
+    if (AlphaIsValid() && method != NearestPixel) ResizeAlpha(*this, out, xScale, yScale);
     (destination ? *destination : *this).Transfer(out);
     return true;
 }
