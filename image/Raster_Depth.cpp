@@ -1,11 +1,69 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "image/NearestIndex.h"
 #include "image/Raster.h"
 
 namespace vex {
+
+namespace {
+
+// One share of a pixel's error, truncated toward zero and clamped to a byte.
+uint8_t AddError(uint8_t v, int err, int weight)
+{
+    return static_cast<uint8_t>(std::clamp(v + err * weight / 16, 0, 255));
+}
+
+// Error diffusion over the rows of a 24 bpp source into the indices of out.
+// The error goes into two row buffers (this row and the next), so the source
+// stays as it was; the pixel to the right and the three below the current one
+// travel in registers, each byte receiving its shares in the same order as a
+// pixel-by-pixel walk over a working copy would give them.
+bool DiffuseRows(Raster& source, Raster& out, NearestIndex& nearest)
+{
+    const uint32_t w = source.GetWidth(), h = source.GetHeight();
+    if (w == 0) return true;
+    const RgbQuad* palette = out.GetPalette();
+    const bool bytes = out.GetBpp() == 8;
+    const size_t rowBytes = 3 * size_t{w};
+    std::vector<uint8_t> row(rowBytes), next(rowBytes);
+    if (h) std::memcpy(next.data(), source.GetBits(0), rowBytes);
+    for (uint32_t y = 0; y < h; ++y) {
+        source.SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
+        if (source.GetEscape()) return false;
+        row.swap(next);
+        const bool last = y + 1 == h;
+        if (!last) std::memcpy(next.data(), source.GetBits(y + 1), rowBytes);
+        uint8_t* indices = bytes ? out.GetBits(y) : nullptr;
+        const uint8_t* r = row.data();
+        uint8_t* n = next.data();
+        // c: this pixel; left, here: the pixels below x - 1 and x so far.
+        int c[3] = {r[0], r[1], r[2]};
+        int left[3] = {}, here[3] = {n[0], n[1], n[2]};
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t index = nearest.Find(RgbQuad{uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), 0});
+            if (bytes) indices[x] = index;
+            else out.SetPixelIndex(x, y, index);
+            const RgbQuad q = palette[index];
+            const int e[3] = {c[0] - q.blue, c[1] - q.green, c[2] - q.red};
+            const bool more = x + 1 < w;
+            const size_t right = 3 * size_t{more ? x + 1 : x};
+            for (int k = 0; k < 3; ++k) {
+                c[k] = AddError(r[right + k], e[k], 7);
+                if (x > 0) n[3 * size_t{x} - 3 + k] = AddError(static_cast<uint8_t>(left[k]), e[k], 2);
+                left[k] = AddError(static_cast<uint8_t>(here[k]), e[k], 4);
+                here[k] = AddError(n[right + k], e[k], 1);
+            }
+        }
+        // The last pixel below got its share of 4; the one past the edge does not exist.
+        for (int k = 0; k < 3; ++k) n[rowBytes - 3 + k] = static_cast<uint8_t>(left[k]);
+    }
+    return true;
+}
+
+} // namespace
 
 bool Raster::IncreaseBpp(uint32_t bpp)
 {
@@ -80,7 +138,7 @@ bool Raster::DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RgbQuad* palet
     const RgbQuad* tmpPalette = tmp.GetPalette();
     const uint32_t searched = std::min(tmp.GetClrImportant() ? tmp.GetClrImportant() : tmp.GetNumColors(),
                                        tmp.GetNumColors());
-    NearestIndex nearest(tmpPalette, searched);
+    NearestIndex nearest(tmpPalette, searched, uint64_t{w} * h);
 
     if (!errorDiffusion) {
         for (uint32_t y = 0; y < h; ++y) {
@@ -88,48 +146,39 @@ bool Raster::DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RgbQuad* palet
             if (GetEscape()) return false;
             for (uint32_t x = 0; x < w; ++x) tmp.SetPixelIndex(x, y, nearest.Find(GetPixelColor(x, y)));
         }
+    } else if (GetBpp() == 24) {
+        if (!DiffuseRows(*this, tmp, nearest)) return false;
     } else {
-        // The error is spread in a working copy so the source stays as it was
-        // if the loop is cancelled.
-        Raster work(*this, true, false, true);
-        if (!work.IsValid()) {
-            SetLastError(work.GetLastError());
-            return false;
-        }
-        // A 24 bpp working copy is changed in its rows directly (same arithmetic).
-        const bool direct = work.GetBpp() == 24;
-        auto spread = [&work, direct](int64_t x, int64_t y, const int e[3], int weight) {
-            if (!work.IsInside(x, y)) return;
-            auto add = [weight](uint8_t v, int err) {
-                return static_cast<uint8_t>(std::clamp(v + err * weight / 16, 0, 255));
-            };
-            if (direct) {
-                uint8_t* p = work.GetBits(static_cast<uint32_t>(y)) + 3 * x;
-                p[0] = add(p[0], e[0]);
-                p[1] = add(p[1], e[1]);
-                p[2] = add(p[2], e[2]);
-                return;
+        {
+            // The error is spread in a working copy so the source stays as it
+            // was if the loop is cancelled.
+            Raster work(*this, true, false, true);
+            if (!work.IsValid()) {
+                SetLastError(work.GetLastError());
+                return false;
             }
-            RgbQuad c = work.GetPixelColor(x, y);
-            c.blue = add(c.blue, e[0]);
-            c.green = add(c.green, e[1]);
-            c.red = add(c.red, e[2]);
-            work.SetPixelColor(x, y, c);
-        };
-        for (uint32_t y = 0; y < h; ++y) {
-            SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
-            if (GetEscape()) return false;
-            const uint8_t* row = work.GetBits(y);
-            for (uint32_t x = 0; x < w; ++x) {
-                const RgbQuad c = direct ? RgbQuad{row[3 * x], row[3 * x + 1], row[3 * x + 2], 0} : work.GetPixelColor(x, y);
-                const uint8_t index = nearest.Find(c);
-                tmp.SetPixelIndex(x, y, index);
-                const RgbQuad q = tmpPalette[index];
-                const int e[3] = {c.blue - q.blue, c.green - q.green, c.red - q.red};
-                spread(int64_t{x} + 1, y, e, 7);
-                spread(int64_t{x} - 1, int64_t{y} + 1, e, 2);
-                spread(x, int64_t{y} + 1, e, 4);
-                spread(int64_t{x} + 1, int64_t{y} + 1, e, 1);
+            auto spread = [&work](int64_t x, int64_t y, const int e[3], int weight) {
+                if (!work.IsInside(x, y)) return;
+                RgbQuad c = work.GetPixelColor(x, y);
+                c.blue = AddError(c.blue, e[0], weight);
+                c.green = AddError(c.green, e[1], weight);
+                c.red = AddError(c.red, e[2], weight);
+                work.SetPixelColor(x, y, c);
+            };
+            for (uint32_t y = 0; y < h; ++y) {
+                SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
+                if (GetEscape()) return false;
+                for (uint32_t x = 0; x < w; ++x) {
+                    const RgbQuad c = work.GetPixelColor(x, y);
+                    const uint8_t index = nearest.Find(c);
+                    tmp.SetPixelIndex(x, y, index);
+                    const RgbQuad q = tmpPalette[index];
+                    const int e[3] = {c.blue - q.blue, c.green - q.green, c.red - q.red};
+                    spread(int64_t{x} + 1, y, e, 7);
+                    spread(int64_t{x} - 1, int64_t{y} + 1, e, 2);
+                    spread(x, int64_t{y} + 1, e, 4);
+                    spread(int64_t{x} + 1, int64_t{y} + 1, e, 1);
+                }
             }
         }
     }
