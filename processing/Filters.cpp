@@ -89,6 +89,9 @@ bool Raster::KernelFilter(const int32_t* kernel, int32_t size, int32_t divisor, 
 bool Raster::Median(int32_t size)
 {
     if (!IsValid() || size < 1 || size > kMaxWindow) return false;
+    bool handled = false;
+    const bool done = proc::MedianRows(*this, size, handled);
+    if (handled) return done;
     const Window win(size);
     const size_t n = static_cast<size_t>(size) * static_cast<size_t>(size);
     // Ties in grey are broken by gathering order, so the result never
