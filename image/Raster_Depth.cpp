@@ -16,49 +16,66 @@ uint8_t AddError(uint8_t v, int err, int weight)
     return static_cast<uint8_t>(std::clamp(v + err * weight / 16, 0, 255));
 }
 
-// Error diffusion over the rows of a 24 bpp source into the indices of out.
-// The error goes into two row buffers (this row and the next), so the source
-// stays as it was; the pixel to the right and the three below the current one
-// travel in registers, each byte receiving its shares in the same order as a
-// pixel-by-pixel walk over a working copy would give them.
+// Blue, green and red of one pixel in the first three lanes, the same
+// arithmetic as AddError lane by lane (every value fits 16 bits).
+using Lanes = int16_t __attribute__((vector_size(16)));
+
+Lanes AddErrors(Lanes v, Lanes err, int16_t weight)
+{
+    const Lanes sum = v + err * weight / 16;
+    const Lanes zero = {}, top = zero + 255;
+    const Lanes low = sum < zero ? zero : sum;
+    return low > top ? top : low;
+}
+
+// Error diffusion over the rows of a 24 bpp source into the indices of out,
+// the source left as it was. Rows go in bands, each row of a band two pixels
+// behind the one before it: every byte still gets its shares in the order of
+// a row-by-row walk (the row above is always done with a pixel's three upper
+// neighbours before the pixel to its left passes its share on), while the
+// rows' searches no longer wait on each other.
 bool DiffuseRows(Raster& source, Raster& out, NearestIndex& nearest)
 {
+    constexpr uint32_t kBand = 4;
     const uint32_t w = source.GetWidth(), h = source.GetHeight();
-    if (w == 0) return true;
     const RgbQuad* palette = out.GetPalette();
     const bool bytes = out.GetBpp() == 8;
-    const size_t rowBytes = 3 * size_t{w};
-    std::vector<uint8_t> row(rowBytes), next(rowBytes);
-    if (h) std::memcpy(next.data(), source.GetBits(0), rowBytes);
-    for (uint32_t y = 0; y < h; ++y) {
-        source.SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
-        if (source.GetEscape()) return false;
-        row.swap(next);
-        const bool last = y + 1 == h;
-        if (!last) std::memcpy(next.data(), source.GetBits(y + 1), rowBytes);
-        uint8_t* indices = bytes ? out.GetBits(y) : nullptr;
-        const uint8_t* r = row.data();
-        uint8_t* n = next.data();
-        // c: this pixel; left, here: the pixels below x - 1 and x so far.
-        int c[3] = {r[0], r[1], r[2]};
-        int left[3] = {}, here[3] = {n[0], n[1], n[2]};
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint8_t index = nearest.Find(RgbQuad{uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), 0});
-            if (bytes) indices[x] = index;
-            else out.SetPixelIndex(x, y, index);
-            const RgbQuad q = palette[index];
-            const int e[3] = {c[0] - q.blue, c[1] - q.green, c[2] - q.red};
-            const bool more = x + 1 < w;
-            const size_t right = 3 * size_t{more ? x + 1 : x};
-            for (int k = 0; k < 3; ++k) {
-                c[k] = AddError(r[right + k], e[k], 7);
-                if (x > 0) n[3 * size_t{x} - 3 + k] = AddError(static_cast<uint8_t>(left[k]), e[k], 2);
-                left[k] = AddError(static_cast<uint8_t>(here[k]), e[k], 4);
-                here[k] = AddError(n[right + k], e[k], 1);
-            }
+    // One buffer per row of the band and one for the row below it, with a
+    // spare pixel at each end so the edges need no test.
+    std::vector<std::vector<Lanes>> rows(kBand + 1, std::vector<Lanes>(size_t{w} + 2));
+    auto load = [&source, w](uint32_t y, std::vector<Lanes>& into) {
+        const uint8_t* s = source.GetBits(y);
+        for (uint32_t x = 0; x < w; ++x, s += 3) into[x + 1] = Lanes{s[0], s[1], s[2]};
+    };
+    if (h) load(0, rows[0]);
+    for (uint32_t top = 0; top < h; top += kBand) {
+        const uint32_t band = std::min(kBand, h - top);
+        for (uint32_t j = 0; j < band; ++j) {
+            source.SetProgress(static_cast<int>(uint64_t{top + j} * 100 / h));
+            if (source.GetEscape()) return false;
         }
-        // The last pixel below got its share of 4; the one past the edge does not exist.
-        for (int k = 0; k < 3; ++k) n[rowBytes - 3 + k] = static_cast<uint8_t>(left[k]);
+        for (uint32_t j = 1; j <= band; ++j)
+            if (top + j < h) load(top + j, rows[j]); // the last row spreads into a buffer nobody reads
+        uint8_t* indices[kBand] = {};
+        for (uint32_t j = 0; j < band && bytes; ++j) indices[j] = out.GetBits(top + j);
+        for (uint32_t t = 0; t < w + 2 * (band - 1); ++t)
+            for (uint32_t j = 0; j < band; ++j) {
+                if (t < 2 * j || t - 2 * j >= w) continue;
+                const uint32_t x = t - 2 * j;
+                Lanes* here = rows[j].data() + 1 + x;
+                Lanes* below = rows[j + 1].data() + 1 + x;
+                const Lanes c = *here;
+                const uint8_t index = nearest.Find(RgbQuad{uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), 0});
+                if (bytes) indices[j][x] = index;
+                else out.SetPixelIndex(x, top + j, index);
+                const RgbQuad q = palette[index];
+                const Lanes e = c - Lanes{q.blue, q.green, q.red};
+                here[1] = AddErrors(here[1], e, 7);
+                below[-1] = AddErrors(below[-1], e, 2);
+                below[0] = AddErrors(below[0], e, 4);
+                below[1] = AddErrors(below[1], e, 1);
+            }
+        rows[0].swap(rows[band]);
     }
     return true;
 }
