@@ -5,68 +5,82 @@
 namespace vex {
 namespace {
 
-constexpr int kCellBits = 4; // 16 levels per channel, cells of 16 x 16 x 16 colours
-constexpr int kCellsPerAxis = 1 << kCellBits;
-constexpr int kCellSide = 256 / kCellsPerAxis;
+// Below this many queries the finest cells cost more to build than they save.
+constexpr uint64_t kFineQueries = 1u << 19;
 
-int64_t Squared(int v) { return int64_t{v} * v; }
-
-// Smallest and largest distance along one axis from value v to the range [lo, hi].
-int Nearest(int v, int lo, int hi) { return v < lo ? lo - v : v > hi ? v - hi : 0; }
-int Farthest(int v, int lo, int hi) { return std::max(std::abs(v - lo), std::abs(v - hi)); }
+// Smallest and largest squared distance along one axis from v to [lo, hi].
+// Both fit in 32 bits even summed over three axes.
+int32_t NearestSq(int32_t v, int32_t lo, int32_t hi)
+{
+    const int32_t d = std::max(std::max(lo - v, v - hi), 0);
+    return d * d;
+}
+int32_t FarthestSq(int32_t v, int32_t lo, int32_t hi)
+{
+    const int32_t d = std::max(v - lo, hi - v);
+    return d * d;
+}
 
 } // namespace
 
-NearestIndex::NearestIndex(const RgbQuad* palette, uint32_t count)
-    : cells_(kCellsPerAxis * kCellsPerAxis * kCellsPerAxis), cellReady_(cells_.size(), false)
+NearestIndex::NearestIndex(const RgbQuad* palette, uint32_t count, uint64_t queries)
 {
-    for (uint32_t i = 0; palette && i < count && i < 256; ++i) entries_.push_back(palette[i]);
+    // A repeated colour can never beat its first occurrence, so it is left out.
+    for (uint32_t i = 0; palette && i < count && i < 256; ++i) {
+        const Candidate e{palette[i].red, palette[i].green, palette[i].blue, static_cast<uint8_t>(i)};
+        if (std::none_of(entries_.begin(), entries_.end(), [&e](const Candidate& o) {
+                return o.red == e.red && o.green == e.green && o.blue == e.blue;
+            }))
+            entries_.push_back(e);
+    }
+    const int finest = queries == 0 || queries >= kFineQueries ? 5 : 4;
+    for (int bits = 2; bits <= finest; ++bits) {
+        Level& l = levels_.emplace_back();
+        l.bits = bits;
+        l.spans.assign(size_t{1} << (3 * bits), Span{0, kNotBuilt});
+    }
 }
 
-// Every entry that is the nearest for at least one colour of the cell: its
-// closest approach to the cell is no farther than the best worst case.
-const std::vector<uint8_t>& NearestIndex::Candidates(uint32_t cell)
+// The list of cell (r, g, b) of a level, in that level's cell units: every
+// entry of the enclosing cell's list (all entries at the top) that is the
+// nearest for at least one colour of the cell, i.e. whose closest approach to
+// the cell is no farther than the best worst case. The enclosing list holds
+// every such entry in index order, and the result keeps that order, so the
+// first of equals in it is still the lowest index.
+NearestIndex::Span NearestIndex::Cell(size_t level, uint32_t r, uint32_t g, uint32_t b)
 {
-    if (cellReady_[cell]) return cells_[cell];
-    const int r0 = static_cast<int>(cell >> (2 * kCellBits)) * kCellSide;
-    const int g0 = static_cast<int>((cell >> kCellBits) & (kCellsPerAxis - 1)) * kCellSide;
-    const int b0 = static_cast<int>(cell & (kCellsPerAxis - 1)) * kCellSide;
-    const int r1 = r0 + kCellSide - 1, g1 = g0 + kCellSide - 1, b1 = b0 + kCellSide - 1;
-    int64_t bestWorst = INT64_MAX;
-    for (const RgbQuad& e : entries_) {
-        const int64_t worst = Squared(Farthest(e.red, r0, r1)) + Squared(Farthest(e.green, g0, g1)) +
-                              Squared(Farthest(e.blue, b0, b1));
-        bestWorst = std::min(bestWorst, worst);
+    Level& l = levels_[level];
+    Span& s = l.spans[(r << (2 * l.bits)) | (g << l.bits) | b];
+    if (s.count != kNotBuilt) return s;
+    const Candidate* from = entries_.data();
+    uint32_t count = static_cast<uint32_t>(entries_.size());
+    if (level > 0) {
+        const Span parent = Cell(level - 1, r >> 1, g >> 1, b >> 1);
+        from = levels_[level - 1].pool.data() + parent.first;
+        count = parent.count;
     }
-    std::vector<uint8_t>& list = cells_[cell];
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const RgbQuad& e = entries_[i];
-        const int64_t nearest = Squared(Nearest(e.red, r0, r1)) + Squared(Nearest(e.green, g0, g1)) +
-                                Squared(Nearest(e.blue, b0, b1));
-        if (nearest <= bestWorst) list.push_back(static_cast<uint8_t>(i));
+    const int32_t side = 256 >> l.bits;
+    const int32_t r0 = static_cast<int32_t>(r) * side, g0 = static_cast<int32_t>(g) * side,
+                  b0 = static_cast<int32_t>(b) * side;
+    const int32_t r1 = r0 + side - 1, g1 = g0 + side - 1, b1 = b0 + side - 1;
+    int32_t bestWorst = INT32_MAX;
+    for (uint32_t i = 0; i < count; ++i)
+        bestWorst = std::min(bestWorst, FarthestSq(from[i].red, r0, r1) + FarthestSq(from[i].green, g0, g1) +
+                                            FarthestSq(from[i].blue, b0, b1));
+    // Room for the whole enclosing list first, so the parent's pool (a
+    // different vector) and this one are never touched by a reallocation mid-loop.
+    const size_t first = l.pool.size();
+    l.pool.resize(first + count);
+    Candidate* out = l.pool.data() + first;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        out[kept] = from[i];
+        kept += NearestSq(from[i].red, r0, r1) + NearestSq(from[i].green, g0, g1) + NearestSq(from[i].blue, b0, b1) <=
+                bestWorst;
     }
-    cellReady_[cell] = true;
-    return list;
-}
-
-uint8_t NearestIndex::Find(RgbQuad c)
-{
-    if (entries_.empty()) return 0;
-    const uint32_t cell = (uint32_t{c.red} >> (8 - kCellBits)) << (2 * kCellBits) |
-                          (uint32_t{c.green} >> (8 - kCellBits)) << kCellBits | (uint32_t{c.blue} >> (8 - kCellBits));
-    int64_t best = INT64_MAX;
-    uint8_t bestIndex = 0;
-    // Candidates are in index order, so a strict comparison keeps the lowest index among equals.
-    for (uint8_t i : Candidates(cell)) {
-        const RgbQuad& e = entries_[i];
-        const int64_t d = Squared(e.red - c.red) + Squared(e.green - c.green) + Squared(e.blue - c.blue);
-        if (d < best) {
-            best = d;
-            bestIndex = i;
-            if (d == 0) break;
-        }
-    }
-    return bestIndex;
+    l.pool.resize(first + kept);
+    s = Span{static_cast<uint32_t>(first), kept};
+    return s;
 }
 
 } // namespace vex

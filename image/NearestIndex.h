@@ -1,10 +1,13 @@
 #pragma once
 // The nearest palette entry of a colour, answered exactly as a scan of the
 // entries in order would (squared distance, lowest index among equals), but
-// from a short list of candidates per cell of a 16 x 16 x 16 grid over the
-// colour cube. For loops that map many colours onto one palette that does
-// not change meanwhile.
+// from a short list of candidates per cell of a grid over the colour cube.
+// The lists are built on first use, each from the list of the cell twice as
+// large around it, so building the ones a picture needs stays cheap next to
+// the pixels. For loops that map many colours onto one palette that does not
+// change meanwhile.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,16 +17,49 @@ namespace vex {
 
 class NearestIndex {
 public:
-    // Considers the first count entries of the palette.
-    NearestIndex(const RgbQuad* palette, uint32_t count);
-    uint8_t Find(RgbQuad c);
+    // Considers the first count entries of the palette. queries, when known,
+    // is about how many colours will be asked: few colours are answered from
+    // cells of 16 x 16 x 16, many from finer cells that cost more to build.
+    NearestIndex(const RgbQuad* palette, uint32_t count, uint64_t queries = 0);
+
+    uint8_t Find(RgbQuad c)
+    {
+        if (entries_.empty()) return 0;
+        const Level& l = levels_.back();
+        const int drop = 8 - l.bits;
+        const uint32_t r = uint32_t{c.red} >> drop, g = uint32_t{c.green} >> drop, b = uint32_t{c.blue} >> drop;
+        Span s = l.spans[(r << (2 * l.bits)) | (g << l.bits) | b];
+        if (s.count == kNotBuilt) s = Cell(levels_.size() - 1, r, g, b);
+        const Candidate* e = l.pool.data() + s.first;
+        // Distance above the index: the smallest key is the nearest entry, and
+        // among equals the lowest index, as a scan in index order keeps it.
+        uint32_t best = UINT32_MAX;
+        for (uint32_t i = 0; i < s.count; ++i) {
+            const int32_t dr = e[i].red - c.red, dg = e[i].green - c.green, db = e[i].blue - c.blue;
+            best = std::min(best, static_cast<uint32_t>(dr * dr + dg * dg + db * db) << 8 | e[i].index);
+        }
+        return static_cast<uint8_t>(best);
+    }
 
 private:
-    const std::vector<uint8_t>& Candidates(uint32_t cell);
+    struct Candidate {
+        uint8_t red, green, blue, index;
+    };
+    // A run of candidates in its level's pool; count is kNotBuilt until first asked.
+    struct Span {
+        uint32_t first = 0, count = 0;
+    };
+    static constexpr uint32_t kNotBuilt = UINT32_MAX;
+    struct Level {
+        int bits = 0; // cells per channel: 1 << bits
+        std::vector<Span> spans;
+        std::vector<Candidate> pool;
+    };
 
-    std::vector<RgbQuad> entries_;
-    std::vector<std::vector<uint8_t>> cells_;
-    std::vector<bool> cellReady_;
+    Span Cell(size_t level, uint32_t r, uint32_t g, uint32_t b);
+
+    std::vector<Candidate> entries_; // distinct colours, each at its lowest index
+    std::vector<Level> levels_;      // coarse to fine; Find reads the last
 };
 
 } // namespace vex

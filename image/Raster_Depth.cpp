@@ -1,11 +1,86 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "image/NearestIndex.h"
 #include "image/Raster.h"
 
 namespace vex {
+
+namespace {
+
+// One share of a pixel's error, truncated toward zero and clamped to a byte.
+uint8_t AddError(uint8_t v, int err, int weight)
+{
+    return static_cast<uint8_t>(std::clamp(v + err * weight / 16, 0, 255));
+}
+
+// Blue, green and red of one pixel in the first three lanes, the same
+// arithmetic as AddError lane by lane (every value fits 16 bits).
+using Lanes = int16_t __attribute__((vector_size(16)));
+
+Lanes AddErrors(Lanes v, Lanes err, int16_t weight)
+{
+    const Lanes sum = v + err * weight / 16;
+    const Lanes zero = {}, top = zero + 255;
+    const Lanes low = sum < zero ? zero : sum;
+    return low > top ? top : low;
+}
+
+// Error diffusion over the rows of a 24 bpp source into the indices of out,
+// the source left as it was. Rows go in bands, each row of a band two pixels
+// behind the one before it: every byte still gets its shares in the order of
+// a row-by-row walk (the row above is always done with a pixel's three upper
+// neighbours before the pixel to its left passes its share on), while the
+// rows' searches no longer wait on each other.
+bool DiffuseRows(Raster& source, Raster& out, NearestIndex& nearest)
+{
+    constexpr uint32_t kBand = 4;
+    const uint32_t w = source.GetWidth(), h = source.GetHeight();
+    const RgbQuad* palette = out.GetPalette();
+    const bool bytes = out.GetBpp() == 8;
+    // One buffer per row of the band and one for the row below it, with a
+    // spare pixel at each end so the edges need no test.
+    std::vector<std::vector<Lanes>> rows(kBand + 1, std::vector<Lanes>(size_t{w} + 2));
+    auto load = [&source, w](uint32_t y, std::vector<Lanes>& into) {
+        const uint8_t* s = source.GetBits(y);
+        for (uint32_t x = 0; x < w; ++x, s += 3) into[x + 1] = Lanes{s[0], s[1], s[2]};
+    };
+    if (h) load(0, rows[0]);
+    for (uint32_t top = 0; top < h; top += kBand) {
+        const uint32_t band = std::min(kBand, h - top);
+        for (uint32_t j = 0; j < band; ++j) {
+            source.SetProgress(static_cast<int>(uint64_t{top + j} * 100 / h));
+            if (source.GetEscape()) return false;
+        }
+        for (uint32_t j = 1; j <= band; ++j)
+            if (top + j < h) load(top + j, rows[j]); // the last row spreads into a buffer nobody reads
+        uint8_t* indices[kBand] = {};
+        for (uint32_t j = 0; j < band && bytes; ++j) indices[j] = out.GetBits(top + j);
+        for (uint32_t t = 0; t < w + 2 * (band - 1); ++t)
+            for (uint32_t j = 0; j < band; ++j) {
+                if (t < 2 * j || t - 2 * j >= w) continue;
+                const uint32_t x = t - 2 * j;
+                Lanes* here = rows[j].data() + 1 + x;
+                Lanes* below = rows[j + 1].data() + 1 + x;
+                const Lanes c = *here;
+                const uint8_t index = nearest.Find(RgbQuad{uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), 0});
+                if (bytes) indices[j][x] = index;
+                else out.SetPixelIndex(x, top + j, index);
+                const RgbQuad q = palette[index];
+                const Lanes e = c - Lanes{q.blue, q.green, q.red};
+                here[1] = AddErrors(here[1], e, 7);
+                below[-1] = AddErrors(below[-1], e, 2);
+                below[0] = AddErrors(below[0], e, 4);
+                below[1] = AddErrors(below[1], e, 1);
+            }
+        rows[0].swap(rows[band]);
+    }
+    return true;
+}
+
+} // namespace
 
 bool Raster::IncreaseBpp(uint32_t bpp)
 {
@@ -80,7 +155,7 @@ bool Raster::DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RgbQuad* palet
     const RgbQuad* tmpPalette = tmp.GetPalette();
     const uint32_t searched = std::min(tmp.GetClrImportant() ? tmp.GetClrImportant() : tmp.GetNumColors(),
                                        tmp.GetNumColors());
-    NearestIndex nearest(tmpPalette, searched);
+    NearestIndex nearest(tmpPalette, searched, uint64_t{w} * h);
 
     if (!errorDiffusion) {
         for (uint32_t y = 0; y < h; ++y) {
@@ -88,48 +163,39 @@ bool Raster::DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RgbQuad* palet
             if (GetEscape()) return false;
             for (uint32_t x = 0; x < w; ++x) tmp.SetPixelIndex(x, y, nearest.Find(GetPixelColor(x, y)));
         }
+    } else if (GetBpp() == 24) {
+        if (!DiffuseRows(*this, tmp, nearest)) return false;
     } else {
-        // The error is spread in a working copy so the source stays as it was
-        // if the loop is cancelled.
-        Raster work(*this, true, false, true);
-        if (!work.IsValid()) {
-            SetLastError(work.GetLastError());
-            return false;
-        }
-        // A 24 bpp working copy is changed in its rows directly (same arithmetic).
-        const bool direct = work.GetBpp() == 24;
-        auto spread = [&work, direct](int64_t x, int64_t y, const int e[3], int weight) {
-            if (!work.IsInside(x, y)) return;
-            auto add = [weight](uint8_t v, int err) {
-                return static_cast<uint8_t>(std::clamp(v + err * weight / 16, 0, 255));
-            };
-            if (direct) {
-                uint8_t* p = work.GetBits(static_cast<uint32_t>(y)) + 3 * x;
-                p[0] = add(p[0], e[0]);
-                p[1] = add(p[1], e[1]);
-                p[2] = add(p[2], e[2]);
-                return;
+        {
+            // The error is spread in a working copy so the source stays as it
+            // was if the loop is cancelled.
+            Raster work(*this, true, false, true);
+            if (!work.IsValid()) {
+                SetLastError(work.GetLastError());
+                return false;
             }
-            RgbQuad c = work.GetPixelColor(x, y);
-            c.blue = add(c.blue, e[0]);
-            c.green = add(c.green, e[1]);
-            c.red = add(c.red, e[2]);
-            work.SetPixelColor(x, y, c);
-        };
-        for (uint32_t y = 0; y < h; ++y) {
-            SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
-            if (GetEscape()) return false;
-            const uint8_t* row = work.GetBits(y);
-            for (uint32_t x = 0; x < w; ++x) {
-                const RgbQuad c = direct ? RgbQuad{row[3 * x], row[3 * x + 1], row[3 * x + 2], 0} : work.GetPixelColor(x, y);
-                const uint8_t index = nearest.Find(c);
-                tmp.SetPixelIndex(x, y, index);
-                const RgbQuad q = tmpPalette[index];
-                const int e[3] = {c.blue - q.blue, c.green - q.green, c.red - q.red};
-                spread(int64_t{x} + 1, y, e, 7);
-                spread(int64_t{x} - 1, int64_t{y} + 1, e, 2);
-                spread(x, int64_t{y} + 1, e, 4);
-                spread(int64_t{x} + 1, int64_t{y} + 1, e, 1);
+            auto spread = [&work](int64_t x, int64_t y, const int e[3], int weight) {
+                if (!work.IsInside(x, y)) return;
+                RgbQuad c = work.GetPixelColor(x, y);
+                c.blue = AddError(c.blue, e[0], weight);
+                c.green = AddError(c.green, e[1], weight);
+                c.red = AddError(c.red, e[2], weight);
+                work.SetPixelColor(x, y, c);
+            };
+            for (uint32_t y = 0; y < h; ++y) {
+                SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
+                if (GetEscape()) return false;
+                for (uint32_t x = 0; x < w; ++x) {
+                    const RgbQuad c = work.GetPixelColor(x, y);
+                    const uint8_t index = nearest.Find(c);
+                    tmp.SetPixelIndex(x, y, index);
+                    const RgbQuad q = tmpPalette[index];
+                    const int e[3] = {c.blue - q.blue, c.green - q.green, c.red - q.red};
+                    spread(int64_t{x} + 1, y, e, 7);
+                    spread(int64_t{x} - 1, int64_t{y} + 1, e, 2);
+                    spread(x, int64_t{y} + 1, e, 4);
+                    spread(int64_t{x} + 1, int64_t{y} + 1, e, 1);
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/Raster.h"
+#include "processing/FilterRows.h"
 #include "processing/ProcessingCommon.h"
 
 namespace vex {
@@ -54,6 +55,9 @@ float RandomUnitOffset(proc::RandomSequence& rng)
 bool Raster::KernelFilter(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset)
 {
     if (!IsValid() || !kernel || size < 1 || size > kMaxWindow) return false;
+    bool handled = false;
+    const bool ok = proc::KernelRows(*this, kernel, size, divisor, offset, handled);
+    if (handled) return ok;
     const Window win(size);
     const int32_t h = size / 2;
     return WindowFilter(*this, [&](const ColourPlane& src, int64_t x, int64_t y) {
@@ -85,6 +89,9 @@ bool Raster::KernelFilter(const int32_t* kernel, int32_t size, int32_t divisor, 
 bool Raster::Median(int32_t size)
 {
     if (!IsValid() || size < 1 || size > kMaxWindow) return false;
+    bool handled = false;
+    const bool done = proc::MedianRows(*this, size, handled);
+    if (handled) return done;
     const Window win(size);
     const size_t n = static_cast<size_t>(size) * static_cast<size_t>(size);
     // Ties in grey are broken by gathering order, so the result never

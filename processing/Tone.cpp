@@ -21,6 +21,9 @@ using Lut = std::array<uint8_t, 256>;
 bool GreyHistogram(Raster& img, Bins& bins)
 {
     bins.fill(0);
+    // Neighbouring pixels count into separate tables, so runs of one grey do
+    // not wait on each other's increments.
+    std::array<Bins, 4> part{};
     const uint32_t w = img.GetWidth(), h = img.GetHeight();
     for (uint32_t y = 0; y < h; ++y) {
         img.SetProgress(proc::Percent(50 * int64_t{y}, 100 * int64_t{h}));
@@ -29,9 +32,11 @@ bool GreyHistogram(Raster& img, Bins& bins)
             for (uint32_t x = 0; x < w; ++x) ++bins[Grey(img.GetPixelColor(x, y))];
         } else {
             const uint8_t* s = img.GetBits(y);
-            for (uint32_t x = 0; x < w; ++x, s += 3) ++bins[Grey(RgbQuad{s[0], s[1], s[2], 0})];
+            for (uint32_t x = 0; x < w; ++x, s += 3) ++part[x & 3][Grey(RgbQuad{s[0], s[1], s[2], 0})];
         }
     }
+    for (const Bins& p : part)
+        for (int i = 0; i < 256; ++i) bins[i] += p[i];
     return true;
 }
 
@@ -63,15 +68,13 @@ bool ApplyY(Raster& img, const Lut& lut)
     }
     Raster work;
     if (!proc::WorkingCopy(img, work)) return false;
+    const proc::LuminanceMap map(lut);
     const uint32_t w = img.GetWidth(), h = img.GetHeight();
     for (uint32_t y = 0; y < h; ++y) {
         img.SetProgress(50 + proc::Percent(50 * int64_t{y}, 100 * int64_t{h}));
         if (img.GetEscape()) return false;
         uint8_t* d = work.GetBits(y);
-        for (uint32_t x = 0; x < w; ++x, d += 3) {
-            const RgbQuad c = MapY(RgbQuad{d[0], d[1], d[2], 0}, lut);
-            d[0] = c.blue, d[1] = c.green, d[2] = c.red;
-        }
+        for (uint32_t x = 0; x < w; ++x, d += 3) map.Map(d);
     }
     img.Transfer(work);
     return true;

@@ -227,3 +227,45 @@ TEST(NearestIndexSearch, AgreesWithTheImageSearchIncludingTies)
 
 } // namespace
 } // namespace vex
+
+namespace vex {
+namespace {
+
+TEST(NearestIndexSearch, CoarseAndFineCellsAgreeWithAScanInIndexOrder)
+{
+    // Few and many expected queries pick different cell sizes; both must
+    // give what a plain scan gives, with repeated entries and clustered palettes.
+    uint32_t state = 777;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state >> 16);
+    };
+    struct Case {
+        uint32_t entries;
+        uint8_t spread; // mask on each channel: small masks cluster the palette
+    };
+    const Case cases[] = {{1, 0xFF}, {2, 0x01}, {16, 0xFF}, {256, 0xFF}, {256, 0x1F}, {200, 0xE0}};
+    for (const Case& k : cases)
+        for (uint64_t queries : {uint64_t{1000}, uint64_t{0}, uint64_t{1} << 30}) {
+            std::vector<RgbQuad> pal(k.entries);
+            for (RgbQuad& e : pal) e = RgbQuad{uint8_t(next() & k.spread), uint8_t(next() & k.spread), uint8_t(next() & k.spread), 0};
+            for (uint32_t i = 1; i < k.entries; i += 7) pal[i] = pal[i / 2]; // repeats at higher indices
+            NearestIndex fast(pal.data(), k.entries, queries);
+            for (int n = 0; n < 30000; ++n) {
+                const RgbQuad c{next(), next(), next(), 0};
+                int64_t best = INT64_MAX;
+                uint8_t want = 0;
+                for (uint32_t i = 0; i < k.entries; ++i) {
+                    const int64_t dr = pal[i].red - c.red, dg = pal[i].green - c.green, db = pal[i].blue - c.blue;
+                    if (dr * dr + dg * dg + db * db < best) best = dr * dr + dg * dg + db * db, want = uint8_t(i);
+                }
+                const uint8_t have = fast.Find(c);
+                ASSERT_EQ(have, want) << "have " << int(have) << " want " << int(want) << " for " << int(c.red) << ","
+                                      << int(c.green) << "," << int(c.blue) << " entries " << k.entries << " queries "
+                                      << queries;
+            }
+        }
+}
+
+} // namespace
+} // namespace vex
