@@ -122,6 +122,11 @@ class Peers(unittest.TestCase):
             rewritten = os.path.join(self.tmp, "rewritten")
             probe("rewrite", real, rewritten)
             self.assertSameImages(peer_records(rewritten), want, "%s written by us, read by libXcursor" % name)
+            # Through the editor's frames: plain colour and back to premultiplied.
+            # The themes list their sizes ascending, the order our writer keeps.
+            through = os.path.join(self.tmp, "through_frames")
+            probe("frames", real, through)
+            self.assertSameImages(peer_records(through), want, "%s through frames, read by libXcursor" % name)
 
     def test_adwaita_reads_and_writes_as_libxcursor(self):
         self.check_theme(THEMES[0])
@@ -136,6 +141,9 @@ class Peers(unittest.TestCase):
         self.assertEqual(len(ours), 9)
         self.assertEqual(len({struct.unpack_from("<I", r, 20)[0] for r in ours}), 9, "delays differ per frame")
         self.assertSameImages(peer_records(path), ours, "synthetic cursor")
+        through = os.path.join(self.tmp, "through_frames")
+        probe("frames", path, through)
+        self.assertSameImages(peer_records(through), ours, "synthetic cursor through frames")
 
     def test_xcursorgen_files_read_as_their_config(self):
         xcursorgen = shutil.which("xcursorgen")

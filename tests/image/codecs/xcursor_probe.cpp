@@ -2,6 +2,8 @@
 // our code so a script can hold the results against libXcursor and xcursorgen.
 //   xcursor_probe dump IN OUT     our reading of IN as canonical records
 //   xcursor_probe rewrite IN OUT  IN read and written again as plain data
+//   xcursor_probe frames IN OUT   IN read as image frames (its type guessed)
+//                                 and written from them as an Xcursor file
 //   xcursor_probe synth OUT       a cursor of several sizes, frames and delays
 // A canonical record is seven little-endian words (nominal size, width,
 // height, xhot, yhot, delay, 0) followed by the premultiplied pixels.
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "image/ByteOrder.h"
+#include "image/FrameReader.h"
+#include "image/FrameWriter.h"
 #include "image/codecs/XcursorFile.h"
 
 namespace {
@@ -53,6 +57,18 @@ int Rewrite(const std::string& in, const std::string& out)
     return 0;
 }
 
+int ThroughFrames(const std::string& in, const std::string& out)
+{
+    FrameList list;
+    if (!ReadFrames(in, TypeUnknown, list) || !list.Complete() || list.type != TypeXcur)
+        return Fail("reading frames: " + list.error);
+    std::vector<Raster*> frames;
+    for (Raster& frame : list.frames) frames.push_back(&frame);
+    std::string error;
+    if (!WriteFrames(out, TypeXcur, frames, WriteOptions{}, error)) return Fail("writing frames: " + error);
+    return 0;
+}
+
 // Three sizes, three frames each with their own delays, every alpha level and
 // premultiplied colours up to it.
 int Synth(const std::string& out)
@@ -82,6 +98,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "dump") return Dump(args[1], args[2]);
     if (args.size() == 3 && args[0] == "rewrite") return Rewrite(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "frames") return ThroughFrames(args[1], args[2]);
     if (args.size() == 2 && args[0] == "synth") return Synth(args[1]);
-    return Fail("usage: xcursor_probe dump|rewrite IN OUT | synth OUT");
+    return Fail("usage: xcursor_probe dump|rewrite|frames IN OUT | synth OUT");
 }
