@@ -5,6 +5,7 @@
 //   xcursor_probe frames IN OUT   IN read as image frames (its type guessed)
 //                                 and written from them as an Xcursor file
 //   xcursor_probe synth OUT       a cursor of several sizes, frames and delays
+//   xcursor_probe small OUT       the same at sizes 3 and 5 (fuzzing seeds)
 // A canonical record is seven little-endian words (nominal size, width,
 // height, xhot, yhot, delay, 0) followed by the premultiplied pixels.
 
@@ -71,11 +72,11 @@ int ThroughFrames(const std::string& in, const std::string& out)
 
 // Three sizes, three frames each with their own delays, every alpha level and
 // premultiplied colours up to it.
-int Synth(const std::string& out)
+int Synth(const std::string& out, const std::vector<uint32_t>& sizes)
 {
     XcursorFile file;
     uint32_t seed = 12345;
-    for (uint32_t size : {24u, 32u, 48u})
+    for (uint32_t size : sizes)
         for (uint32_t frame = 0; frame < 3; ++frame) {
             XcursorImage img{size, size, size + frame, size / 3, size / 4 + frame, 17 + frame * 250 + size, {}};
             for (uint32_t i = 0; i < img.width * img.height; ++i) {
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     if (args.size() == 3 && args[0] == "dump") return Dump(args[1], args[2]);
     if (args.size() == 3 && args[0] == "rewrite") return Rewrite(args[1], args[2]);
     if (args.size() == 3 && args[0] == "frames") return ThroughFrames(args[1], args[2]);
-    if (args.size() == 2 && args[0] == "synth") return Synth(args[1]);
-    return Fail("usage: xcursor_probe dump|rewrite|frames IN OUT | synth OUT");
+    if (args.size() == 2 && args[0] == "synth") return Synth(args[1], {24, 32, 48});
+    if (args.size() == 2 && args[0] == "small") return Synth(args[1], {3, 5});
+    return Fail("usage: xcursor_probe dump|rewrite|frames IN OUT | synth|small OUT");
 }
