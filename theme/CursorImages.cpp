@@ -16,7 +16,7 @@ uint32_t Unpremultiply(uint32_t premultiplied, uint32_t alpha)
 
 } // namespace
 
-ThemeCursor CursorFromXcursor(const XcursorFile& file)
+bool CursorFromXcursor(const XcursorFile& file, ThemeCursor& out, std::string& error)
 {
     std::map<uint32_t, std::vector<const XcursorImage*>> bySize;
     for (const XcursorImage& image : file.images) bySize[image.nominalSize].push_back(&image);
@@ -27,13 +27,22 @@ ThemeCursor CursorFromXcursor(const XcursorFile& file)
             steps = frames.size();
             timingSize = size;
         }
-    ThemeCursor cursor;
-    cursor.steps.resize(steps);
+    out.steps.assign(steps, CursorStep{});
+    uint64_t bytes = 0;
     for (size_t k = 0; k < steps; ++k) {
-        for (const auto& [size, frames] : bySize) cursor.steps[k].images.push_back(*frames[k % frames.size()]);
-        cursor.steps[k].delayMs = steps > 1 ? bySize[timingSize][k]->delayMs : 0;
+        for (const auto& [size, frames] : bySize) {
+            const XcursorImage& image = *frames[k % frames.size()];
+            bytes += ImageBytes(image);
+            if (bytes > kMaxCursorBytes) {
+                error = "the cursor's frames together are larger than a cursor may be";
+                out.steps.clear();
+                return false;
+            }
+            out.steps[k].images.push_back(image);
+        }
+        out.steps[k].delayMs = steps > 1 ? bySize[timingSize][k]->delayMs : 0;
     }
-    return cursor;
+    return true;
 }
 
 XcursorFile XcursorFromCursor(const ThemeCursor& cursor)

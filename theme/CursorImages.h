@@ -13,6 +13,13 @@
 
 namespace vex {
 
+// What one cursor may hold in memory, steps and sizes together: far above
+// any real cursor, but a small animated file that repeats one large icon in
+// many steps stops here instead of taking every byte there is.
+inline constexpr uint64_t kMaxCursorBytes = 256ull * 1024 * 1024;
+
+inline uint64_t ImageBytes(const XcursorImage& image) { return uint64_t{image.width} * image.height * 4; }
+
 struct CursorStep {
     std::vector<XcursorImage> images; // one per nominal size
     uint32_t delayMs = 0;
@@ -25,8 +32,8 @@ struct ThemeCursor {
 
 // The steps of an Xcursor file. Sizes with fewer frames than the longest
 // repeat theirs in turn; the step times come from the largest size that has
-// every frame.
-ThemeCursor CursorFromXcursor(const XcursorFile& file);
+// every frame. False with `error` past kMaxCursorBytes.
+bool CursorFromXcursor(const XcursorFile& file, ThemeCursor& out, std::string& error);
 // Every size's frames in order, sizes ascending; a still cursor's delay is 0.
 XcursorFile XcursorFromCursor(const ThemeCursor& cursor);
 

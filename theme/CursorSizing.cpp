@@ -75,7 +75,15 @@ bool ScaleImage(const XcursorImage& source, uint32_t size, XcursorImage& out, st
 bool SizeCursor(const ThemeCursor& cursor, const std::vector<uint32_t>& sizes, ThemeCursor& out, std::string& error)
 {
     out.steps.clear();
+    // Known before any work: every step at every size.
+    uint64_t bytes = 0;
+    for (uint32_t size : sizes) bytes += uint64_t{size} * size * 4;
+    if (!CheckedMul(bytes, cursor.steps.size()) || bytes * cursor.steps.size() > kMaxCursorBytes) {
+        error = "the cursor at these sizes would be larger than a cursor may be";
+        return false;
+    }
     out.steps.reserve(cursor.steps.size());
+    uint64_t made = 0;
     for (const CursorStep& step : cursor.steps) {
         CursorStep sized;
         sized.delayMs = step.delayMs;
@@ -87,6 +95,12 @@ bool SizeCursor(const ThemeCursor& cursor, const std::vector<uint32_t>& sizes, T
             }
             XcursorImage image;
             if (!ScaleImage(step.images[static_cast<size_t>(pick)], size, image, error)) return false;
+            // Sources wider than their nominal size stay wider when scaled.
+            made += ImageBytes(image);
+            if (made > kMaxCursorBytes) {
+                error = "the cursor at these sizes would be larger than a cursor may be";
+                return false;
+            }
             image.delayMs = step.delayMs;
             sized.images.push_back(std::move(image));
         }

@@ -152,10 +152,16 @@ bool ReadWindowsCursor(const fs::path& path, ThemeCursor& out, std::string& erro
         if (!ParseAniSteps(bytes.data(), bytes.size(), ani, error)) return fail(error);
         // Steps often show the same icon: each is decoded once.
         std::vector<std::vector<XcursorImage>> decoded(ani.icons.size());
+        uint64_t bytes = 0;
         for (size_t k = 0; k < ani.stepIcon.size(); ++k) {
             auto& images = decoded[ani.stepIcon[k]];
             if (images.empty() && !DecodeIconFile(ani.icons[ani.stepIcon[k]], images, error))
                 return fail("step " + std::to_string(k + 1) + ": " + error);
+            for (const XcursorImage& image : images) bytes += ImageBytes(image);
+            if (bytes > kMaxCursorBytes) {
+                out.steps.clear();
+                return fail("the steps together are larger than a cursor may be");
+            }
             out.steps.push_back(CursorStep{images, JiffiesToMs(ani.stepJiffies[k])});
         }
         return true;

@@ -63,7 +63,6 @@ fs::path FindInherited(const fs::path& beside, const std::string& name)
     if (name.find('/') != std::string::npos || name == "." || name == "..") return {};
     std::vector<fs::path> places{beside};
     for (const fs::path& p : IconSearchPaths()) places.push_back(p);
-    std::error_code ec;
     for (const fs::path& place : places) {
         const fs::path candidate = place / name;
         if (IsXThemeFolder(candidate)) return candidate;
@@ -146,7 +145,10 @@ bool ReadXCursor(const fs::path& path, ThemeCursor& out, std::string& error)
         error = path.string() + ": the file holds no images";
         return false;
     }
-    out = CursorFromXcursor(file);
+    if (!CursorFromXcursor(file, out, error)) {
+        error = path.string() + ": " + error;
+        return false;
+    }
     return true;
 }
 

@@ -63,6 +63,14 @@ void WriteXThemeFolder(const fs::path& folder, const std::string& name, const st
     }
 }
 
+ThemeCursor FromX(const XcursorFile& file)
+{
+    ThemeCursor cursor;
+    std::string error;
+    EXPECT_TRUE(CursorFromXcursor(file, cursor, error)) << error;
+    return cursor;
+}
+
 ThemeCursor ReadBack(const fs::path& path)
 {
     ThemeCursor cursor;

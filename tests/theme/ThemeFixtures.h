@@ -37,6 +37,9 @@ XcursorImage PatternImage(uint32_t nominal, uint32_t width, uint32_t height, uin
 void WriteXThemeFolder(const std::filesystem::path& folder, const std::string& name, const std::string& inherits,
                        const std::map<std::string, XcursorFile>& cursors);
 
+// The steps of an Xcursor file (failing the test when it cannot).
+ThemeCursor FromX(const XcursorFile& file);
+
 // Reads a cursor file of either form back through the theme readers.
 ThemeCursor ReadBack(const std::filesystem::path& path);
 

@@ -108,8 +108,8 @@ TEST(ThemeRoundTrip, SyntheticXThemeToWindowsAndBack)
     test::WriteXThemeFolder(tmp / "Base", "Base", "", {{"hand2", hand}, {"left_ptr", shadowed}});
     const std::vector<uint32_t> sizes{24, 32, 48, 64};
     const std::map<std::string, ThemeCursor> source{
-        {"Arrow", Sized(CursorFromXcursor(arrow), sizes)}, {"Wait", Sized(CursorFromXcursor(busy), sizes)},
-        {"IBeam", Sized(CursorFromXcursor(beam), sizes)},  {"Hand", Sized(CursorFromXcursor(hand), sizes)}};
+        {"Arrow", Sized(test::FromX(arrow), sizes)}, {"Wait", Sized(test::FromX(busy), sizes)},
+        {"IBeam", Sized(test::FromX(beam), sizes)},  {"Hand", Sized(test::FromX(hand), sizes)}};
     // Roles the source lacks take the cursor of the role standing in for them.
     const std::map<std::string, std::string> windowsFrom{
         {"Arrow", "Arrow"}, {"Help", "Arrow"}, {"AppStarting", "Wait"}, {"Wait", "Wait"}, {"IBeam", "IBeam"},
@@ -145,6 +145,36 @@ TEST(ThemeRoundTrip, SyntheticXThemeToWindowsAndBack)
     // Sizes the source had are its own pixels after both conversions.
     EXPECT_EQ(test::ReadBack(xDir / "left_ptr").steps[0].images[2].pixels, arrow.images[1].pixels);
     EXPECT_EQ(test::ReadBack(xDir / "watch").steps[2].images[3].pixels, busy.images[5].pixels);
+}
+
+TEST(ThemeRoundTrip, WindowsStepTimesSurviveBothWays)
+{
+    // A busy cursor whose steps last 1, 3, 12 and 2 jiffies, at two sizes.
+    test::TempFolder tmp;
+    fs::create_directories(tmp / "Steps");
+    const std::vector<uint32_t> jiffies{1, 3, 12, 2};
+    ThemeCursor busy;
+    for (uint32_t k = 0; k < jiffies.size(); ++k)
+        busy.steps.push_back(CursorStep{{test::PatternImage(32, 32, 32, 16, 16, k), test::PatternImage(48, 48, 48, 24, 24, k)},
+                                        JiffiesToMs(jiffies[k])});
+    std::string error;
+    ASSERT_TRUE(WriteWindowsCursor(tmp / "Steps" / "busy.ani", busy, error)) << error;
+
+    const std::vector<uint32_t> sizes{32, 48};
+    Convert(tmp / "Steps", tmp / "x", ThemeTarget::X11, sizes);
+    const ThemeCursor x = test::ReadBack(tmp / "x" / "Steps" / "cursors" / "watch");
+    ExpectSameCursor(x, busy, "X watch");
+    for (size_t k = 0; k < jiffies.size(); ++k) EXPECT_EQ(x.steps[k].delayMs, JiffiesToMs(jiffies[k]));
+
+    Convert(tmp / "x" / "Steps", tmp / "win", ThemeTarget::Windows, sizes);
+    for (const char* name : {"Wait.ani", "AppStarting.ani"}) {
+        FrameList list;
+        ASSERT_TRUE(ReadFrames((tmp / "win" / "Steps" / name).string(), TypeAni, list)) << list.error;
+        ASSERT_EQ(list.frames.size(), jiffies.size()) << name;
+        for (size_t k = 0; k < jiffies.size(); ++k)
+            EXPECT_EQ(list.frames[k].GetFrameDelay(), jiffies[k]) << name << " step " << k;
+        ExpectSameCursor(test::ReadBack(tmp / "win" / "Steps" / name), busy, name);
+    }
 }
 
 std::vector<uint32_t> SizesOf(const std::vector<ThemeCursor>& cursors)

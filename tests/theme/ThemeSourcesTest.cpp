@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "image/ByteOrder.h"
 #include "theme/CursorRoles.h"
+#include "theme/CursorSizing.h"
 #include "theme/ThemeConvert.h"
+#include "theme/ThemeFiles.h"
 #include "theme/ThemeFixtures.h"
+#include "theme/WindowsScheme.h"
 #include "theme/XTheme.h"
 
 namespace vex {
@@ -187,6 +191,57 @@ TEST(ThemeSizes, ListsAreParsedStrictly)
         if (ok) EXPECT_EQ(sizes, c.want) << "\"" << c.text << "\"";
         else EXPECT_FALSE(error.empty()) << "\"" << c.text << "\"";
     }
+}
+
+} // namespace
+} // namespace vex
+
+namespace vex {
+namespace {
+
+TEST(ThemeSources, SmallFilesThatWouldGrowPastTheCursorCapAreRefused)
+{
+    std::string error;
+    // Xcursor: one large frame at one size, many tiny frames at another; each
+    // step would repeat the large one.
+    XcursorFile file;
+    file.images.push_back(test::PatternImage(200, 1024, 1024, 0, 0, 1));
+    for (uint32_t k = 0; k < 100; ++k) file.images.push_back(test::PatternImage(1, 1, 1, 0, 0, k, 10));
+    ThemeCursor cursor;
+    EXPECT_FALSE(CursorFromXcursor(file, cursor, error));
+    EXPECT_NE(error.find("larger than a cursor may be"), std::string::npos) << error;
+    EXPECT_TRUE(cursor.steps.empty());
+
+    // Many steps at a large size: refused before anything is made.
+    ThemeCursor many;
+    many.steps.assign(20000, CursorStep{{test::PatternImage(1, 1, 1, 0, 0, 0)}, 17});
+    ThemeCursor sized;
+    error.clear();
+    EXPECT_FALSE(SizeCursor(many, {256}, sized, error));
+    EXPECT_NE(error.find("larger than a cursor may be"), std::string::npos) << error;
+
+    // An animated cursor whose sequence shows one 256-pixel icon in 2000 steps.
+    ThemeCursor big;
+    big.steps.push_back(CursorStep{{test::PatternImage(256, 256, 256, 0, 0, 3)}, 0});
+    test::TempFolder tmp;
+    ASSERT_TRUE(WriteWindowsCursor(tmp / "big.cur", big, error)) << error;
+    const std::string icon = test::ReadText(tmp / "big.cur");
+    std::vector<uint8_t> riff{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'C', 'O', 'N', 'a', 'n', 'i', 'h', 36, 0, 0, 0};
+    for (uint32_t v : {36u, 1u, 2000u, 0u, 0u, 0u, 0u, 6u, 3u}) AppendLe32(riff, v);
+    riff.insert(riff.end(), {'s', 'e', 'q', ' '});
+    AppendLe32(riff, 4 * 2000);
+    riff.resize(riff.size() + 4 * 2000, 0);
+    riff.insert(riff.end(), {'L', 'I', 'S', 'T'});
+    AppendLe32(riff, uint32_t(4 + 8 + icon.size()));
+    riff.insert(riff.end(), {'f', 'r', 'a', 'm', 'i', 'c', 'o', 'n'});
+    AppendLe32(riff, uint32_t(icon.size()));
+    riff.insert(riff.end(), icon.begin(), icon.end());
+    StoreLe32(riff.data() + 4, uint32_t(riff.size() - 8));
+    ASSERT_TRUE(WriteThemeFile(tmp / "many.ani", riff.data(), riff.size(), error)) << error;
+    ThemeCursor read;
+    error.clear();
+    EXPECT_FALSE(ReadWindowsCursor(tmp / "many.ani", read, error));
+    EXPECT_NE(error.find("larger than a cursor may be"), std::string::npos) << error;
 }
 
 } // namespace
