@@ -11,6 +11,7 @@
 #include "image/ProgramFixtures.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/RasterICO.h"
+#include "image/codecs/XcursorFile.h"
 
 namespace vex {
 namespace {
@@ -266,6 +267,34 @@ TEST(FramePreview, JpegsAreDecodedAtTheSmallestScaleThatCoversTheSide)
         EXPECT_EQ(pic.GetWidth(), c.wantW) << "side " << c.side;
         EXPECT_EQ(pic.GetHeight(), c.wantH) << "side " << c.side;
     }
+}
+
+// Cursor theme files have no extension; the file list, which guesses no
+// unnamed file, still shows them by their signature.
+TEST(FramePreview, XcursorFilesShowTheFirstFrameOfTheirLargestSize)
+{
+    XcursorFile file;
+    auto solid = [](uint32_t nominal, uint32_t side, uint32_t pixel) {
+        return XcursorImage{nominal, side, side, 0, 0, 10, std::vector<uint32_t>(size_t{side} * side, pixel)};
+    };
+    file.images = {solid(24, 24, 0xFF100000), solid(48, 48, 0xFF200000), solid(48, 48, 0xFF300000),
+                   solid(32, 32, 0xFF400000)};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(SerializeXcursor(file, bytes, error)) << error;
+    struct Case {
+        uint32_t side, wantSide;
+    } cases[] = {{64, 48}, {48, 48}, {24, 24}};
+    for (const auto& c : cases) {
+        Raster pic;
+        ASSERT_TRUE(Preview(bytes, "left_ptr", c.side, pic, error)) << error;
+        EXPECT_EQ(pic.GetWidth(), c.wantSide) << "side " << c.side;
+        EXPECT_EQ(pic.GetPixelColor(0, 0).red, 0x20) << "side " << c.side << ": first frame of size 48";
+    }
+    bytes.resize(bytes.size() - 1);
+    Raster pic;
+    EXPECT_FALSE(Preview(bytes, "left_ptr", 32, pic, error));
+    EXPECT_NE(error.find("runs past the end"), std::string::npos) << "have " << error;
 }
 
 TEST(FramePreview, FilesThatGiveNoPictureSayWhy)
