@@ -113,9 +113,13 @@ bool CheckSizes(const std::vector<uint32_t>& sizes, std::string& error)
 
 } // namespace
 
-ThemeReport ConvertCursorTheme(const ThemeOptions& options, const ThemeProgress& progress)
+ThemeReport ConvertCursorTheme(const ThemeOptions& asked, const ThemeProgress& progress)
 {
     ThemeReport report;
+    // Each size once, ascending, however the caller listed them.
+    ThemeOptions options = asked;
+    std::sort(options.sizes.begin(), options.sizes.end());
+    options.sizes.erase(std::unique(options.sizes.begin(), options.sizes.end()), options.sizes.end());
     const auto& roles = CursorRoles();
     if (roles.empty()) {
         report.error = "the cursor role table is broken";
