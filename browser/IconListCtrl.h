@@ -14,8 +14,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include <QHash>
 #include <QListWidget>
 #include <QString>
 
@@ -77,6 +79,9 @@ public:
 
     // The full path of a tile's file.
     QString TilePath(const FileTile& tile) const;
+    // The other names of a shown file: links to it in the same folder, which
+    // have no tiles of their own.
+    QStringList AliasesOf(const QString& name) const { return aliases_.value(name); }
 
 signals:
     void openImageRequested(const QString& path, int iconIndex);
@@ -109,7 +114,8 @@ private:
     void StopListing();
     void StartListing();
     void StartWatcher();
-    void OnFileReady(uint64_t generation, int order, const QString& name, std::vector<TileImage> tiles);
+    void OnFileReady(uint64_t generation, int order, const QString& name, const QStringList& aliases,
+                     std::vector<TileImage> tiles);
     void OnListingDone(uint64_t generation);
     void OnNotReady(uint64_t generation, int errorNumber);
     void OnWatchedFile(uint64_t generation, const QString& name, std::vector<TileImage> tiles);
@@ -143,7 +149,9 @@ private:
     UiChannel* channel_; // the workers' only way to this thread
     std::unique_ptr<Listing> listingState_;
     std::thread lister_;
-    std::map<int, std::pair<QString, std::vector<TileImage>>> early_; // results ahead of their turn
+    // Results ahead of their turn: name, aliases, tiles.
+    std::map<int, std::tuple<QString, QStringList, std::vector<TileImage>>> early_;
+    QHash<QString, QStringList> aliases_;
     int nextOrder_ = 0;
     std::set<QString> removedWhileListing_;
     std::string patterns_;

@@ -1,0 +1,95 @@
+// Links to another file of the shown folder are names of it: the folder
+// shows one tile per real file, its aliases named in the tile's tool-tip, as
+// a cursor theme's cursors/ folder names one cursor by every name a program
+// may ask for.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "BrowserFixtures.h"
+#include "browser/FileAliases.h"
+#include "browser/IconListCtrl.h"
+#include "platform/Settings.h"
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<CFileFinder::Entry> Listed(const std::string& dir, const std::vector<std::string>& names)
+{
+    std::vector<CFileFinder::Entry> out;
+    for (const std::string& n : names) out.push_back({dir + "/" + n, n, CFileFinder::kAttrNormal});
+    return out;
+}
+
+// A folder of real files and links: left_ptr with two links to it (one
+// listed before it), watch alone, two links to a file outside the folder, and
+// a hard link, which is a file of its own.
+std::string MakeAliasFolder(const char* name)
+{
+    const std::string dir = test::MakeTempDir(name);
+    const std::string outside = test::MakeTempDir(std::string(name) + "-outside");
+    test::WriteBytes(dir + "/left_ptr.ico", test::PictureBytes(TypeIco, 32, 10));
+    test::WriteBytes(dir + "/watch.ico", test::PictureBytes(TypeIco, 32, 20));
+    test::WriteBytes(outside + "/hand.ico", test::PictureBytes(TypeIco, 32, 30));
+    fs::create_symlink("left_ptr.ico", dir + "/arrow.ico");
+    fs::create_symlink("left_ptr.ico", dir + "/top_left_arrow.ico");
+    fs::create_symlink(outside + "/hand.ico", dir + "/hand2.ico");
+    fs::create_symlink(outside + "/hand.ico", dir + "/pointer.ico");
+    fs::create_hard_link(dir + "/watch.ico", dir + "/wait.ico");
+    return dir;
+}
+
+TEST(FileAliases, LinksFoldIntoTheFileTheyName)
+{
+    const std::string dir = MakeAliasFolder("fold");
+    const auto folded =
+        FoldAliases(Listed(dir, {"arrow.ico", "hand2.ico", "left_ptr.ico", "pointer.ico", "top_left_arrow.ico",
+                                 "wait.ico", "watch.ico"}));
+    struct Want {
+        const char* name;
+        std::vector<std::string> aliases;
+    };
+    const Want want[] = {
+        {"hand2.ico", {"pointer.ico"}},
+        {"left_ptr.ico", {"arrow.ico", "top_left_arrow.ico"}},
+        {"wait.ico", {}},
+        {"watch.ico", {}},
+    };
+    ASSERT_EQ(folded.size(), std::size(want));
+    for (size_t i = 0; i < folded.size(); ++i) {
+        EXPECT_EQ(folded[i].entry.name, want[i].name) << "entry " << i;
+        EXPECT_EQ(folded[i].aliases, want[i].aliases) << want[i].name;
+    }
+}
+
+TEST(FileAliases, ADanglingLinkStaysAsItIs)
+{
+    const std::string dir = test::MakeTempDir("dangling");
+    fs::create_symlink(dir + "/gone.ico", dir + "/broken.ico");
+    const auto folded = FoldAliases(Listed(dir, {"broken.ico"}));
+    ASSERT_EQ(folded.size(), 1u);
+    EXPECT_TRUE(folded[0].aliases.empty());
+}
+
+TEST(FileAliases, TheFileListShowsOneTilePerRealFileWithItsAliasesInTheToolTip)
+{
+    const std::string dir = MakeAliasFolder("tiles");
+    SetSearchPattern("*.*");
+    CIconListCtrl list;
+    list.LoadFolder(QString::fromStdString(dir + "/"), {}, -1);
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsListing(); }));
+    std::vector<std::string> names;
+    for (const auto& t : list.Tiles()) names.push_back(t.name.toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"hand2.ico", "left_ptr.ico", "wait.ico", "watch.ico"}));
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.AliasesOf("left_ptr.ico"), (QStringList{"arrow.ico", "top_left_arrow.ico"}));
+    EXPECT_EQ(list.item(1)->toolTip(), QStringLiteral("Also named: arrow.ico, top_left_arrow.ico"));
+    EXPECT_EQ(list.item(0)->toolTip(), QStringLiteral("Also named: pointer.ico"));
+    EXPECT_TRUE(list.item(3)->toolTip().isEmpty());
+}
+
+} // namespace
+} // namespace vex
