@@ -6,6 +6,7 @@
 #include "image/ProgramIcons.h"
 #include "image/codecs/RasterANI.h"
 #include "image/codecs/RasterGIF.h"
+#include "image/codecs/RasterXCUR.h"
 
 namespace vex {
 namespace {
@@ -43,6 +44,19 @@ bool ReadGifFrames(ByteStream& stream, FrameList& out)
     out.type = TypeGif;
     if (!limit.empty()) EndedAt(out, limit);
     else if (!ok) EndedAt(out, gif.GetLastError());
+    return true;
+}
+
+// Every image of an Xcursor file from one reading of it.
+bool ReadXcursorFrames(ByteStream& stream, FrameList& out)
+{
+    RasterXCUR codec;
+    std::string limit;
+    const bool ok = codec.DecodeAllFrames(&stream, [&](Raster& frame) { return AppendFrame(out, std::move(frame), limit); });
+    if (out.frames.empty()) return NothingRead(out, limit.empty() ? codec.GetLastError() : limit.c_str());
+    out.type = TypeXcur;
+    if (!limit.empty()) EndedAt(out, limit);
+    else if (!ok || static_cast<int>(out.frames.size()) < codec.GetNumFrames()) EndedAt(out, codec.GetLastError());
     return true;
 }
 
@@ -122,6 +136,10 @@ bool ReadFrames(ByteStream& stream, uint32_t type, FrameList& out)
     if (type > kLastImageType) type = TypeUnknown;
     const int64_t start = stream.Tell();
     if (type == TypeAni) return ReadAniSteps(stream, start, out);
+    if (type == TypeXcur) {
+        if (ReadXcursorFrames(stream, out)) return true;
+        if (!stream.Seek(start, 0)) return false;
+    }
     if (type == TypeGif) {
         if (ReadGifFrames(stream, out)) return true;
         if (!stream.Seek(start, 0)) return false;
@@ -133,6 +151,10 @@ bool ReadFrames(ByteStream& stream, uint32_t type, FrameList& out)
         // Found by guessing: read again, every frame in one pass.
         if (!stream.Seek(start, 0)) return NothingRead(out, nullptr);
         return ReadGifFrames(stream, out);
+    }
+    if (first.GetType() == TypeXcur) {
+        if (!stream.Seek(start, 0)) return NothingRead(out, nullptr);
+        return ReadXcursorFrames(stream, out);
     }
     const uint32_t actual = first.GetType();
     const int count = FramesOf(first);

@@ -48,8 +48,9 @@ uint64_t FrameBytes(const Raster& frame);
 // ignored. False, with the reason in `error`, when it does not fit.
 bool AppendFrame(FrameList& list, Raster&& frame, std::string& error);
 
-// Reads the file at `path` as `type` (1 to 17; anything else is guessed, and
-// a file the named type's reader refuses is guessed too, as Load does).
+// Reads the file at `path` as `type` (1 to kLastImageType; anything else is
+// guessed, and a file the named type's reader refuses is guessed too, as
+// Load does).
 // True when at least the first frame was read.
 bool ReadFrames(const std::string& path, uint32_t type, FrameList& out);
 // The same over a stream, from its current position.

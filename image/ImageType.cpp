@@ -35,6 +35,7 @@ const std::array<TypeRow, kLastImageType + 1>& TypeTable()
         {{"pnm", "pgm", "ppm"}, "PNM", ", (*.pnm; *.pgm; *.ppm)|"},
         {{"ras"}, "RAS", ", (*.ras)|"},
         {{"ani"}, "Animated Cursor", ", (*.ani)|"},
+        {{}, "X11 Cursor", ""},
     }};
     return table;
 }
@@ -83,6 +84,8 @@ std::string FilterEntry(uint32_t type, std::string& allPatterns)
 {
     if (type == TypeUnknown || type > kLastImageType) return {};
     const TypeRow& row = TypeTable()[type];
+    // A type without extensions has no pattern to offer.
+    if (row.extensions.empty()) return {};
     std::string entry = std::string(row.description) + std::string(row.pattern);
     for (auto ext : row.extensions) {
         std::string pattern = " *." + std::string(ext) + ";";

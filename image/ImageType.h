@@ -27,9 +27,11 @@ enum ImageType : uint32_t {
     TypePnm = 15,
     TypeRas = 16,
     TypeAni = 17,
+    // X11 cursor files have no extension: found by their signature only.
+    TypeXcur = 18,
 };
 
-inline constexpr uint32_t kLastImageType = TypeAni;
+inline constexpr uint32_t kLastImageType = TypeXcur;
 
 // Type id from the text after the last "." of a name (case-insensitive);
 // 0 for anything unknown, "dib" included.
@@ -53,7 +55,22 @@ std::string FileDialogFilter(int filterIndex);
 inline bool IsMultiFrameType(uint32_t type)
 {
     return type == TypeGif || type == TypeIco || type == TypeCur || type == TypeTif || type == TypeJp2 ||
-           type == TypeJpc;
+           type == TypeJpc || type == TypeXcur;
+}
+
+// Frame delays are kept in the unit of the file they came from: GIF in
+// 1/100 s, animated cursors in 1/60 s, and Xcursor files in milliseconds,
+// exactly, since their timing has no coarser unit to round to.
+inline bool FrameDelayIsMilliseconds(uint32_t type) { return type == TypeXcur; }
+
+// A frame delay in milliseconds: Xcursor delays as they are, GIF's 1/100 s
+// times ten, and the 1/60 s of animated cursors (and of every other frame the
+// editor times) rounded to the nearest millisecond, so no step becomes zero.
+inline uint32_t FrameDelayToMs(uint32_t delay, uint32_t type)
+{
+    if (FrameDelayIsMilliseconds(type)) return delay;
+    const uint64_t ms = type == TypeGif ? uint64_t{delay} * 10 : (uint64_t{delay} * 1000 + 30) / 60;
+    return ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms);
 }
 
 } // namespace vex

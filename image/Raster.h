@@ -119,6 +119,9 @@ struct RasterInfo {
     RasterRect frameRect;
     uint16_t hotspotX = 0;
     uint16_t hotspotY = 0;
+    // The cursor size an Xcursor image stands for (it may differ from its
+    // width); 0 when the image came from elsewhere.
+    uint32_t nominalSize = 0;
     char comment[kCommentSize] = {};
 };
 
@@ -195,6 +198,8 @@ public:
         info_.hotspotX = static_cast<uint16_t>(x);
         info_.hotspotY = static_cast<uint16_t>(y);
     }
+    uint32_t GetNominalSize() const { return info_.nominalSize; }
+    void SetNominalSize(uint32_t size) { info_.nominalSize = size; }
     uint32_t GetCodecOption() const { return info_.codecOption; }
     void SetCodecOption(uint32_t option) { info_.codecOption = option; }
     uint8_t GetAlphaMax() const { return info_.alphaMax; }

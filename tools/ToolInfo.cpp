@@ -65,11 +65,12 @@ void PrintJson(const std::string& path, const std::vector<Raster>& frames)
         std::printf("%s{\"index\": %zu, \"width\": %u, \"height\": %u, \"bpp\": %u, \"shown_bpp\": %u, \"colors_used\": %u, "
                     "\"transparent_index\": %d, \"transparent_color\": [%u, %u, %u, %u], \"has_alpha\": %s, "
                     "\"hotspot\": [%u, %u], \"delay\": %u, \"dpi\": [%d, %d], \"offset\": [%d, %d], "
-                    "\"frame_rect\": [%d, %d, %d, %d], \"comment\": %s}",
+                    "\"frame_rect\": [%d, %d, %d, %d], \"comment\": %s, \"delay_ms\": %u, \"nominal_size\": %u}",
                     i ? ", " : "", i, f.GetWidth(), f.GetHeight(), unsigned{f.GetBpp()}, ShownBpp(f), f.GetNumColors(),
                     f.GetTransIndex(), tc.red, tc.green, tc.blue, tc.reserved, f.AlphaIsValid() ? "true" : "false",
                     f.GetHotspotX(), f.GetHotspotY(), f.GetFrameDelay(), f.GetXDPI(), f.GetYDPI(), f.GetXOffset(),
-                    f.GetYOffset(), r.left, r.top, r.right, r.bottom, JsonString(f.GetComment()).c_str());
+                    f.GetYOffset(), r.left, r.top, r.right, r.bottom, JsonString(f.GetComment()).c_str(),
+                    FrameDelayToMs(f.GetFrameDelay(), f.GetType()), f.GetNominalSize());
     }
     std::printf("]}\n");
 }
@@ -83,12 +84,16 @@ void PrintText(const std::string& path, const std::vector<Raster>& frames)
         const Raster& f = frames[i];
         const RgbQuad tc = f.GetTransColor();
         const RasterRect r = f.GetFrameRect();
-        std::printf("  frame %zu: %u x %u, %u bpp, %u colours used\n", i, f.GetWidth(), f.GetHeight(), ShownBpp(f),
+        std::printf("  frame %zu: %u x %u, %u bpp, %u colours used", i, f.GetWidth(), f.GetHeight(), ShownBpp(f),
                     f.GetNumColors());
+        // Cursor themes pick images by the size they stand for.
+        if (f.GetNominalSize()) std::printf(", cursor size %u", f.GetNominalSize());
+        std::printf("\n");
         std::printf("    transparent index %d, transparent colour #%02X%02X%02X%02X, alpha plane %s\n",
                     f.GetTransIndex(), tc.red, tc.green, tc.blue, tc.reserved, f.AlphaIsValid() ? "yes" : "no");
-        std::printf("    hotspot (%u, %u), delay %u, dpi %d x %d, offset (%d, %d), frame rect (%d, %d, %d, %d)\n",
-                    f.GetHotspotX(), f.GetHotspotY(), f.GetFrameDelay(), f.GetXDPI(), f.GetYDPI(), f.GetXOffset(),
+        std::printf("    hotspot (%u, %u), delay %u%s, dpi %d x %d, offset (%d, %d), frame rect (%d, %d, %d, %d)\n",
+                    f.GetHotspotX(), f.GetHotspotY(), f.GetFrameDelay(),
+                    FrameDelayIsMilliseconds(f.GetType()) ? " ms" : "", f.GetXDPI(), f.GetYDPI(), f.GetXOffset(),
                     f.GetYOffset(), r.left, r.top, r.right, r.bottom);
         if (f.GetComment()[0]) std::printf("    comment: %s\n", f.GetComment());
     }

@@ -15,6 +15,7 @@
 #include "image/codecs/RasterPCX.h"
 #include "image/codecs/RasterTGA.h"
 #include "image/codecs/RasterWBMP.h"
+#include "image/codecs/RasterXCUR.h"
 
 namespace vex {
 namespace {
@@ -36,6 +37,7 @@ constexpr CodecEntry kCodecs[] = {
     {TypeTga, &MakeCodec<RasterTGA>},
     {TypePcx, &MakeCodec<RasterPCX>},
     {TypeWbmp, &MakeCodec<RasterWBMP>},
+    {TypeXcur, &MakeCodec<RasterXCUR>},
 };
 
 // Codecs from libraries outside the core, one slot per type id. Reads are

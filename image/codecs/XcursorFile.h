@@ -68,6 +68,10 @@ bool ReadXcursorFile(const std::string& path, XcursorFile& out, std::string& err
 bool SerializeXcursor(const XcursorFile& file, std::vector<uint8_t>& out, std::string& error);
 bool WriteXcursorFile(const std::string& path, const XcursorFile& file, std::string& error);
 
+// Orders the images as cursor themes lay them out: grouped by nominal size,
+// ascending, the frames of each size keeping their order.
+void GroupXcursorBySize(XcursorFile& file);
+
 // The nominal sizes present, ascending, each once.
 std::vector<uint32_t> XcursorSizes(const XcursorFile& file);
 // The frames of one nominal size, in file order.

@@ -64,7 +64,7 @@ TEST(CodecDispatch, UnknownTypesAndTheAnimatedCursorId)
 {
     Raster img = SmallImage();
     MemoryStream s;
-    for (uint32_t type : {0u, 18u, 1000u}) {
+    for (uint32_t type : {0u, kLastImageType + 1, 1000u}) {
         img.SetLastError("before");
         EXPECT_FALSE(img.Encode(&s, type));
         EXPECT_STREQ(img.GetLastError(), "Encode: Unknown format") << "type " << type;
@@ -90,9 +90,9 @@ TEST(CodecDispatch, UnknownTypesAndTheAnimatedCursorId)
 
 TEST(CodecDispatch, GuessingOrder)
 {
-    // Bitmap first, then JPEG, cursor, icon, GIF, PNG, TIFF, Targa, PCX, WBMP,
-    // metafile and last the JPEG-2000 family; animated cursors never.
-    const std::vector<uint32_t> want = {1, 3, 6, 5, 2, 4, 7, 8, 9, 10, 11, 12};
+    // Bitmap first, then JPEG, cursor, icon, GIF, PNG, TIFF, Xcursor, Targa,
+    // PCX, WBMP, metafile and last the JPEG-2000 family; animated cursors never.
+    const std::vector<uint32_t> want = {1, 3, 6, 5, 2, 4, 7, 18, 8, 9, 10, 11, 12};
     EXPECT_EQ(std::vector<uint32_t>(std::begin(kGuessOrder), std::end(kGuessOrder)), want);
 }
 

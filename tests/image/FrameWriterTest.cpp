@@ -175,7 +175,8 @@ TEST(FrameWriter, AFailedWriteLeavesTheTargetUntouched)
 TEST(FrameWriter, FrameListWritersByType)
 {
     for (uint32_t type = 0; type <= kLastImageType + 1; ++type) {
-        const bool want = type == TypeGif || type == TypeIco || type == TypeCur || type == TypeTif || type == TypeAni;
+        const bool want = type == TypeGif || type == TypeIco || type == TypeCur || type == TypeTif || type == TypeAni ||
+                          type == TypeXcur;
         EXPECT_EQ(HasFrameListWriter(type), want) << "type " << type;
     }
 }

@@ -47,6 +47,19 @@ def write_ico32(path, images):
         f.write(out + b"".join(blocks))
 
 
+def write_xcursor(path, images):
+    """An Xcursor file from (nominal, width, height, xhot, yhot, delay) rows, one grey."""
+    table, chunks = b"", b""
+    pos = 16 + 12 * len(images)
+    for nominal, w, h, xhot, yhot, delay in images:
+        chunk = struct.pack("<9I", 36, 0xFFFD0002, nominal, 1, w, h, xhot, yhot, delay) + b"\x80" * (w * h * 4)
+        table += struct.pack("<3I", 0xFFFD0002, nominal, pos)
+        chunks += chunk
+        pos += len(chunk)
+    with open(path, "wb") as f:
+        f.write(b"Xcur" + struct.pack("<3I", 16, 0x10000, len(images)) + table + chunks)
+
+
 def run(*args):
     return subprocess.run([TOOL, *args], capture_output=True, text=True)
 
@@ -102,6 +115,23 @@ class ToolTest(unittest.TestCase):
         # A picture without alpha shows its stored depth in both.
         doc = json.loads(run("info", "--json", SAMPLE).stdout)
         self.assertEqual((doc["frames"][0]["bpp"], doc["frames"][0]["shown_bpp"]), (8, 8))
+
+    def test_info_xcursor_sizes_hotspots_and_delays(self):
+        # No extension: the file is known by its signature.
+        path = os.path.join(self.dir, "wait")
+        rows = [(24, 24, 24, 11, 12, 30), (24, 24, 24, 11, 12, 1000), (48, 48, 46, 23, 45, 7)]
+        write_xcursor(path, rows)
+        r = run("info", "--json", path)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        doc = json.loads(r.stdout)
+        self.assertEqual((doc["type"], doc["type_name"], doc["frame_count"]), (18, "X11 Cursor", 3))
+        have = [(f["nominal_size"], f["width"], f["height"], f["hotspot"][0], f["hotspot"][1], f["delay_ms"])
+                for f in doc["frames"]]
+        self.assertEqual(have, rows)
+        r = run("info", path)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("frame 2: 48 x 46, 32 bpp, 0 colours used, cursor size 48", r.stdout)
+        self.assertIn("hotspot (23, 45), delay 7 ms", r.stdout)
 
     def test_info_text_and_several_files(self):
         junk = os.path.join(self.dir, "junk.bin")
