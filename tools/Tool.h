@@ -26,6 +26,9 @@ int Extract(const std::string& program, const std::string& outDir);
 int Apply(int argc, char** argv);
 // vexmira-tool thumbnail: a PNG of at most SIZE pixels for file managers.
 int Thumbnail(int argc, char** argv);
+// vexmira-tool theme: converts a cursor theme between the X11, Windows and
+// hyprcursor forms.
+int Theme(int argc, char** argv);
 // The thumbnail's work without the file handling: reads the picture that
 // stands for `bytes` (named `name`) at `size` and brings it to RGBA at most
 // `size` pixels wide and high; returns an error text, empty on success.

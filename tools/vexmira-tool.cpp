@@ -4,6 +4,7 @@
 //   extract PROGRAM OUTDIR
 //   apply IN OUT OPERATION [PARAM...] [--frame N]; apply --list
 //   thumbnail [-s SIZE] [-t SECONDS] INPUT OUTPUT.png
+//   theme SOURCE OUTDIR --to x11|windows|hyprcursor [--sizes LIST] [--name NAME] [--progress]
 // Exit status: 0 success, 1 failure (reason on standard error), 2 usage error.
 
 #include <cstdio>
@@ -33,7 +34,9 @@ int Usage(const char* message = nullptr)
                  "                            [--gif-truecolour]\n"
                  "       vexmira-tool extract PROGRAM OUTDIR\n"
                  "       vexmira-tool apply IN OUT OPERATION [PARAM...] [--frame N] | apply --list\n"
-                 "       vexmira-tool thumbnail [-s SIZE] [-t SECONDS] INPUT OUTPUT.png\n");
+                 "       vexmira-tool thumbnail [-s SIZE] [-t SECONDS] INPUT OUTPUT.png\n"
+                 "       vexmira-tool theme SOURCE OUTDIR --to x11|windows|hyprcursor [--sizes LIST] [--name NAME]\n"
+                 "                          [--progress]\n");
     return kUsage;
 }
 
@@ -159,6 +162,7 @@ int main(int argc, char** argv)
     if (command == "extract") return argc == 4 ? tool::Extract(argv[2], argv[3]) : Usage("extract needs PROGRAM and OUTDIR");
     if (command == "apply") return tool::Apply(argc - 2, argv + 2);
     if (command == "thumbnail") return tool::Thumbnail(argc - 2, argv + 2);
+    if (command == "theme") return tool::Theme(argc - 2, argv + 2);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage();
         return kOk;

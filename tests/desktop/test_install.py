@@ -80,6 +80,10 @@ class InstallTest(unittest.TestCase):
                 open(os.path.join(SOURCE, "resources", "vexmira.desktop.in"), "rb") as template:
             self.assertEqual(installed.read(), template.read())
         self.assertEqual(os.listdir(os.path.join(self.share, "applications")), ["vexmira.desktop"])
+        # The cursor role table, for people to read, as the sources hold it.
+        with open(os.path.join(self.share, "vexmira", "cursor-roles.tsv"), "rb") as installed, \
+                open(os.path.join(SOURCE, "theme", "cursor-roles.tsv"), "rb") as table:
+            self.assertEqual(installed.read(), table.read())
         # Nothing in the installed tree points back into the build tree.
         for folder, _, files in os.walk(self.share):
             for name in files:
