@@ -11,6 +11,17 @@ int PlaybackInterval(uint32_t frameDelay)
     return ms > uint64_t{INT32_MAX} ? INT32_MAX : int(ms);
 }
 
+namespace {
+
+// Xcursor frames keep their delays in milliseconds, exactly as the file has them.
+int PlaybackIntervalMs(uint32_t ms)
+{
+    if (ms == 0) return PlaybackInterval(0);
+    return ms > uint32_t{INT32_MAX} ? INT32_MAX : int(ms);
+}
+
+} // namespace
+
 bool CIconView::IsAnimated() const
 {
     if (image_.IsAnimated()) return true;
@@ -20,7 +31,8 @@ bool CIconView::IsAnimated() const
 void CIconView::RestartTimer()
 {
     timer_.stop();
-    timer_.start(PlaybackInterval(image_.GetFrameDelay(currentFrame_)));
+    const uint32_t delay = image_.GetFrameDelay(currentFrame_);
+    timer_.start(FrameDelayIsMilliseconds(fileType_) ? PlaybackIntervalMs(delay) : PlaybackInterval(delay));
 }
 
 void CIconView::PlayAnimation()

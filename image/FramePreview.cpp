@@ -10,11 +10,12 @@
 #include "image/codecs/RasterANI.h"
 #include "image/codecs/RasterICO.h"
 #include "image/codecs/RasterJPG.h"
+#include "image/codecs/RasterXCUR.h"
 
 namespace vex {
 namespace {
 
-enum class Content { Program, AnimatedCursor, IconDirectory, Jpeg, Other };
+enum class Content { Program, AnimatedCursor, IconDirectory, Jpeg, Xcursor, Other };
 
 // What the first bytes say. An icon or cursor directory has only a weak
 // signature (a Targa header can start the same way), so it is a guess the
@@ -27,6 +28,8 @@ Content Sniff(const uint8_t* head, size_t n)
     };
     if (startsWith(0, "MZ")) return Content::Program;
     if (startsWith(0, "RIFF") && startsWith(8, "ACON")) return Content::AnimatedCursor;
+    // X11 cursors have no extension: their signature alone tells them.
+    if (startsWith(0, "Xcur")) return Content::Xcursor;
     if (n >= 6 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0)
         return Content::IconDirectory;
     if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Content::Jpeg;
@@ -66,6 +69,16 @@ bool ReadAnimatedCursor(ByteStream& stream, uint32_t side, Raster& picture, std:
         return Failed(error, ani.GetLastError(), "the animated cursor does not read");
     if (!ani.ShrinkTo(side)) return Failed(error, ani.GetLastError(), "cannot scale the icon");
     picture.Transfer(ani);
+    return true;
+}
+
+bool ReadXcursor(ByteStream& stream, uint32_t side, Raster& picture, std::string& error)
+{
+    RasterXCUR cursor;
+    if (!stream.Seek(0, 0) || !cursor.DecodePreview(&stream))
+        return Failed(error, cursor.GetLastError(), "the X11 cursor does not read");
+    if (!cursor.ShrinkTo(side)) return Failed(error, cursor.GetLastError(), "cannot scale the cursor");
+    picture.Transfer(cursor);
     return true;
 }
 
@@ -135,6 +148,8 @@ bool Visit(ByteStream& stream, const uint8_t* data, size_t size, const std::stri
     bool ok = false;
     if (content == Content::AnimatedCursor) {
         ok = ReadAnimatedCursor(stream, side, picture, error);
+    } else if (content == Content::Xcursor) {
+        ok = ReadXcursor(stream, side, picture, error);
     } else if (content == Content::IconDirectory) {
         ok = ReadIconEntry(stream, side, picture, error);
         // A directory that does not read may be a Targa picture, unless the

@@ -127,6 +127,20 @@ bool RasterXCUR::DecodeStream(ByteStream* stream)
     return true;
 }
 
+bool RasterXCUR::DecodePreview(ByteStream* stream)
+{
+    XcursorFile file;
+    if (!ReadFile(stream, file)) return false;
+    const uint32_t largest = XcursorSizes(file).back();
+    Raster frame;
+    if (!XcursorImageToFrame(*XcursorFrames(file, largest).front(), frame)) {
+        SetLastError(frame.GetLastError());
+        return false;
+    }
+    Transfer(frame);
+    return true;
+}
+
 bool RasterXCUR::DecodeAllFrames(ByteStream* stream, const FrameSink& sink)
 {
     XcursorFile file;

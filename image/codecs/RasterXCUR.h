@@ -28,6 +28,10 @@ public:
     // them out; the frames of one size keep their order.
     bool EncodeFrames(ByteStream* stream, Raster* const* frames, int count) override;
 
+    // The picture that stands for the file: the first frame of its largest
+    // nominal size.
+    bool DecodePreview(ByteStream* stream);
+
     // Every image in one pass, handed to `sink` in file order until it
     // returns false. False when the file cannot be read at all.
     bool DecodeAllFrames(ByteStream* stream, const FrameSink& sink);

@@ -34,7 +34,7 @@ MAGIC_TYPES = ("application/x-navi-animation", "image/x-win-bitmap", "image/x-su
 THUMBNAILED = ("image/x-icon", "image/vnd.microsoft.icon", "image/x-win-bitmap", "application/x-navi-animation",
                "application/x-ms-dos-executable", "application/x-msdownload",
                "application/vnd.microsoft.portable-executable", "application/x-ms-ne-executable",
-               "image/x-pgx", "image/x-sun-raster", "image/vnd.wap.wbmp", "application/x-icl")
+               "image/x-pgx", "image/x-sun-raster", "image/vnd.wap.wbmp", "application/x-icl", "image/x-xcursor")
 
 
 def entry(path, group):
@@ -184,6 +184,37 @@ class InstallTest(unittest.TestCase):
                 r = subprocess.run(["xdg-mime", "query", "filetype", path], capture_output=True, text=True, env=env)
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertEqual(r.stdout.strip(), label.split(" ")[0])
+
+
+    def test_system_knows_xcursor_files_by_content(self):
+        # shared-mime-info defines image/x-xcursor by its "Xcur" signature, so
+        # we add no definition of our own; the thumbnailer entry serves it.
+        for tool in ("update-mime-database", "xdg-mime"):
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed")
+        system = "/usr/share/mime/packages/freedesktop.org.xml"
+        if not os.path.isfile(system):
+            self.skipTest("shared-mime-info is not installed")
+        data = os.path.join(self.tmp.name, "xdg-system")
+        os.makedirs(os.path.join(data, "mime", "packages"))
+        shutil.copy(system, os.path.join(data, "mime", "packages"))
+        shutil.copy(os.path.join(self.share, "mime", "packages", "vexmira.xml"), os.path.join(data, "mime", "packages"))
+        r = subprocess.run(["update-mime-database", os.path.join(data, "mime")], capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        cursor = os.path.join(self.tmp.name, "left_ptr")
+        with open(cursor, "wb") as f:
+            f.write(b"Xcur" + struct.pack("<3I", 16, 0x10000, 1) + struct.pack("<3I", 0xFFFD0002, 1, 28)
+                    + struct.pack("<9I", 36, 0xFFFD0002, 1, 1, 1, 1, 0, 0, 0) + b"\xff\x00\x00\xff")
+        env = dict(os.environ, XDG_DATA_DIRS=data, XDG_DATA_HOME=data, XDG_CURRENT_DESKTOP="GNOME")
+        r = subprocess.run(["xdg-mime", "query", "filetype", cursor], capture_output=True, text=True, env=env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.strip(), "image/x-xcursor")
+        e = entry(os.path.join(self.share, "thumbnailers", "vexmira.thumbnailer"), "Thumbnailer Entry")
+        self.assertIn("image/x-xcursor", e["MimeType"].split(";"))
+        out = os.path.join(self.tmp.name, "left_ptr.png")
+        r = subprocess.run([self.tool, "thumbnail", "-s", "16", cursor, out], capture_output=True, text=True, timeout=120)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(Image.open(out).size, (1, 1))
 
 
 if __name__ == "__main__":

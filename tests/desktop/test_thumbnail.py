@@ -155,6 +155,23 @@ def ani_file(steps):
     return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
+def xcursor_file(images):
+    """An Xcursor file from (nominal size, RGBA picture) pairs in table order,
+    colours premultiplied as the format keeps them."""
+    table, chunks = b"", b""
+    pos = 16 + 12 * len(images)
+    for nominal, im in images:
+        words = []
+        for r, g, b, a in im.getdata():
+            words.append(a << 24 | (r * a + 127) // 255 << 16 | (g * a + 127) // 255 << 8 | (b * a + 127) // 255)
+        chunk = struct.pack("<9I", 36, 0xFFFD0002, nominal, 1, im.size[0], im.size[1], 0, 0, 50)
+        chunk += struct.pack("<%dI" % len(words), *words)
+        table += struct.pack("<3I", 0xFFFD0002, nominal, pos)
+        chunks += chunk
+        pos += len(chunk)
+    return b"Xcur" + struct.pack("<3I", 16, 0x10000, len(images)) + table + chunks
+
+
 class ThumbnailTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
@@ -254,6 +271,21 @@ class ThumbnailTest(unittest.TestCase):
         for size in (32, 96, 128, 256):
             with self.subTest(corpus_size=size):
                 self.assertEqual(self.thumb(progress, size).size, (size, size))
+
+    def test_xcursor_shows_the_first_frame_of_its_largest_size(self):
+        # No extension, as in a cursor theme; the larger size listed last.
+        small = [pattern(24, 24, 1), pattern(24, 24, 2)]
+        large = [pattern(48, 48, 3), pattern(48, 48, 4)]
+        cursor = self.write("wait", xcursor_file([(24, small[0]), (24, small[1]), (48, large[0]), (48, large[1])]))
+        # Colours come back from premultiplied values, within rounding.
+        for size, want, tolerance in ((48, large[0], 1), (128, large[0], 1), (24, box_shrink(large[0], 2), 3)):
+            with self.subTest(size=size):
+                assert_same(self, self.thumb(cursor, size), want, tolerance)
+        theme = "/usr/share/icons/Adwaita/cursors/left_ptr"
+        if not os.path.exists(theme):
+            print("Adwaita cursors not installed: the theme file is left out")
+            return
+        self.assertEqual(self.thumb(theme, 32).size, (32, 32))
 
     def test_programs_show_their_first_icon_group(self):
         for name in ("pe32.exe", "pe64.dll", "ne.icl"):

@@ -82,5 +82,34 @@ TEST(ImageType, FileDialogFilterText)
     EXPECT_EQ(TypeFromName("drawing." + FileDialogFilter(12)), 11u);
 }
 
+TEST(ImageType, XcursorHasNoExtensionAndNoDialogEntry)
+{
+    EXPECT_EQ(kLastImageType, 18u);
+    EXPECT_EQ(TypeDescription(TypeXcur), "X11 Cursor");
+    EXPECT_EQ(TypeExtension(TypeXcur, 0), "");
+    std::string all = "start;";
+    EXPECT_EQ(FilterEntry(TypeXcur, all), "");
+    EXPECT_EQ(all, "start;");
+    EXPECT_TRUE(IsMultiFrameType(TypeXcur));
+    EXPECT_EQ(TypeFromName("left_ptr"), TypeUnknown);
+    EXPECT_EQ(TypeFromName("left_ptr.xcur"), TypeUnknown);
+}
+
+TEST(ImageType, FrameDelaysInMilliseconds)
+{
+    struct Case {
+        uint32_t type, delay, wantMs;
+    } cases[] = {
+        {TypeXcur, 0, 0},    {TypeXcur, 1, 1},     {TypeXcur, 4000000000u, 4000000000u},
+        {TypeAni, 0, 0},     {TypeAni, 1, 17},     {TypeAni, 2, 33},
+        {TypeAni, 3, 50},    {TypeAni, 60, 1000},  {TypeAni, UINT32_MAX, UINT32_MAX},
+        {TypeGif, 5, 50},    {TypeCur, 6, 100},    {TypeUnknown, 10, 167},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrameDelayToMs(c.delay, c.type), c.wantMs) << "type " << c.type << " delay " << c.delay;
+    EXPECT_TRUE(FrameDelayIsMilliseconds(TypeXcur));
+    EXPECT_FALSE(FrameDelayIsMilliseconds(TypeAni));
+}
+
 } // namespace
 } // namespace vex
