@@ -46,4 +46,12 @@ std::vector<AliasedEntry> FoldAliases(const std::vector<CFileFinder::Entry>& ent
     return out;
 }
 
+bool IsLinkTo(const std::string& path, const std::string& other)
+{
+    struct stat link {}, target {}, file {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+    if (::stat(path.c_str(), &target) != 0 || ::stat(other.c_str(), &file) != 0) return false;
+    return target.st_dev == file.st_dev && target.st_ino == file.st_ino;
+}
+
 } // namespace vex

@@ -21,4 +21,7 @@ struct AliasedEntry {
 // others become its aliases. Hard links are files of their own.
 std::vector<AliasedEntry> FoldAliases(const std::vector<CFileFinder::Entry>& entries);
 
+// Whether path is a symbolic link that leads to the same file as `other`.
+bool IsLinkTo(const std::string& path, const std::string& other);
+
 } // namespace vex

@@ -175,6 +175,7 @@ void CIconListCtrl::OnWatchedFile(uint64_t generation, const QString& name, std:
         RemoveFileTiles(QString::fromStdString(CFileFinder::Join(folder_.toStdString(), name.toStdString())));
         return;
     }
+    if (index_.Positions(name).empty() && JoinAsAlias(name)) return;
     AddFileTiles(name, tiles, true);
 }
 
@@ -182,6 +183,7 @@ void CIconListCtrl::OnWatchedRemoval(uint64_t generation, const QString& name)
 {
     if (generation != generation_.load()) return;
     if (listing_) removedWhileListing_.insert(name);
+    ForgetAlias(name);
     RemoveFileTiles(QString::fromStdString(CFileFinder::Join(folder_.toStdString(), name.toStdString())));
 }
 
@@ -207,11 +209,7 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
             tiles_.push_back(tile);
             index_.Append(name, at);
         }
-        QString tip = unreadable.isEmpty() ? QString() : QString("Cannot read %1: %2").arg(name, unreadable);
-        if (const auto alias = aliases_.constFind(name); alias != aliases_.constEnd())
-            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) +
-                   QStringLiteral("Also named: ") + alias->join(QStringLiteral(", "));
-        item(at)->setToolTip(tip);
+        item(at)->setToolTip(ToolTipOf(tile));
         if (at == pendingIndex_) PostShow(at);
         else if (!pendingName_.isEmpty() && pendingName_ == name) PostShow(at, !pendingNoOpen_);
     }

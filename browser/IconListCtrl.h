@@ -124,6 +124,11 @@ private:
     // dropSurplus removes existing tiles beyond the new ones.
     void AddFileTiles(const QString& name, std::vector<TileImage>& tiles, bool dropSurplus);
     void RemoveTileAt(int index);
+    // A link that appears beside a shown file joins its tile as an alias;
+    // false when `name` is no such link.
+    bool JoinAsAlias(const QString& name);
+    void ForgetAlias(const QString& name);
+    QString ToolTipOf(const FileTile& tile) const;
     // The name of the shown folder's file at path; false when path lies
     // elsewhere.
     bool NameInFolder(const QString& path, QString& name) const;

@@ -91,5 +91,32 @@ TEST(FileAliases, TheFileListShowsOneTilePerRealFileWithItsAliasesInTheToolTip)
     EXPECT_TRUE(list.item(3)->toolTip().isEmpty());
 }
 
+// Links made while the folder is shown join the tile of their file, and
+// leave its tool-tip when removed; a new real file still gets its tile.
+TEST(FileAliases, LinksMadeWhileShownJoinTheirFilesTile)
+{
+    const std::string dir = test::MakeTempDir("watched");
+    test::WriteBytes(dir + "/left_ptr.ico", test::PictureBytes(TypeIco, 32, 10));
+    SetSearchPattern("*.*");
+    CIconListCtrl list;
+    list.LoadFolder(QString::fromStdString(dir + "/"), {}, -1);
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsListing() && list.IsWatching(); }));
+    ASSERT_EQ(list.count(), 1);
+
+    fs::create_symlink("left_ptr.ico", dir + "/default.ico");
+    test::WriteBytes(dir + "/watch.ico", test::PictureBytes(TypeIco, 32, 20));
+    ASSERT_TRUE(test::WaitUntil([&] { return list.count() == 2; })) << "the new file's tile";
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.AliasesOf("left_ptr.ico").isEmpty(); }));
+    EXPECT_EQ(list.AliasesOf("left_ptr.ico"), QStringList{"default.ico"});
+    EXPECT_EQ(list.item(0)->toolTip(), QStringLiteral("Also named: default.ico"));
+    test::DrainEvents();
+    EXPECT_EQ(list.count(), 2) << "the link has no tile of its own";
+
+    fs::remove(dir + "/default.ico");
+    ASSERT_TRUE(test::WaitUntil([&] { return list.AliasesOf("left_ptr.ico").isEmpty(); }));
+    EXPECT_TRUE(list.item(0)->toolTip().isEmpty());
+    EXPECT_EQ(list.count(), 2);
+}
+
 } // namespace
 } // namespace vex
