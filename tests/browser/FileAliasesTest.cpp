@@ -10,6 +10,7 @@
 #include "BrowserFixtures.h"
 #include "browser/FileAliases.h"
 #include "browser/IconListCtrl.h"
+#include "image/codecs/XcursorFile.h"
 #include "platform/Settings.h"
 
 namespace vex {
@@ -89,6 +90,38 @@ TEST(FileAliases, TheFileListShowsOneTilePerRealFileWithItsAliasesInTheToolTip)
     EXPECT_EQ(list.item(1)->toolTip(), QStringLiteral("Also named: arrow.ico, top_left_arrow.ico"));
     EXPECT_EQ(list.item(0)->toolTip(), QStringLiteral("Also named: pointer.ico"));
     EXPECT_TRUE(list.item(3)->toolTip().isEmpty());
+}
+
+// A saved X theme's cursors/ folder: extension-less Xcursor files, each
+// named again by links; one tile per cursor, every tile a picture.
+TEST(FileAliases, AnXThemesCursorsShowOnceEachWithTheirAliases)
+{
+    const std::string dir = test::MakeTempDir("cursors");
+    for (const char* name : {"left_ptr", "watch"}) {
+        XcursorFile file;
+        for (uint32_t size : {24u, 32u}) {
+            XcursorImage image;
+            image.nominalSize = image.width = image.height = size;
+            image.pixels.assign(size_t(size) * size, 0xFF3060A0u);
+            file.images.push_back(std::move(image));
+        }
+        std::string error;
+        ASSERT_TRUE(WriteXcursorFile(dir + "/" + name, file, error)) << error;
+    }
+    for (const char* alias : {"arrow", "default", "top_left_arrow"}) fs::create_symlink("left_ptr", dir + "/" + alias);
+    fs::create_symlink("watch", dir + "/wait");
+    SetSearchPattern("*.*");
+    CIconListCtrl list;
+    list.LoadFolder(QString::fromStdString(dir + "/"), {}, -1);
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsListing(); }));
+    std::vector<std::string> names;
+    for (const auto& t : list.Tiles()) {
+        names.push_back(t.name.toStdString());
+        EXPECT_TRUE(t.unreadable.isEmpty()) << t.name.toStdString() << ": " << t.unreadable.toStdString();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"left_ptr", "watch"}));
+    EXPECT_EQ(list.AliasesOf("left_ptr"), (QStringList{"arrow", "default", "top_left_arrow"}));
+    EXPECT_EQ(list.AliasesOf("watch"), QStringList{"wait"});
 }
 
 // Links made while the folder is shown join the tile of their file, and
