@@ -87,6 +87,7 @@ int CIconListCtrl::LoadFolder(const QString& folder, const QString& fileName, in
     early_.clear();
     removalTimer_.stop();
     pendingRemovals_.clear();
+    aliases_.clear();
     pendingName_ = fileName;
     pendingNoOpen_ = false;
     pendingIndex_ = fileName.isEmpty() ? indexToSelect : -1;
@@ -119,14 +120,16 @@ void CIconListCtrl::StartWatcher()
     watcher_.Start(folder_.toStdString(), patterns_, std::move(callbacks));
 }
 
-void CIconListCtrl::OnFileReady(uint64_t generation, int order, const QString& name, std::vector<TileImage> tiles)
+void CIconListCtrl::OnFileReady(uint64_t generation, int order, const QString& name, const QStringList& aliases,
+                                std::vector<TileImage> tiles)
 {
     if (generation != generation_.load()) return;
-    early_[order] = {name, std::move(tiles)};
+    early_[order] = {name, aliases, std::move(tiles)};
     // Tiles go in listing order whichever worker finished first.
     for (auto it = early_.find(nextOrder_); it != early_.end(); it = early_.find(nextOrder_)) {
-        const QString fileName = it->second.first;
-        std::vector<TileImage> fileTiles = std::move(it->second.second);
+        const QString fileName = std::get<0>(it->second);
+        if (!std::get<1>(it->second).isEmpty()) aliases_.insert(fileName, std::get<1>(it->second));
+        std::vector<TileImage> fileTiles = std::move(std::get<2>(it->second));
         early_.erase(it);
         ++nextOrder_;
         // The watcher saw it go while it was being read.
@@ -182,6 +185,7 @@ void CIconListCtrl::OnWatchedFile(uint64_t generation, const QString& name, std:
         RemoveFileTiles(QString::fromStdString(CFileFinder::Join(folder_.toStdString(), name.toStdString())));
         return;
     }
+    if (index_.Positions(name).empty() && JoinAsAlias(name)) return;
     AddFileTiles(name, tiles, true);
 }
 
@@ -189,6 +193,7 @@ void CIconListCtrl::OnWatchedRemoval(uint64_t generation, const QString& name)
 {
     if (generation != generation_.load()) return;
     if (listing_) removedWhileListing_.insert(name);
+    ForgetAlias(name);
     pendingRemovals_.insert(name);
     if (!removalTimer_.isActive()) removalTimer_.start();
 }
@@ -217,8 +222,7 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
             tiles_.push_back(tile);
             index_.Append(name, at);
         }
-        item(at)->setToolTip(unreadable.isEmpty() ? QString()
-                                                  : QString("Cannot read %1: %2").arg(name, unreadable));
+        item(at)->setToolTip(ToolTipOf(tile));
         if (at == pendingIndex_) PostShow(at);
         else if (!pendingName_.isEmpty() && pendingName_ == name) PostShow(at, !pendingNoOpen_);
     }

@@ -14,8 +14,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include <QHash>
 #include <QListWidget>
 #include <QSet>
 #include <QString>
@@ -79,6 +81,9 @@ public:
 
     // The full path of a tile's file.
     QString TilePath(const FileTile& tile) const;
+    // The other names of a shown file: links to it in the same folder, which
+    // have no tiles of their own.
+    QStringList AliasesOf(const QString& name) const { return aliases_.value(name); }
 
 signals:
     void openImageRequested(const QString& path, int iconIndex);
@@ -111,7 +116,8 @@ private:
     void StopListing();
     void StartListing();
     void StartWatcher();
-    void OnFileReady(uint64_t generation, int order, const QString& name, std::vector<TileImage> tiles);
+    void OnFileReady(uint64_t generation, int order, const QString& name, const QStringList& aliases,
+                     std::vector<TileImage> tiles);
     void OnListingDone(uint64_t generation);
     void OnNotReady(uint64_t generation, int errorNumber);
     void OnWatchedFile(uint64_t generation, const QString& name, std::vector<TileImage> tiles);
@@ -126,6 +132,11 @@ private:
     void RemoveNamedTiles(const QSet<QString>& names);
     // The watcher's removals gathered so far leave the list.
     void FlushRemovals();
+    // A link that appears beside a shown file joins its tile as an alias;
+    // false when `name` is no such link.
+    bool JoinAsAlias(const QString& name);
+    void ForgetAlias(const QString& name);
+    QString ToolTipOf(const FileTile& tile) const;
     // The name of the shown folder's file at path; false when path lies
     // elsewhere.
     bool NameInFolder(const QString& path, QString& name) const;
@@ -151,7 +162,9 @@ private:
     UiChannel* channel_; // the workers' only way to this thread
     std::unique_ptr<Listing> listingState_;
     std::thread lister_;
-    std::map<int, std::pair<QString, std::vector<TileImage>>> early_; // results ahead of their turn
+    // Results ahead of their turn: name, aliases, tiles.
+    std::map<int, std::tuple<QString, QStringList, std::vector<TileImage>>> early_;
+    QHash<QString, QStringList> aliases_;
     int nextOrder_ = 0;
     std::set<QString> removedWhileListing_;
     // Files the watcher reported gone, removed together a moment later: a

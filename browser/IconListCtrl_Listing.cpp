@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "browser/FileAliases.h"
 #include "browser/FileFinder.h"
 #include "browser/IconListCtrl.h"
 
@@ -54,7 +55,7 @@ void CIconListCtrl::StartListing()
             channel_->Post([this, g, err] { OnNotReady(g, err); });
             return;
         }
-        std::vector<CFileFinder::Entry> files;
+        std::vector<CFileFinder::Entry> listed;
         if (err == 0) {
             CFileFinder finder;
             finder.SetBase(L->folder);
@@ -69,10 +70,12 @@ void CIconListCtrl::StartListing()
             for (const auto& e : finder.Entries()) {
                 if ((e.attributes & CFileFinder::kAttrNormal) == 0) continue; // folders, pipes, devices
                 // A file listed by two patterns has one set of tiles.
-                if (!files.empty() && files.back().path == e.path) continue;
-                files.push_back(e);
+                if (!listed.empty() && listed.back().path == e.path) continue;
+                listed.push_back(e);
             }
         }
+        // Links to a listed file are names of it, not files of their own.
+        const std::vector<AliasedEntry> files = FoldAliases(listed);
         const int count = static_cast<int>(files.size());
         const auto work = [&] {
             // Tiles are background work: the window's thread goes first.
@@ -80,11 +83,16 @@ void CIconListCtrl::StartListing()
             for (;;) {
                 const int i = L->next.fetch_add(1);
                 if (i >= count || stale()) return;
+                const AliasedEntry& file = files[static_cast<size_t>(i)];
                 auto tiles = std::make_shared<std::vector<TileImage>>(
-                    L->maker(files[static_cast<size_t>(i)].path, files[static_cast<size_t>(i)].name, &L->cancel));
+                    L->maker(file.entry.path, file.entry.name, &L->cancel));
                 if (stale()) return;
-                const QString name = QString::fromStdString(files[static_cast<size_t>(i)].name);
-                channel_->Post([this, g, i, name, tiles] { OnFileReady(g, i, name, std::move(*tiles)); });
+                const QString name = QString::fromStdString(file.entry.name);
+                QStringList aliases;
+                for (const std::string& alias : file.aliases) aliases << QString::fromStdString(alias);
+                channel_->Post([this, g, i, name, aliases, tiles] {
+                    OnFileReady(g, i, name, aliases, std::move(*tiles));
+                });
             }
         };
         std::thread helper;

@@ -19,15 +19,41 @@ QString DelayUnit(uint32_t type)
     // A GIF counts hundredths of a second, an animated cursor jiffies.
     if (type == TypeGif) return QStringLiteral(" \u00d7 1/100 s");
     if (type == TypeAni) return QStringLiteral(" \u00d7 1/60 s");
+    if (FrameDelayIsMilliseconds(type)) return QStringLiteral(" ms");
     return {};
+}
+
+bool IsCursorFrame(uint32_t type) { return type == TypeCur || type == TypeAni || type == TypeXcur; }
+
+uint32_t CursorDelayMs(const Raster& frame)
+{
+    if (frame.GetType() == TypeCur) return 0;
+    return FrameDelayToMs(frame.GetFrameDelay(), frame.GetType());
+}
+
+QString CursorSummary(const Raster& frame)
+{
+    QString text = QStringLiteral("%1\u00d7%2 \u00b7 %3,%4")
+                       .arg(frame.GetWidth())
+                       .arg(frame.GetHeight())
+                       .arg(frame.GetHotspotX())
+                       .arg(frame.GetHotspotY());
+    // A still cursor has no delay to speak of.
+    if (frame.GetType() != TypeCur) text += QStringLiteral(" \u00b7 %1 ms").arg(CursorDelayMs(frame));
+    return text;
 }
 
 QString FrameCaption(const Raster& frame, int index, int count)
 {
+    // A cursor's third line gives what its frames differ in: size, hotspot
+    // and delay in milliseconds.
+    const QString size = IsCursorFrame(frame.GetType())
+                             ? CursorSummary(frame)
+                             : QString::asprintf("%dx%d", static_cast<int>(frame.GetWidth()),
+                                                 static_cast<int>(frame.GetHeight()));
     return QString::asprintf("Frame %d of %d\nDelay - %d", index + 1, count, static_cast<int>(frame.GetFrameDelay())) +
-           DelayUnit(frame.GetType()) +
-           QString::asprintf("\n%dx%d\nBpp - %d", static_cast<int>(frame.GetWidth()),
-                             static_cast<int>(frame.GetHeight()), static_cast<int>(ShownBpp(frame)));
+           DelayUnit(frame.GetType()) + QLatin1Char('\n') + size +
+           QString::asprintf("\nBpp - %d", static_cast<int>(ShownBpp(frame)));
 }
 
 CImageListBox::CImageListBox(QWidget* parent) : QListWidget(parent)

@@ -24,10 +24,17 @@ class CEditableImage;
 inline constexpr int kThumbnailSide = 96;
 
 // Caption of frame index (0-based) of count frames; the delay carries the
-// unit the frame's format counts in.
+// unit the frame's format counts in. A cursor frame's third line reads
+// "32×32 · 5,3 · 50 ms": size, hotspot and delay in milliseconds.
 QString FrameCaption(const Raster& frame, int index, int count);
-// " x 1/100 s" for a GIF frame, " x 1/60 s" for an animated cursor's; empty
-// for formats without delays.
+// Whether frames of this type are cursor frames (still, animated or X).
+bool IsCursorFrame(uint32_t type);
+// A cursor frame's delay in milliseconds; 0 for a still cursor.
+uint32_t CursorDelayMs(const Raster& frame);
+// "32×32 · 5,3 · 50 ms" (a still cursor without the delay).
+QString CursorSummary(const Raster& frame);
+// " x 1/100 s" for a GIF frame, " x 1/60 s" for an animated cursor's, " ms"
+// for an X cursor's; empty for formats without delays.
 QString DelayUnit(uint32_t type);
 
 class CImageListBox : public QListWidget {

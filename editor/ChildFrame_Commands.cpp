@@ -11,6 +11,7 @@
 #include "editor/ClipboardFormats.h"
 #include "editor/IconView.h"
 #include "editor/PrintJob.h"
+#include "editor/TestCursorWindow.h"
 #include "editor/ToolBarSheet.h"
 #include "resources/Commands.h"
 
@@ -104,6 +105,14 @@ void ToggleArrow(Context& c, int) { c.editor.ToggleTemplateArrow(); }
 void ClearSelection(Context& c, int) { c.editor.ClearSelection(); }
 void Crop(Context& c, int) { c.editor.CropToSelection(); }
 void Print(Context& c, int) { RunPrintCommand(c.editor, &c.frame); }
+// A window of its own beside the editor, closed when no longer wanted.
+void TestCursor(Context& c, int)
+{
+    auto* window = new CTestCursorWindow(
+        TestCursorFrames(c.editor.GetImage(), c.editor.GetCurrentFrame(), c.editor.GetFileType()), &c.frame);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
 void PrintPreview(Context& c, int) { RunPrintPreviewCommand(c.editor, &c.frame); }
 
 bool ToolChosen(Context& c, int id)
@@ -144,6 +153,7 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdNextFrame, &Animated, nullptr, &NextFrame},
     {kCmdPrevFrame, &Animated, nullptr, &PreviousFrame},
     {kCmdGrid, &HasFrames, &GridShown, &ToggleGrid},
+    {kCmdTestCursor, &HasFrames, nullptr, &TestCursor},
     {kCmdUndo, &UndoRule, nullptr, &Undo},
     {kCmdRedo, &RedoRule, nullptr, &Redo},
     {kCmdRemoveFrame, &SeveralFrames, nullptr, &RemoveFrame},

@@ -1,11 +1,13 @@
 // Loading an image into the editor and flattening a frame for saving.
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "editor/IconView.h"
 #include "editor/LayerArrow.h"
 #include "editor/RulerTarget.h"
 #include "image/FrameReader.h"
+#include "image/codecs/XcursorFile.h"
 
 namespace vex {
 
@@ -33,12 +35,22 @@ namespace {
 // A name without an image type's extension is read as a program or library.
 bool IsProgramType(uint32_t type) { return type == TypeUnknown || type > kLastImageType; }
 
+// X11 cursors have no extension: their first bytes name them.
+bool StartsAsXcursor(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(4);
+    return LooksLikeXcursor(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()));
+}
+
 } // namespace
 
 uint32_t ReadEditorFrames(const QString& path, int frameIndex, FrameList& frames)
 {
     const std::string file = path.toStdString();
-    const uint32_t type = TypeFromName(QFileInfo(path).fileName().toStdString());
+    uint32_t type = TypeFromName(QFileInfo(path).fileName().toStdString());
+    if (type == TypeUnknown && StartsAsXcursor(path)) type = TypeXcur;
     // In a program or library the index names an icon group, shown with all
     // of its images.
     if (IsProgramType(type)) ReadProgramFrames(file, frameIndex, frames);

@@ -23,6 +23,8 @@ constexpr CommandInfo kCommands[] = {
     {kCmdFilePrintPreview, "Print Pre&view", "Show the pages as they will be printed\nPrint Preview", "", kPlain},
     {kCmdSelectSource, "Select Source...", "Choose the scanner to acquire from\nSelect Source", "", kPlain},
     {kCmdAcquire, "Acquire", "Acquire an image from the scanner\nAcquire", "", kPlain},
+    {kCmdConvertCursorTheme, "Convert Cursor &Theme\u2026",
+     "Convert a cursor theme between Windows, X11 and hyprcursor\nConvert Cursor Theme", "", kPlain},
     {kCmdProperties, "&Properties", "Change the program's options\nOptions", "", kPlain},
     {kCmdAppExit, "E&xit", "Quit the program\nExit", "", kPlain},
     // Edit
@@ -44,6 +46,8 @@ constexpr CommandInfo kCommands[] = {
     {kCmdZoomOut, "Zoom &Out\tCtrl+-", "Reduce the view\nZoom Out", "", kPlain},
     {kCmdZoomOne, "&Actual Size\tCtrl+1", "Show the image at its own size\nZoom 1:1", "", kPlain},
     {kCmdGrid, "Show the &Grid", "Show the Grid\nShow the Grid", "", kCheck},
+    {kCmdTestCursor, "Test &Cursor", "Try the edited cursor as the pointer, with its hotspot\nTest Cursor", "",
+     kPlain},
     {kCmdViewToolbar, "&Basic Toolbar", "Show or hide the basic toolbar\nBasic Toolbar", "", kCheck},
     {kCmdViewRotateBar, "&Rotate Toolbar", "Show or hide the rotate toolbar\nRotate Toolbar", "", kCheck},
     {kCmdViewTransformBar, "Tr&ansformation Toolbar",
@@ -151,7 +155,8 @@ constexpr CommandInfo kCommands[] = {
 
 constexpr MenuItem kFileMenu[] = {
     {kCmdFileNew}, {kCmdOpen}, {kCmdNewImage}, {0}, {kCmdSave}, {kCmdSaveAs}, {kCmdSaveAs, "&Export..."},
-    {kCmdDelete}, {kCmdRefresh}, {0}, {kCmdFilePrint}, {kCmdFilePrintPreview}, {0}, {kCmdSelectSource},
+    {kCmdDelete}, {kCmdRefresh}, {0}, {kCmdFilePrint}, {kCmdFilePrintPreview}, {0}, {kCmdConvertCursorTheme}, {0},
+    {kCmdSelectSource},
     {kCmdAcquire}, {0}, {kCmdProperties}, {0}, {kCmdAppExit},
 };
 constexpr MenuItem kEditMenu[] = {
@@ -159,7 +164,7 @@ constexpr MenuItem kEditMenu[] = {
     {kCmdClearSelection}, {kCmdCrop}, {0}, {kCmdPictureTemplate}, {kCmdTemplateArrow}, {kCmdArrowProperties},
 };
 constexpr MenuItem kViewMenu[] = {
-    {kCmdZoomIn}, {kCmdZoomOut}, {kCmdZoomOne}, {kCmdGrid}, {0}, {kCmdViewToolbar}, {kCmdViewRotateBar},
+    {kCmdZoomIn}, {kCmdZoomOut}, {kCmdZoomOne}, {kCmdGrid}, {kCmdTestCursor}, {0}, {kCmdViewToolbar}, {kCmdViewRotateBar},
     {kCmdViewTransformBar}, {kCmdViewDrawingBar}, {kCmdViewTemplatesBar}, {kCmdViewStatusBar}, {0},
     {kCmdViewInfoBar}, {kCmdHistogram}, {kCmdEditPalette},
 };

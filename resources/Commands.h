@@ -126,6 +126,9 @@ enum AppCommand : int {
     kCmdFlip = 32883,
     kCmdEditPalette = 32885,
     kCmdShear = 32886,
+    // Beyond the resources: cursor themes and trying a cursor out.
+    kCmdConvertCursorTheme = 32887,
+    kCmdTestCursor = 32888,
 };
 
 // The histogram bar's buttons.

@@ -1,6 +1,6 @@
 // The main frame's commands as rows: bar toggles, web pages, windows, open,
-// update check, about, exit and the scanner. Rows without a handler wait for
-// the feature named in them and show disabled.
+// update check, about, exit, the scanner and cursor theme conversion. Rows
+// without a handler wait for the feature named in them and show disabled.
 
 #include <QDockWidget>
 #include <QFileDialog>
@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "resources/Commands.h"
 #include "shell/AboutBox.h"
+#include "shell/ConvertThemeDialog.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/OptionsDialog.h"
@@ -112,6 +113,14 @@ void Options(CMainFrame& f, int)
     RunModalDialog(dialog);
 }
 
+// The converted theme can be shown in the browser at once.
+void ConvertCursorTheme(CMainFrame& f, int)
+{
+    CConvertThemeDialog dialog(&f);
+    dialog.SetOpenFolder([&f](const QString& folder) { f.OpenPath(folder); });
+    RunModalDialog(dialog);
+}
+
 constexpr MainRow kRows[] = {
     {kCmdViewStatusBar, nullptr, &BarShown<StatusBarOf>, &ToggleBar<StatusBarOf>},
     {kCmdHistogram, nullptr, &BarShown<HistogramBarOf>, &ToggleBar<HistogramBarOf>},
@@ -133,6 +142,7 @@ constexpr MainRow kRows[] = {
     {kCmdProperties, nullptr, nullptr, &Options},
     {kCmdSelectSource, &ScannerCommandEnabled, nullptr, &RunSelectSource},
     {kCmdAcquire, &ScannerCommandEnabled, nullptr, &RunAcquire},
+    {kCmdConvertCursorTheme, nullptr, nullptr, &ConvertCursorTheme},
     {kCmdTipOfTheDay, nullptr, nullptr, nullptr, "tip of the day"},
     {kCmdHelpFinder, nullptr, nullptr, &OpenManual},
     {kCmdHelp, nullptr, nullptr, &OpenManual},

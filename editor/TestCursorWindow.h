@@ -1,0 +1,88 @@
+#pragma once
+// "Test Cursor": a small window whose test area turns the pointer into the
+// edited cursor at its real size, with its hotspot, animated through its
+// frames of that size with their own delays. A crosshair crosses where the
+// hotspot lands and the area says the pointer's position, so the hotspot can
+// be tried against the target drawn in the middle.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QCursor>
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+
+class QLabel;
+
+namespace vex {
+
+class CEditableImage;
+class Raster;
+
+struct TestCursorFrame {
+    QImage image; // the frame at its own size, ARGB32
+    QPoint hotspot;
+    int delayMs = 0;
+};
+
+// A frame's delay in milliseconds, whatever its format counts in; 0 when the
+// format has none.
+uint32_t FrameDelayMs(const Raster& frame);
+
+// The frames the window plays for frame `current` of `image`, read from a
+// file of `fileType`: that frame alone, or every frame of its size when the
+// file is an animation. Cursors keep their hotspot; any other picture points
+// with its centre, as an icon taken for a cursor does.
+std::vector<TestCursorFrame> TestCursorFrames(const CEditableImage& image, int current, uint32_t fileType);
+
+// The area under the test cursor: a target in the middle, a crosshair through
+// the pointer's position and that position as "x, y".
+class CCursorTestArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit CCursorTestArea(QWidget* parent = nullptr);
+    // Where the pointer is, in the area; null while it is outside.
+    std::optional<QPoint> PointerPos() const { return pointer_; }
+    // The text shown for the pointer: "x, y".
+    QString PositionText() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    std::optional<QPoint> pointer_;
+    std::optional<QPoint> clicked_;
+};
+
+class CTestCursorWindow : public QDialog {
+    Q_OBJECT
+public:
+    CTestCursorWindow(std::vector<TestCursorFrame> frames, QWidget* parent = nullptr);
+
+    int FrameCount() const { return static_cast<int>(frames_.size()); }
+    int CurrentFrame() const { return current_; }
+    // The cursor the test area shows now.
+    QCursor CurrentCursor() const;
+    CCursorTestArea* Area() const { return area_; }
+    bool IsAnimating() const { return timer_.isActive(); }
+    // Shows the next frame (the timer's step).
+    void Step();
+
+private:
+    void ShowFrame(int index);
+
+    std::vector<TestCursorFrame> frames_;
+    std::vector<QCursor> cursors_;
+    int current_ = 0;
+    QTimer timer_;
+    CCursorTestArea* area_ = nullptr;
+    QLabel* info_ = nullptr;
+};
+
+} // namespace vex
