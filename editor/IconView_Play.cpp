@@ -2,6 +2,8 @@
 
 #include "editor/IconView.h"
 
+#include <unordered_set>
+
 namespace vex {
 
 int PlaybackInterval(uint32_t frameDelay)
@@ -20,11 +22,40 @@ int PlaybackIntervalMs(uint32_t ms)
     return ms > uint32_t{INT32_MAX} ? INT32_MAX : int(ms);
 }
 
+uint32_t NominalSizeOf(const CEditableImage& image, int index)
+{
+    const CFrameImage* frame = image.GetFrame(index);
+    return frame ? frame->GetNominalSize() : 0;
+}
+
+// An X cursor holds the frames of every size one after the other: it plays
+// the frames of the size shown, never steps from one size to the next.
+int NextCursorFrame(const CEditableImage& image, int current)
+{
+    const int count = image.GetFrameCount();
+    const uint32_t size = NominalSizeOf(image, current);
+    for (int step = 1; step <= count; ++step) {
+        const int next = (current + step) % count;
+        if (NominalSizeOf(image, next) == size) return next;
+    }
+    return current;
+}
+
+bool XcursorHasAnimation(const CEditableImage& image)
+{
+    std::unordered_set<uint32_t> sizes;
+    const int count = image.GetFrameCount();
+    for (int i = 0; i < count; ++i)
+        if (!sizes.insert(NominalSizeOf(image, i)).second) return true;
+    return false;
+}
+
 } // namespace
 
 bool CIconView::IsAnimated() const
 {
     if (image_.IsAnimated()) return true;
+    if (fileType_ == TypeXcur) return XcursorHasAnimation(image_);
     return image_.GetFrameCount() >= 2 && (fileType_ == TypeGif || fileType_ == TypeAni);
 }
 
@@ -50,8 +81,12 @@ void CIconView::OnAnimationTick()
         return;
     }
     EndSelection();
-    ++currentFrame_;
-    if (currentFrame_ >= image_.GetFrameCount() || currentFrame_ < 0) currentFrame_ = 0;
+    if (fileType_ == TypeXcur && image_.IsValidIndex(currentFrame_)) {
+        currentFrame_ = NextCursorFrame(image_, currentFrame_);
+    } else {
+        ++currentFrame_;
+        if (currentFrame_ >= image_.GetFrameCount() || currentFrame_ < 0) currentFrame_ = 0;
+    }
     RestartTimer();
     viewport()->update();
     RefreshFrameInfo(true, true);

@@ -229,5 +229,41 @@ TEST_F(CursorFramesTest, TestCursorNeedsFrames)
     EXPECT_FALSE(frame.CommandRuleEnabled(kCmdTestCursor));
 }
 
+TEST_F(CursorFramesTest, XCursorPlaysTheFramesOfTheShownSizeOnly)
+{
+    CChildFrame frame;
+    ASSERT_TRUE(frame.OpenImage(WriteXcursor("wait"), 0));
+    CIconView& view = *frame.GetEditor();
+    ASSERT_TRUE(view.IsAnimated()) << "two frames of one size are an animation";
+    // Frames 0, 1 are 24 x 24; 2, 3 are 32 x 32.
+    const struct {
+        int from, want;
+    } steps[] = {{0, 1}, {1, 0}, {2, 3}, {3, 2}};
+    for (const auto& s : steps) {
+        view.SelectFrame(s.from);
+        view.OnAnimationTick();
+        EXPECT_EQ(view.GetCurrentFrame(), s.want) << "from frame " << s.from;
+        EXPECT_EQ(view.TimerInterval(), s.want % 2 ? 70 : 40) << "from frame " << s.from;
+    }
+}
+
+TEST_F(CursorFramesTest, XCursorWithOneFramePerSizeIsNotAnAnimation)
+{
+    XcursorFile file;
+    for (uint32_t size : {24u, 32u, 48u}) {
+        XcursorImage image;
+        image.nominalSize = image.width = image.height = size;
+        image.delayMs = 50;
+        image.pixels.assign(size_t(size) * size, 0xFF000000u);
+        file.images.push_back(std::move(image));
+    }
+    std::string error;
+    const QString path = Path("sizes");
+    ASSERT_TRUE(WriteXcursorFile(path.toStdString(), file, error)) << error;
+    CChildFrame frame;
+    ASSERT_TRUE(frame.OpenImage(path, 0));
+    EXPECT_FALSE(frame.GetEditor()->IsAnimated()) << "stepping would only change the size";
+}
+
 } // namespace
 } // namespace vex
