@@ -138,7 +138,8 @@ TEST(ThemeRoundTrip, SyntheticXThemeToWindowsAndBack)
     const fs::path xDir = tmp / "x" / "Synth Again" / "cursors";
     for (const auto& [role, from] : windowsFrom) {
         const auto& roles = CursorRoles();
-        const auto it = std::find_if(roles.begin(), roles.end(), [&](const CursorRole& r) { return r.name == role; });
+        const std::string& name = role; // clang 14 lets no lambda capture a structured binding
+        const auto it = std::find_if(roles.begin(), roles.end(), [&](const CursorRole& r) { return r.name == name; });
         ExpectSameCursor(test::ReadBack(xDir / it->xName), source.at(from), it->xName);
         for (const std::string& alias : it->aliases) EXPECT_TRUE(fs::exists(xDir / alias)) << alias;
     }
