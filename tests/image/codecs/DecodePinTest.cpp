@@ -436,7 +436,9 @@ void AddTga(std::vector<NamedFile>& cases, const TgaShape& s, uint32_t& seed)
     cases.push_back({"targa", b.v});
     for (size_t cut : {size_t{18}, size_t{40}, b.size() / 2, b.size() - 1}) {
         if (s.attributesType >= 0) continue;
-        cases.push_back({"cut targa", std::vector<uint8_t>(b.v.begin(), b.v.begin() + static_cast<std::ptrdiff_t>(cut))});
+        // A file shorter than the cut stays whole: the cut never reads past its end.
+        const size_t keep = std::min(cut, b.v.size());
+        cases.push_back({"cut targa", std::vector<uint8_t>(b.v.begin(), b.v.begin() + static_cast<std::ptrdiff_t>(keep))});
     }
 }
 
