@@ -24,7 +24,7 @@
 #include <QTimer>
 
 #include "browser/FolderWatcher.h"
-#include "browser/IconListCtrlIndex.h"
+#include "browser/TileNameIndex.h"
 #include "platform/Prompt.h"
 #include "browser/TileFactory.h"
 #include "browser/UiChannel.h"

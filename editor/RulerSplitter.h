@@ -31,7 +31,7 @@ public:
     void UpdateRulers(int kind, int scrollX, int scrollY, bool repaint, int pointerX, int pointerY, int canvasWidth,
                       int canvasHeight, float zoom) override;
     // Makes the editor the active pane.
-    void ActivateEditor();
+    void ActivateEditor() override;
 
 private:
     QGridLayout* grid_;

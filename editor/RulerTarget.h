@@ -1,7 +1,8 @@
 #pragma once
 // What the editor canvas tells its rulers: whether they show, and every
-// scroll, zoom and pointer change. The ruler pane set implements it; the
-// canvas knows nothing more of it.
+// scroll, zoom and pointer change; and what a ruler asks of the pane set it
+// sits in. The ruler pane set implements it; the canvas and the rulers know
+// nothing more of it.
 
 namespace vex {
 
@@ -13,6 +14,8 @@ public:
     // kind 1 vertical scroll, 2 horizontal scroll, 3 pointer move.
     virtual void UpdateRulers(int kind, int scrollX, int scrollY, bool repaint, int pointerX, int pointerY,
                               int canvasWidth, int canvasHeight, float zoom) = 0;
+    // A click on a ruler hands the keyboard back to the canvas.
+    virtual void ActivateEditor() = 0;
 };
 
 } // namespace vex

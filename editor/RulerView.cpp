@@ -5,7 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "editor/RulerSplitter.h"
+#include "editor/RulerTarget.h"
 
 namespace vex {
 namespace {
@@ -25,7 +25,7 @@ constexpr int kLargestInterval = 1000000000;
 void ActivateEditorOf(QWidget* w)
 {
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (auto* s = qobject_cast<CRulerSplitter*>(p)) {
+        if (auto* s = dynamic_cast<CRulerTarget*>(p)) {
             s->ActivateEditor();
             return;
         }

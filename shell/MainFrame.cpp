@@ -16,10 +16,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/EditorStatus.h"
 #include "editor/HistogramBar.h"
-#include "editor/ToolBarSheet.h"
+#include "editor/pages/GeneralInfoBar.h"
 #include "resources/Commands.h"
 #include "shell/Artwork.h"
 
@@ -225,7 +225,10 @@ void CMainFrame::CreateFloatingBars()
     infoSheet_->SetIconSource(&CommandIcon);
     infoBar_ = make(kBarInfo, "General Info Bar", infoSheet_);
     infoSheet_->SetBarWindow(infoBar_);
-    infoSheet_->SetActiveChild([this] { return ActiveChild(); });
+    infoSheet_->SetActiveChild([this] {
+        CChildFrame* child = ActiveChild();
+        return child ? CGeneralInfoBar::ActivePane{child, child->GetEditor()} : CGeneralInfoBar::ActivePane{};
+    });
     histogram_->setFloating(false);
     const QRect frame = frameGeometry();
     infoBar_->move(frame.right() - 150, frame.top() + 170);

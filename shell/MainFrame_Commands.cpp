@@ -8,7 +8,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/dialogs/DialogSupport.h"
 #include "image/ImageType.h"

@@ -10,8 +10,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "editor/ChildFrame.h"
-#include "editor/ToolBarSheet.h"
+#include "window/ChildFrame.h"
+#include "editor/pages/GeneralInfoBar.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"

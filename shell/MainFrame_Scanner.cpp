@@ -4,7 +4,7 @@
 
 #include <QStatusBar>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "shell/MainFrame.h"
 #include "shell/TwainSession.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "browser/ShellTreeView.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "shell/MainFrame.h"
 

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "platform/RegisteredEvents.h"
 #include "shell/Associations.h"
 #include "shell/MainFrame.h"

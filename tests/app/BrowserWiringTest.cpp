@@ -13,7 +13,7 @@
 #include "editing/FrameWorker.h"
 #include "browser/ShellIconListView.h"
 #include "browser/ShellTreeView.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QSplitter>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/RulerSplitter.h"
 #include "editor/RulerView.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "editor/ColourPage.h"
+#include "editor/pages/ColourPage.h"
 #include "editor/ToolSettings.h"
 #include "processing/HsbColour.h"
 #include "tests/app/SheetTestSupport.h"

@@ -12,7 +12,7 @@
 #include <QDockWidget>
 #include <QImage>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "platform/CommandTable.h"
 #include "resources/Commands.h"

@@ -20,7 +20,7 @@
 #include "resources/Commands.h"
 #include "shell/ConvertThemeDialog.h"
 #include "shell/MainFrame.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "tests/app/EditorTestSupport.h"
 
 namespace vex {

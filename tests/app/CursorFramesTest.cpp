@@ -8,7 +8,7 @@
 #include <QPixmap>
 
 #include "browser/MultiImageView.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/TestCursorWindow.h"
 #include "image/FrameWriter.h"

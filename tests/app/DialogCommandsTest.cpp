@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QRadioButton>
 
-#include "editor/ChildCommands.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildCommands.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/RotateAnimation.h"
 #include "editor/dialogs/MarginDialogs.h"

@@ -12,7 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "image/FrameReader.h"
 #include "image/ProgramFixtures.h"
 #include "image/codecs/IconFixtures.h"

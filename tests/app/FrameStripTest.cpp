@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "browser/MultiImageView.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "image/ImageType.h"
 #include "tests/app/EditorTestSupport.h"

@@ -7,7 +7,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/HistogramBar.h"
 #include "editor/IconView.h"
 #include "processing/OperationTable.h"

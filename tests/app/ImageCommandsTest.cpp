@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editing/TemplateRender.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "processing/OperationTable.h"
 #include "resources/Commands.h"

@@ -10,11 +10,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/EditorStatus.h"
 #include "editor/IconView.h"
-#include "editor/InfoPages.h"
-#include "editor/ToolBarSheet.h"
+#include "editor/pages/InfoPages.h"
+#include "editor/pages/GeneralInfoBar.h"
+#include "editor/pages/ToolBarSheet.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
 #include "tests/app/EditorTestSupport.h"

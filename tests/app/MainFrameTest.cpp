@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "AppTestSupport.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"

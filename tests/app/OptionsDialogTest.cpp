@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "AppTestSupport.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/dialogs/DialogSupport.h"
 #include "resources/Commands.h"

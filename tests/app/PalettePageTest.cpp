@@ -14,7 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "editor/PalettePage.h"
+#include "editor/pages/PalettePage.h"
 #include "image/PaletteFile.h"
 #include "tests/app/SheetTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/PrintLayout.h"
+#include "printing/PrintLayout.h"
 
 namespace vex {
 namespace {

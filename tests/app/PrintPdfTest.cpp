@@ -16,7 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "editor/PrintJob.h"
+#include "printing/PrintDocument.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace vex {

@@ -11,9 +11,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/PrintPreview.h"
+#include "printing/PrintPreviewWindow.h"
 #include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include <QFileDialog>
 #include <QTimer>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "resources/Commands.h"
 #include "tests/app/SaveTestSupport.h"
 

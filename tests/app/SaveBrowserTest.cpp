@@ -12,7 +12,7 @@
 
 #include "browser/ShellIconListView.h"
 #include "browser/ShellTreeView.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
 #include "tests/app/SaveTestSupport.h"

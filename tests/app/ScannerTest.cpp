@@ -20,7 +20,7 @@
 #include <QTimer>
 
 #include "AppTestSupport.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/PasteDialog.h"
 #include "resources/Commands.h"

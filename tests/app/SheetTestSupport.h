@@ -9,10 +9,11 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/InfoPages.h"
-#include "editor/ToolBarSheet.h"
+#include "editor/pages/InfoPages.h"
+#include "editor/pages/GeneralInfoBar.h"
+#include "editor/pages/ToolBarSheet.h"
 #include "image/codecs/RasterANI.h"
 #include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"
@@ -25,7 +26,7 @@ struct SheetRig {
     CGeneralInfoBar bar;
     SheetRig()
     {
-        bar.SetActiveChild([this] { return &child; });
+        bar.SetActiveChild([this] { return CGeneralInfoBar::ActivePane{&child, child.GetEditor()}; });
         child.SetInfoBar(&bar);
     }
     CIconView& Editor() { return *child.GetEditor(); }

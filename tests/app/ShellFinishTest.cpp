@@ -15,7 +15,7 @@
 #include <QTextBrowser>
 
 #include "EditorTestSupport.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "resources/Commands.h"
 #include "shell/AboutBox.h"
 #include "shell/HelpWindow.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "AppTestSupport.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
 #include "shell/VexmiraApp.h"

@@ -2,9 +2,9 @@
 // the stored page and colours, the rebuild on opening an image
 // and the pages following edits made elsewhere.
 
-#include "editor/ColourPage.h"
-#include "editor/LineStylePage.h"
-#include "editor/TextPage.h"
+#include "editor/pages/ColourPage.h"
+#include "editor/pages/LineStylePage.h"
+#include "editor/pages/TextPage.h"
 #include "tests/app/SheetTestSupport.h"
 
 namespace vex {

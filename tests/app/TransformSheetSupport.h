@@ -5,8 +5,8 @@
 
 #include <QPushButton>
 
-#include "editor/ChildCommands.h"
-#include "editor/ChildFrame.h"
+#include "window/ChildCommands.h"
+#include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/dialogs/DialogSupport.h"
 #include "editor/dialogs/TransformSheet.h"

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "editor/ChildFrame.h"
+#include "window/ChildFrame.h"
 #include "editor/EditorStatus.h"
 #include "editor/IconView.h"
 #include "tests/app/EditorTestSupport.h"

@@ -9,7 +9,7 @@
 
 #include "BrowserFixtures.h"
 #include "browser/IconListCtrl.h"
-#include "browser/IconListCtrlIndex.h"
+#include "browser/TileNameIndex.h"
 #include "platform/Settings.h"
 
 namespace vex {

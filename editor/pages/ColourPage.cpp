@@ -1,0 +1,279 @@
+// The colour editor page: two colours, each kept with its hue, saturation
+// and brightness, since a grey or black colour alone no longer tells its hue.
+
+#include "editor/pages/ColourPage.h"
+
+#include <algorithm>
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editor/ClampedSpin.h"
+#include "editor/pages/ColourSwatch.h"
+#include "editor/ToolSettings.h"
+
+namespace vex {
+namespace {
+
+// The map's inside: hue 0..358 in steps of 2 across, saturation 255..0 down.
+constexpr int kMapHues = 180, kMapRows = 96;
+constexpr int kBarWidth = 20, kBarGap = 6;
+// The border's colour, never produced at full brightness.
+constexpr QRgb kMapKey = 0xFF000000;
+
+Hsb MapHsb(int i, int j)
+{
+    return Hsb{i * 2, 255 - j * 255 / (kMapRows - 1), 255};
+}
+
+QImage MakeColourMap()
+{
+    QImage map(kMapHues + 2, kMapRows + 2, QImage::Format_RGB32);
+    map.fill(kMapKey);
+    for (int j = 0; j < kMapRows; ++j)
+        for (int i = 0; i < kMapHues; ++i) {
+            const Rgb8 c = HsbToRgb(MapHsb(i, j));
+            map.setPixel(i + 1, j + 1, qRgb(c.red, c.green, c.blue));
+        }
+    return map;
+}
+
+} // namespace
+
+// ---- the map and the bar ----
+
+CColourMapView::CColourMapView(CToolBarEdit& page, QWidget* parent) : QWidget(parent), page_(page)
+{
+    setObjectName(QStringLiteral("colourMap"));
+    // The map's border shows the page through it.
+    shown_ = CToolBarEdit::ColourMap().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown_.height(); ++y)
+        for (int x = 0; x < shown_.width(); ++x)
+            if (shown_.pixel(x, y) == kMapKey) shown_.setPixel(x, y, 0);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::CrossCursor);
+}
+
+QSize CColourMapView::sizeHint() const { return QSize(shown_.width() + kBarGap + kBarWidth, shown_.height()); }
+
+QRect CColourMapView::MapRect() const { return QRect(QPoint(0, 0), shown_.size()); }
+
+QRect CColourMapView::BarRect() const { return QRect(shown_.width() + kBarGap, 0, kBarWidth, shown_.height()); }
+
+void CColourMapView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, shown_);
+    const int which = page_.EditedColour();
+    const Hsb hsb = page_.ColourHsb(which);
+
+    // The bar: the edited colour's hue and saturation from dark (top) to
+    // full brightness (bottom), as the pointer's y sets it.
+    const QRect bar = BarRect();
+    for (int y = 0; y < bar.height(); ++y) {
+        const int v = std::clamp(int(255.0 / bar.height() * y), 0, 255);
+        const Rgb8 c = HsbToRgb(Hsb{hsb.hue, hsb.saturation, v});
+        p.setPen(QColor(c.red, c.green, c.blue));
+        p.drawLine(bar.left(), bar.top() + y, bar.right(), bar.top() + y);
+    }
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(bar.adjusted(0, 0, -1, -1));
+
+    // Markers: the edited colour's place on the map and on the bar, drawn
+    // black and white so they show on any colour.
+    const int mx = 1 + std::clamp(hsb.hue, 0, 359) / 2;
+    const int my = 1 + (255 - std::clamp(hsb.saturation, 0, 255)) * (kMapRows - 1) / 255;
+    const int by = bar.top() + std::clamp(hsb.brightness, 0, 255) * (bar.height() - 1) / 255;
+    for (const auto& [colour, grow] : {std::pair{QColor(Qt::black), 1}, std::pair{QColor(Qt::white), 0}}) {
+        p.setPen(QPen(colour, 1));
+        p.drawEllipse(QPoint(mx, my), 3 + grow, 3 + grow);
+        p.drawRect(bar.left() - 2 - grow, by - 1 - grow, bar.width() + 3 + 2 * grow, 2 + 2 * grow);
+    }
+}
+
+void CColourMapView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) page_.SetEditedColour(CToolBarEdit::kForeground);
+    else if (event->button() == Qt::RightButton) page_.SetEditedColour(CToolBarEdit::kBackground);
+    else return;
+    PointerAt(event->position().toPoint());
+}
+
+void CColourMapView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) PointerAt(event->position().toPoint());
+}
+
+void CColourMapView::PointerAt(QPoint p)
+{
+    if (MapRect().contains(p)) {
+        page_.PickFromMap(p - MapRect().topLeft());
+    } else if (BarRect().contains(p)) {
+        page_.SetBrightnessFromBar(p.y() - BarRect().top(), BarRect().height());
+    }
+}
+
+// ---- the page ----
+
+const QImage& CToolBarEdit::ColourMap()
+{
+    static const QImage map = MakeColourMap();
+    return map;
+}
+
+CToolBarEdit::CToolBarEdit(CToolSettings& settings, QWidget* parent) : QWidget(parent), settings_(settings)
+{
+    setObjectName(QStringLiteral("ColourPage"));
+    colours_ = {settings_.Foreground(), settings_.Background()};
+    for (size_t i = 0; i < 2; ++i) hsb_[i] = RgbToHsb(RgbFromColorRef(colours_[i]));
+
+    auto* page = new QVBoxLayout(this);
+    map_ = new CColourMapView(*this, this);
+    page->addWidget(map_, 0, Qt::AlignHCenter);
+
+    auto* swatchRow = new QHBoxLayout;
+    const char* names[] = {"foreground", "background"};
+    const char* texts[] = {"Foreground", "Background"};
+    const char* tips[] = {"Colour drawn with: left button on the map", "Colour of fills and erasing: right button on the map"};
+    for (size_t i = 0; i < 2; ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(names[i]));
+        b->setText(QLatin1String(texts[i]));
+        b->setToolTip(QLatin1String(tips[i]));
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        connect(b, &QToolButton::clicked, this, [this, i] { SetEditedColour(int(i)); });
+        swatches_[i] = b;
+        swatchRow->addWidget(b);
+    }
+    swatchRow->addStretch(1);
+    page->addLayout(swatchRow);
+
+    auto* groups = new QHBoxLayout;
+    const auto makeGroup = [this, groups](const char* title, const std::array<const char*, 3>& labels,
+                                          const std::array<int, 3>& maxima, std::array<QSpinBox*, 3>& boxes,
+                                          const std::array<const char*, 3>& objectNames, auto edited) {
+        auto* box = new QGroupBox(QLatin1String(title), this);
+        auto* grid = new QGridLayout(box);
+        for (int i = 0; i < 3; ++i) {
+            auto* spin = new CClampedSpin(0, maxima[size_t(i)], box);
+            spin->setObjectName(QLatin1String(objectNames[size_t(i)]));
+            auto* label = new QLabel(QLatin1String(labels[size_t(i)]), box);
+            label->setBuddy(spin);
+            grid->addWidget(label, i, 0);
+            grid->addWidget(spin, i, 1);
+            connect(spin, &QSpinBox::valueChanged, this, [this, i, edited](int v) { (this->*edited)(i, v); });
+            boxes[size_t(i)] = spin;
+        }
+        groups->addWidget(box);
+    };
+    makeGroup("RGB Values", {"&Red", "&Green", "&Blue"}, {255, 255, 255}, rgbBoxes_, {"red", "green", "blue"},
+              &CToolBarEdit::RgbEdited);
+    makeGroup("HSB Values", {"&Hue", "&Sat.", "Brigh&t."}, {360, 255, 255}, hsbBoxes_, {"hue", "sat", "bright"},
+              &CToolBarEdit::HsbEdited);
+    page->addLayout(groups);
+    page->addStretch(1);
+
+    connect(&settings_, &CToolSettings::Changed, this, &CToolBarEdit::SettingsChanged);
+    ShowValues();
+}
+
+void CToolBarEdit::SetEditedColour(int which)
+{
+    edited_ = which == kBackground ? kBackground : kForeground;
+    ShowValues();
+}
+
+bool CToolBarEdit::PickFromMap(QPoint p)
+{
+    const QImage& map = ColourMap();
+    if (!map.rect().contains(p)) return false;
+    const QRgb picked = map.pixel(p);
+    if (picked == map.pixel(0, 0)) return false;
+    const size_t e = size_t(edited_);
+    Hsb hsb = RgbToHsb(Rgb8{qRed(picked), qGreen(picked), qBlue(picked)});
+    hsb.brightness = hsb_[e].brightness;
+    const Rgb8 colour = HsbToRgb(hsb);
+    Store(ColorRefFromRgb(colour), RgbToHsb(colour));
+    return true;
+}
+
+void CToolBarEdit::SetBrightnessFromBar(int y, int barHeight)
+{
+    if (barHeight < 1) return;
+    Hsb hsb = hsb_[size_t(edited_)];
+    hsb.brightness = std::clamp(int(255.0 / barHeight * y), 0, 255);
+    Store(ColorRefFromRgb(HsbToRgb(hsb)), hsb);
+}
+
+void CToolBarEdit::RgbEdited(int component, int value)
+{
+    Rgb8 c = RgbFromColorRef(colours_[size_t(edited_)]);
+    (component == 0 ? c.red : component == 1 ? c.green : c.blue) = std::clamp(value, 0, 255);
+    Store(ColorRefFromRgb(c), RgbToHsb(c));
+}
+
+void CToolBarEdit::HsbEdited(int component, int value)
+{
+    Hsb hsb = hsb_[size_t(edited_)];
+    if (component == 0) hsb.hue = std::clamp(value, 0, 360);
+    else if (component == 1) hsb.saturation = std::clamp(value, 0, 255);
+    else hsb.brightness = std::clamp(value, 0, 255);
+    Store(ColorRefFromRgb(HsbToRgb(hsb)), hsb);
+}
+
+void CToolBarEdit::Store(uint32_t colour, Hsb hsb)
+{
+    const size_t e = size_t(edited_);
+    colours_[e] = colour;
+    hsb_[e] = hsb;
+    // The settings tell every listener; this page's own SettingsChanged then
+    // finds its colours current and keeps the HSB just set.
+    if (edited_ == kForeground) settings_.SetForeground(colour);
+    else settings_.SetBackground(colour);
+    ShowValues();
+}
+
+void CToolBarEdit::SettingsChanged()
+{
+    const std::array<uint32_t, 2> now{settings_.Foreground(), settings_.Background()};
+    bool changed = false;
+    for (size_t i = 0; i < 2; ++i) {
+        if (now[i] == colours_[i]) continue;
+        colours_[i] = now[i];
+        hsb_[i] = RgbToHsb(RgbFromColorRef(now[i]));
+        changed = true;
+    }
+    if (changed) ShowValues();
+}
+
+void CToolBarEdit::ShowValues()
+{
+    const size_t e = size_t(edited_);
+    const Rgb8 c = RgbFromColorRef(colours_[e]);
+    const std::array<int, 3> rgb{c.red, c.green, c.blue}, hsb{hsb_[e].hue, hsb_[e].saturation, hsb_[e].brightness};
+    for (size_t i = 0; i < 3; ++i) {
+        // What this update shows is not an edit.
+        const QSignalBlocker r(rgbBoxes_[i]), h(hsbBoxes_[i]);
+        rgbBoxes_[i]->setValue(rgb[i]);
+        hsbBoxes_[i]->setValue(hsb[i]);
+    }
+    const QColor frame = palette().color(QPalette::WindowText);
+    for (size_t i = 0; i < 2; ++i) {
+        swatches_[i]->setIcon(SwatchIcon(colours_[i], frame));
+        swatches_[i]->setChecked(i == e);
+    }
+    map_->update();
+}
+
+} // namespace vex

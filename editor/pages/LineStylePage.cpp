@@ -1,0 +1,137 @@
+// The line and fill style page. Selected swatches take the palette's
+// highlight; lines and squares are drawn in the window's text colour so they
+// stay visible on dark themes as well.
+
+#include "editor/pages/LineStylePage.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "editor/pages/ColourSwatch.h"
+#include "editor/ToolSettings.h"
+
+namespace vex {
+
+CStyleSwatch::CStyleSwatch(Kind kind, int value, const CToolSettings& settings, QWidget* parent)
+    : QAbstractButton(parent), kind_(kind), value_(value), settings_(settings)
+{
+    setCheckable(true);
+    setAutoExclusive(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize CStyleSwatch::sizeHint() const { return kind_ == Kind::Pen ? QSize(44, 22) : QSize(26, 26); }
+
+void CStyleSwatch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    const bool selected = isChecked();
+    if (selected) p.fillRect(r, palette().color(QPalette::Highlight));
+    const QColor ink = palette().color(selected ? QPalette::HighlightedText : QPalette::WindowText);
+    const QPoint mid = r.center();
+    switch (kind_) {
+    case Kind::Pen: {
+        // A line from 5 pixels inside the left edge to 5 inside the right,
+        // at mid-height, in the swatch's pen width.
+        p.setPen(QPen(ink, value_, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(r.left() + 5, mid.y() + 0.5), QPointF(r.right() + 1 - 5, mid.y() + 0.5));
+        break;
+    }
+    case Kind::Eraser: {
+        const int half = value_ + 2;
+        p.fillRect(QRect(mid.x() - half + 1, mid.y() - half + 1, 2 * half, 2 * half), ink);
+        break;
+    }
+    case Kind::Fill: {
+        const QRect box = r.adjusted(5, 5, -6, -6);
+        if (value_ == 1) p.fillRect(box, ToQColor(settings_.Background()));
+        else if (value_ == 2) p.fillRect(box, ToQColor(settings_.Foreground()));
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+        break;
+    }
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(ink, 1, Qt::DotLine));
+        p.drawRect(r.adjusted(1, 1, -2, -2));
+    }
+}
+
+CToolBarSubDraw::CToolBarSubDraw(CToolSettings& settings, QWidget* parent) : QWidget(parent), settings_(settings)
+{
+    setObjectName(QStringLiteral("LineStylePage"));
+    auto* page = new QVBoxLayout(this);
+    const auto group = [this, page](const char* title) {
+        auto* box = new QGroupBox(QLatin1String(title), this);
+        auto* row = new QHBoxLayout(box);
+        row->setSpacing(2);
+        page->addWidget(box);
+        return std::pair{box, row};
+    };
+    const auto add = [this](std::pair<QGroupBox*, QHBoxLayout*> g, CStyleSwatch::Kind kind, int value,
+                            const QString& name, const QString& tip) {
+        auto* s = new CStyleSwatch(kind, value, settings_, g.first);
+        s->setObjectName(name);
+        s->setToolTip(tip);
+        s->setAccessibleName(tip);
+        connect(s, &CStyleSwatch::clicked, this, [this, s] { Choose(s); });
+        g.second->addWidget(s);
+        return s;
+    };
+
+    const auto line = group("Line");
+    for (int w = 1; w <= 5; ++w)
+        pens_[size_t(w - 1)] = add(line, CStyleSwatch::Kind::Pen, w, QStringLiteral("pen%1").arg(w),
+                                   QStringLiteral("Pen width %1").arg(w));
+    line.second->addStretch(1);
+
+    const auto fill = group("Fill Style");
+    const char* fillTips[] = {"No fill", "Fill with the background colour", "Fill with the foreground colour"};
+    for (int f = 0; f < 3; ++f)
+        fills_[size_t(f)] = add(fill, CStyleSwatch::Kind::Fill, f, QStringLiteral("fill%1").arg(f),
+                                QLatin1String(fillTips[f]));
+    fill.second->addStretch(1);
+
+    const auto eraser = group("Eraser");
+    for (int e = 0; e < 4; ++e)
+        erasers_[size_t(e)] = add(eraser, CStyleSwatch::Kind::Eraser, e, QStringLiteral("eraser%1").arg(e),
+                                  QStringLiteral("Eraser size %1").arg(e));
+    eraser.second->addStretch(1);
+    page->addStretch(1);
+
+    connect(&settings_, &CToolSettings::Changed, this, &CToolBarSubDraw::ShowValues);
+    ShowValues();
+}
+
+CStyleSwatch* CToolBarSubDraw::PenSwatch(int w) const { return w >= 1 && w <= 5 ? pens_[size_t(w - 1)] : nullptr; }
+
+CStyleSwatch* CToolBarSubDraw::FillSwatch(int f) const { return f >= 0 && f < 3 ? fills_[size_t(f)] : nullptr; }
+
+CStyleSwatch* CToolBarSubDraw::EraserSwatch(int e) const { return e >= 0 && e < 4 ? erasers_[size_t(e)] : nullptr; }
+
+void CToolBarSubDraw::Choose(CStyleSwatch* s)
+{
+    switch (s->GetKind()) {
+    case CStyleSwatch::Kind::Pen: settings_.SetPenWidth(s->Value()); break;
+    case CStyleSwatch::Kind::Fill: settings_.SetFillMode(s->Value()); break;
+    case CStyleSwatch::Kind::Eraser: settings_.SetEraserSize(s->Value()); break;
+    }
+    ShowValues();
+}
+
+void CToolBarSubDraw::ShowValues()
+{
+    for (CStyleSwatch* s : pens_) s->setChecked(s->Value() == settings_.PenWidth());
+    for (CStyleSwatch* s : fills_) {
+        s->setChecked(s->Value() == settings_.FillMode());
+        s->update(); // the fill swatches show the current colours
+    }
+    for (CStyleSwatch* s : erasers_) s->setChecked(s->Value() == settings_.EraserSize());
+}
+
+} // namespace vex

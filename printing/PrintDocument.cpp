@@ -1,0 +1,136 @@
+// Pages of the editor's frames on a printer.
+
+#include "printing/PrintDocument.h"
+
+#include <algorithm>
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+#include "editor/ClipboardFormats.h"
+
+namespace vex {
+namespace {
+
+// Greys a rectangle of the page with the image's own grey conversion.
+void GreyRect(QImage& page, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0) return;
+    std::optional<Raster> strip = PictureOf(page.copy(x, y, w, h));
+    if (!strip || !strip->GrayScale()) return;
+    for (int j = 0; j < h; ++j) {
+        auto* row = reinterpret_cast<QRgb*>(page.scanLine(y + j));
+        for (int i = 0; i < w; ++i) {
+            const RgbQuad c = strip->GetPixelColor(i, h - 1 - j);
+            row[x + i] = qRgb(c.red, c.green, c.blue);
+        }
+    }
+}
+
+} // namespace
+
+PrintDocument::PrintDocument(std::vector<Raster> frames) : frames_(std::move(frames)) {}
+
+const PrintLayout& PrintDocument::Lay(int64_t pageWidth, int64_t pageHeight)
+{
+    std::vector<PrintFrameSize> sizes;
+    for (const Raster& f : frames_)
+        sizes.push_back(f.IsValid() ? PrintFrameSize{f.GetWidth(), f.GetHeight()} : PrintFrameSize{});
+    layout_ = BuildPrintLayout(pageWidth, pageHeight, sizes);
+    return layout_;
+}
+
+QImage PrintDocument::PageImage(int page) const
+{
+    if (page < 0 || page >= PageCount()) return {};
+    const PrintPiece& p = layout_.pages[size_t(page)];
+    Raster& frame = frames_[size_t(p.frame)];
+    Raster piece;
+    if (!frame.Crop(int32_t(p.left), int32_t(p.top), int32_t(p.rightExcl), int32_t(p.bottomExcl), &piece))
+        return {};
+    piece.SetAlphaMax(frame.GetAlphaMax());
+    piece.AlphaPaletteEnable(frame.IsAlphaPaletteEnabled());
+    const QImage shown = ImageOf(piece);
+    if (shown.isNull()) return {};
+    // Transparent and translucent pixels print on white paper.
+    QImage flat(shown.size(), QImage::Format_RGB32);
+    if (flat.isNull()) return {};
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, shown);
+    }
+    const int w = flat.width(), h = flat.height();
+    const int greyLeft = int(std::min<int64_t>(p.greyLeft, w)), greyTop = int(std::min<int64_t>(p.greyTop, h));
+    GreyRect(flat, 0, 0, greyLeft, h);
+    GreyRect(flat, greyLeft, 0, w - greyLeft, greyTop);
+    return flat;
+}
+
+std::optional<QString> PrintLayoutProblem(const PrintLayout& layout)
+{
+    switch (layout.status) {
+    case PrintLayoutStatus::Ok: return std::nullopt;
+    case PrintLayoutStatus::NoPrintableArea:
+        return QStringLiteral("The printer has no printable area on this paper.\nNothing was printed.");
+    case PrintLayoutStatus::TooManyPages:
+        return QStringLiteral("The image needs more than %1 pages on this printer.\nNothing was printed.")
+            .arg(kMaxPrintPages);
+    }
+    return std::nullopt;
+}
+
+PrinterPaper PaperOf(const QPrinter& printer)
+{
+    PrinterPaper paper;
+    const QRectF sheet = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+    paper.paperDots = sheet.size().toSize();
+    paper.printableAt = (printable.topLeft() - sheet.topLeft()).toPoint();
+    paper.printableDots = QSize(printer.width(), printer.height());
+    paper.dotsPerInch = std::max(printer.resolution(), 1);
+    return paper;
+}
+
+bool PrintPages(QPrinter& printer, const PrintDocument& document, int first, int last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, document.PageCount());
+    if (first > last) return true;
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    // Pixels print as they are: a PDF keeps them without lossy compression.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    for (int page = first; page <= last; ++page) {
+        if (page != first && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        const QImage picture = document.PageImage(page - 1);
+        if (!picture.isNull()) painter.drawImage(QPoint(0, 0), picture);
+    }
+    return painter.end();
+}
+
+QPrinter& ApplicationPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+std::optional<QString> PrintDocumentRange(QPrinter& printer, PrintDocument& document)
+{
+    const PrintLayout& layout = document.Lay(printer.width(), printer.height());
+    if (auto problem = PrintLayoutProblem(layout)) return problem;
+    int first = 1, last = document.PageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage();
+        last = printer.toPage() > 0 ? printer.toPage() : last;
+    }
+    if (!PrintPages(printer, document, first, last))
+        return QStringLiteral("The pages could not be sent to the printer.");
+    return std::nullopt;
+}
+
+} // namespace vex
