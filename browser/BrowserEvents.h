@@ -6,7 +6,7 @@
 
 #include <QEvent>
 
-#include "editing/RegisteredEventType.h"
+#include "platform/RegisteredEventType.h"
 #include "image/Raster.h"
 
 namespace vex {

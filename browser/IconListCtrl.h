@@ -27,7 +27,7 @@
 #include "browser/TileNameIndex.h"
 #include "platform/Prompt.h"
 #include "browser/TileFactory.h"
-#include "browser/UiChannel.h"
+#include "platform/UiChannel.h"
 
 namespace vex {
 

@@ -14,7 +14,7 @@
 #include <QListWidget>
 #include <QWidget>
 
-#include "browser/UiChannel.h"
+#include "platform/UiChannel.h"
 #include "image/Raster.h"
 
 namespace vex {

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "editing/FrameWorker.h"
-#include "editing/RegisteredEventType.h"
+#include "platform/RegisteredEventType.h"
 
 class QObject;
 

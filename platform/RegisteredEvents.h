@@ -1,11 +1,11 @@
 #pragma once
 // Event types registered by name (kMsgShow, kMsgUpdateList, kMsgProgress in
-// editing/RegisteredEventType.h), shared by every window of the program. One
+// platform/RegisteredEventType.h), shared by every window of the program. One
 // name always gives the same type for the life of the process.
 
 #include <QEvent>
 
-#include "editing/RegisteredEventType.h"
+#include "platform/RegisteredEventType.h"
 
 namespace vex {
 

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "browser/UiChannel.h"
+#include "platform/UiChannel.h"
 #include "image/Bridge.h"
 #include "image/Raster.h"
 

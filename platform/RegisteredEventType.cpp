@@ -1,4 +1,4 @@
-#include "editing/RegisteredEventType.h"
+#include "platform/RegisteredEventType.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "browser/UiChannel.h"
+#include "platform/UiChannel.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
