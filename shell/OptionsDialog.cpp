@@ -4,7 +4,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "shell/OptionsAssociationPage.h"
+#include "shell/PropertiesAsc.h"
 
 namespace vex {
 

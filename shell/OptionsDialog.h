@@ -9,7 +9,8 @@
 
 #include "platform/Prompt.h"
 #include "shell/Associations.h"
-#include "shell/OptionsPages.h"
+#include "shell/PropertiesDisplay.h"
+#include "shell/PropertiesMisc.h"
 
 class QTabWidget;
 

@@ -18,7 +18,7 @@
 #include "editor/dialogs/DialogSupport.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
-#include "shell/OptionsAssociationPage.h"
+#include "shell/PropertiesAsc.h"
 #include "shell/OptionsDialog.h"
 
 namespace vex {

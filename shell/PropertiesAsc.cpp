@@ -1,4 +1,4 @@
-#include "shell/OptionsAssociationPage.h"
+#include "shell/PropertiesAsc.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
