@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editor/IconView.h"
+#include "editor/RulerCornerView.h"
 #include "editor/RulerView.h"
 
 namespace vex {

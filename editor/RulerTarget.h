@@ -4,6 +4,8 @@
 // sits in. The ruler pane set implements it; the canvas and the rulers know
 // nothing more of it.
 
+#include <QWidget>
+
 namespace vex {
 
 class CRulerTarget {
@@ -17,5 +19,16 @@ public:
     // A click on a ruler hands the keyboard back to the canvas.
     virtual void ActivateEditor() = 0;
 };
+
+// Hands the keyboard back to the editor of the pane set `w` sits in.
+inline void ActivateRulerTarget(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* target = dynamic_cast<CRulerTarget*>(p)) {
+            target->ActivateEditor();
+            return;
+        }
+    }
+}
 
 } // namespace vex

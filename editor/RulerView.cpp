@@ -22,16 +22,6 @@ constexpr int kLabelGap = 4;
 // Past every interval a 32-bit extent can need.
 constexpr int kLargestInterval = 1000000000;
 
-void ActivateEditorOf(QWidget* w)
-{
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (auto* s = dynamic_cast<CRulerTarget*>(p)) {
-            s->ActivateEditor();
-            return;
-        }
-    }
-}
-
 } // namespace
 
 CRulerView::CRulerView(QWidget* parent) : QWidget(parent)
@@ -180,28 +170,9 @@ void CRulerView::paintEvent(QPaintEvent* event)
 void CRulerView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    ActivateEditorOf(this);
+    ActivateRulerTarget(this);
 }
 
-void CRulerView::mousePressEvent(QMouseEvent*) { ActivateEditorOf(this); }
-
-CRulerCornerView::CRulerCornerView(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::ClickFocus); }
-
-void CRulerCornerView::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.setBrush(QBrush(QColor(221, 221, 221), Qt::DiagCrossPattern));
-    p.setPen(QPen(Qt::black, 1));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void CRulerCornerView::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    ActivateEditorOf(this);
-}
-
-void CRulerCornerView::mousePressEvent(QMouseEvent*) { ActivateEditorOf(this); }
+void CRulerView::mousePressEvent(QMouseEvent*) { ActivateRulerTarget(this); }
 
 } // namespace vex

@@ -1,7 +1,7 @@
 #pragma once
-// The rulers beside the editor: pixel ticks at the editor's zoom and scroll
-// position with a marker line that follows the pointer, and the hatched
-// corner piece between them. Numbers are written only as often as they fit.
+// A ruler beside the editor: pixel ticks at the editor's zoom and scroll
+// position with a marker line that follows the pointer. Numbers are written
+// only as often as they fit.
 
 #include <vector>
 
@@ -60,17 +60,6 @@ private:
     int imageWidth_ = 0;
     int imageHeight_ = 0;
     float zoom_ = 1.0f;
-};
-
-class CRulerCornerView : public QWidget {
-    Q_OBJECT
-public:
-    explicit CRulerCornerView(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 };
 
 } // namespace vex
