@@ -2,9 +2,9 @@
 
 #include "editor/pages/ColourPage.h"
 #include "editor/pages/InfoPages.h"
-#include "editor/pages/LineStylePage.h"
+#include "editor/pages/ToolBarSubDraw.h"
 #include "editor/pages/PalettePage.h"
-#include "editor/pages/TextPage.h"
+#include "editor/pages/ToolBarText.h"
 
 namespace vex {
 

@@ -12,8 +12,8 @@
 
 #include "editing/FontMapping.h"
 #include "editing/FrameImage.h"
-#include "editor/pages/LineStylePage.h"
-#include "editor/pages/TextPage.h"
+#include "editor/pages/ToolBarSubDraw.h"
+#include "editor/pages/ToolBarText.h"
 #include "editor/ToolSettings.h"
 #include "tests/app/SheetTestSupport.h"
 

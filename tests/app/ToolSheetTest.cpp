@@ -3,8 +3,8 @@
 // and the pages following edits made elsewhere.
 
 #include "editor/pages/ColourPage.h"
-#include "editor/pages/LineStylePage.h"
-#include "editor/pages/TextPage.h"
+#include "editor/pages/ToolBarSubDraw.h"
+#include "editor/pages/ToolBarText.h"
 #include "tests/app/SheetTestSupport.h"
 
 namespace vex {

@@ -5,30 +5,13 @@
 
 #include <array>
 
-#include <QAbstractButton>
 #include <QWidget>
+
+#include "editor/pages/StyleSwatch.h"
 
 namespace vex {
 
 class CToolSettings;
-
-class CStyleSwatch : public QAbstractButton {
-    Q_OBJECT
-public:
-    enum class Kind { Pen, Fill, Eraser };
-    CStyleSwatch(Kind kind, int value, const CToolSettings& settings, QWidget* parent);
-    Kind GetKind() const { return kind_; }
-    int Value() const { return value_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    Kind kind_;
-    int value_;
-    const CToolSettings& settings_;
-};
 
 class CToolBarSubDraw : public QWidget {
     Q_OBJECT

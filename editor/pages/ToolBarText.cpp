@@ -1,7 +1,7 @@
 // The text page. Its values live in the tool settings, so a rebuilt sheet
 // shows them again; the three options are also kept in the settings store.
 
-#include "editor/pages/TextPage.h"
+#include "editor/pages/ToolBarText.h"
 
 #include <algorithm>
 
