@@ -15,6 +15,7 @@ cd "$root"
 
 packages=(
   cmake ninja-build g++ pkg-config
+  ccache  # compiler cache: a rebuild or a fresh clone compiles only what changed
   zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libopenjp2-7-dev
   libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev fonts-dejavu-core  # qt6-svg: the SVG icon engine draws the toolbar icons
@@ -44,9 +45,23 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The compiler cache lives in ccache's usual place (CCACHE_DIR, else
+# ~/.cache/ccache), shared by every clone on the machine: paths below the
+# checkout are hashed relative to it, so a clone elsewhere hits the same entries.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+# The sanitizer trees keep line tables only: their reports still name file
+# and line, and they compile and link far faster than with full debug info.
+sanitizer_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DVEXMIRA_BENCH=OFF)
+
 case "$mode" in
   run)
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
     cmake --build build -j "$jobs"
     target=${2:-$root/samples/vexmira-sample.ani}
     case "$target" in /*) ;; *) target="$caller_dir/$target" ;; esac
@@ -60,16 +75,17 @@ case "$mode" in
     fi
     ;;
   test)
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
     cmake --build build -j "$jobs"
     (cd build && ctest --output-on-failure -j "$jobs")
     CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVEXMIRA_SANITIZE=ON -DVEXMIRA_FUZZ=ON
+      -DVEXMIRA_SANITIZE=ON -DVEXMIRA_FUZZ=ON "${launcher[@]}" "${sanitizer_flags[@]}"
     cmake --build build-asan -j "$jobs"
     (cd build-asan && ctest --output-on-failure -j "$jobs")
     # ThreadSanitizer over the threaded parts: editing workers, browser
     # threads, edits run on workers behind the progress window.
-    CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXMIRA_TSAN=ON
+    CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXMIRA_TSAN=ON \
+      "${launcher[@]}" "${sanitizer_flags[@]}"
     cmake --build build-tsan -j "$jobs" --target vexmira_editing_tests vexmira_browser_tests vexmira_edit_tests
     (cd build-tsan && ctest --output-on-failure -j "$jobs" -L threads)
     ;;

@@ -10,11 +10,8 @@
 
 namespace vex::test {
 
-inline std::filesystem::path CorpusDir()
-{
-    const char* env = std::getenv("VEXMIRA_CORPUS");
-    return std::filesystem::path(env && *env ? env : VEXMIRA_CORPUS_DEFAULT);
-}
+// VEXMIRA_CORPUS when set, else the build's default (tests/Corpus.cpp).
+std::filesystem::path CorpusDir();
 
 } // namespace vex::test
 
