@@ -32,7 +32,7 @@ QSize EffectSize(QSize frame, const PreviewEffect& e)
     return QSize(int(w), int(h));
 }
 
-double PreviewScale(QSize frame, const PreviewEffect& effect, QSize area)
+double EffectPreviewScale(QSize frame, const PreviewEffect& effect, QSize area)
 {
     const QSize whole = EffectSize(frame, effect);
     if (whole.isEmpty() || area.isEmpty()) return 0;
@@ -44,7 +44,7 @@ Raster MakePreview(const Raster& frame, const PreviewEffect& effect, QSize area)
     Raster out;
     if (!frame.IsValid()) return out;
     const QSize size(int(frame.GetWidth()), int(frame.GetHeight()));
-    const double scale = PreviewScale(size, effect, area);
+    const double scale = EffectPreviewScale(size, effect, area);
     if (scale <= 0) return out;
     const int32_t w = std::max(1, Scaled(size.width(), scale)), h = std::max(1, Scaled(size.height(), scale));
     out = frame;

@@ -28,8 +28,8 @@ struct PreviewEffect {
 // The size the effect gives a frame of `frame` pixels (0 on overflow).
 QSize EffectSize(QSize frame, const PreviewEffect& effect);
 // The one scale that fits the effect's result into `area`.
-double PreviewScale(QSize frame, const PreviewEffect& effect, QSize area);
-// The effect applied to a copy of `frame` scaled by PreviewScale; an invalid
+double EffectPreviewScale(QSize frame, const PreviewEffect& effect, QSize area);
+// The effect applied to a copy of `frame` scaled by EffectPreviewScale; an invalid
 // raster when the frame or the area is empty.
 Raster MakePreview(const Raster& frame, const PreviewEffect& effect, QSize area);
 

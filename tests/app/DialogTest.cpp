@@ -271,7 +271,7 @@ TEST_F(DialogTest, PreviewFitsTheWholePictureAtOneScale)
     shear.vertical = -30, shear.horizontal = 120;
     shear.background = 0x00FF0000;
     for (const Case& c : {Case{"border", border}, Case{"canvas", canvas}, Case{"shear", shear}}) {
-        const double s = PreviewScale(QSize(40, 10), c.effect, area);
+        const double s = EffectPreviewScale(QSize(40, 10), c.effect, area);
         const Raster picture = MakePreview(frame, c.effect, area);
         ASSERT_TRUE(picture.IsValid()) << c.what;
         EXPECT_LE(picture.GetWidth(), uint32_t(area.width())) << c.what;
