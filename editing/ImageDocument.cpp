@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "editing/TemplateRender.h"
+#include "image/ByteStream.h"
 #include "image/FileContent.h"
 #include "image/FrameReader.h"
 #include "image/FrameWriter.h"
@@ -35,30 +36,37 @@ bool NeedsGreyOrRgb(uint32_t type)
            type == TypeRas;
 }
 
-// The first bytes of the file, as many as the content needs; none when it
-// cannot be read.
-QByteArray FileHead(const QString& path)
+// Whether the icon or cursor directory at the start of the file reads, and
+// which of the two it is. A Targa picture can start like one.
+bool ReadsAsIconDirectory(const std::string& path, uint32_t& type)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.read(qint64(kFileContentHead));
+    FileStream stream(path.c_str(), "rb");
+    uint16_t dirType = 0;
+    std::vector<IconDirEntry> entries;
+    if (!stream.IsOpen() || !RasterICO::ReadDirectory(&stream, dirType, entries) || entries.empty()) return false;
+    type = dirType == kIconDirCursor ? TypeCur : TypeIco;
+    return true;
 }
 
 // The type a file is read as: its content first, then its name.
-uint32_t EditorTypeOf(const QString& path)
+uint32_t EditorTypeOf(const std::string& path, uint32_t byName)
 {
-    const uint32_t byName = TypeFromName(QFileInfo(path).fileName().toStdString());
-    const QByteArray head = FileHead(path);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(head.constData());
-    switch (SniffFileContent(bytes, size_t(head.size()))) {
+    uint8_t head[kFileContentHead] = {};
+    size_t n = 0;
+    {
+        FileStream stream(path.c_str(), "rb");
+        if (stream.IsOpen()) n = stream.Read(head, 1, sizeof head);
+    }
+    uint32_t directoryType = TypeUnknown;
+    switch (SniffFileContent(head, n)) {
     case FileContent::Program: return TypeUnknown;
     case FileContent::AnimatedCursor: return TypeAni;
     case FileContent::Xcursor: return TypeXcur;
     case FileContent::IconDirectory:
         // A name of the icon family keeps its own type; any other name takes
-        // the directory's, which the reader has to confirm.
+        // the directory's when it reads.
         if (byName == TypeIco || byName == TypeCur) return byName;
-        return bytes[2] == 2 ? TypeCur : TypeIco;
+        return ReadsAsIconDirectory(path, directoryType) ? directoryType : byName;
     default: return byName;
     }
 }
@@ -109,18 +117,17 @@ bool IsProgramType(uint32_t type) { return type == TypeUnknown || type > kLastIm
 uint32_t ReadEditorFrames(const QString& path, int frameIndex, FrameList& frames)
 {
     const std::string file = path.toStdString();
-    const uint32_t type = EditorTypeOf(path);
+    const uint32_t byName = TypeFromName(QFileInfo(path).fileName().toStdString());
+    const uint32_t type = EditorTypeOf(file, byName);
     // In a program or library the index names an icon group, shown with all
     // of its images.
     if (IsProgramType(type)) {
         ReadProgramFrames(file, frameIndex, frames);
         return type;
     }
-    if (ReadFrames(file, type, frames) || (type != TypeIco && type != TypeCur)) return type;
-    // A directory signature the icon reader refused: read by the name, as
-    // before the content was looked at (a Targa picture can start the same way).
-    const uint32_t byName = TypeFromName(QFileInfo(path).fileName().toStdString());
-    if (byName == type) return type;
+    if (ReadFrames(file, type, frames) || type == byName) return type;
+    // A directory whose images do not read is taken by its name again, as
+    // before its content was looked at.
     frames = FrameList{};
     if (IsProgramType(byName)) ReadProgramFrames(file, frameIndex, frames);
     else ReadFrames(file, byName, frames);

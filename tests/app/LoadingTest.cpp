@@ -137,6 +137,9 @@ TEST_F(LoadingTest, TheContentDecidesTheKindBeforeTheName)
     const std::vector<uint8_t> junk(64, 0x5A);
     std::vector<uint8_t> brokenIcon = {0, 0, 1, 0, 1, 0};
     brokenIcon.resize(40, 0xEE);
+    // A true-colour Targa picture starts as a cursor directory would.
+    std::vector<uint8_t> targa = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    targa.resize(targa.size() + 12, 0x77);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -149,6 +152,7 @@ TEST_F(LoadingTest, TheContentDecidesTheKindBeforeTheName)
         {"icon.dat", icon, true, TypeIco, 1, ""},
         {"icon.ico", icon, true, TypeIco, 1, ""},
         {"pointer.bin", cursor, true, TypeCur, 1, ""},
+        {"photo.tga", targa, true, TypeTga, 1, ""},
         {"tool.ico", program, true, TypeUnknown, 1, ""},
         {"tool.dat", program, true, TypeUnknown, 1, ""},
         {"junk.dat", junk, false, TypeUnknown, 0, "not a Windows program or library"},
@@ -162,7 +166,7 @@ TEST_F(LoadingTest, TheContentDecidesTheKindBeforeTheName)
         const uint32_t type = ReadEditorFrames(path, 0, frames);
         EXPECT_EQ(type, c.type) << c.name << ": have type " << type << ", want " << c.type;
         EXPECT_EQ(frames.frames.size(), c.frames) << c.name;
-        if (!c.opens) EXPECT_EQ(frames.error, c.error) << c.name;
+        EXPECT_EQ(frames.error, c.error) << c.name;
 
         ImageDocument document;
         document.Load(path, nullptr, 0);
