@@ -89,4 +89,17 @@ bool RenderTemplate(const TemplateInfo& d, CTemplateLayer& layer, bool force)
     return true;
 }
 
+ArrowParams ArrowOf(const TemplateInfo& d)
+{
+    ArrowParams a;
+    a.width = d.arrowWidth;
+    a.angle = d.arrowAngle;
+    a.filled = d.arrowFilled;
+    a.pen = d.arrowPen;
+    a.fillColor = d.arrowFillColor;
+    a.color = d.arrowColor;
+    a.style = d.arrowStyle;
+    return a;
+}
+
 } // namespace vex

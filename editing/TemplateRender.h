@@ -46,4 +46,7 @@ std::optional<std::vector<DrawPoint>> ArrowGeometry(const RasterRect& layerRect,
 // layer, or a frame without pixels.
 bool DrawLayerArrow(CFrameImage& frame, const RasterRect& layerRect, DrawPoint anchor, const ArrowParams& arrow);
 
+// The arrow a layer's description asks for.
+ArrowParams ArrowOf(const TemplateInfo& description);
+
 } // namespace vex

@@ -2,16 +2,16 @@
 
 namespace vex {
 
-CEditExecutor::CEditExecutor(CEditHost& host) : host_(host) {}
+CEditExecutor::CEditExecutor(ImageDocument& document, CEditView& view) : document_(document), view_(view) {}
 
 CEditExecutor::FrameChoice CEditExecutor::ChooseFrames(const char* question)
 {
-    const CEditableImage& image = host_.EditedImage();
-    const int32_t current = host_.EditedFrame();
+    const CEditableImage& image = document_.GetImage();
+    const int32_t current = view_.EditedFrame();
     if (!image.IsValidIndex(current)) return {};
     if (image.GetFrameCount() < 2 || !question) return {{current}, false};
     const QString text = QString::fromUtf8(question), caption = QStringLiteral("Multiple Frames");
-    const Answer answer = question_ ? question_(text, caption) : host_.Ask(text, caption);
+    const Answer answer = question_ ? question_(text, caption) : view_.Ask(text, caption);
     if (answer == Answer::Cancel) return {};
     if (answer == Answer::No) return {{current}, false};
     FrameChoice choice{{}, true};
@@ -24,24 +24,24 @@ CEditExecutor::Before CEditExecutor::Capture() const
 {
     // The copies share every frame with the live image: they cost nothing
     // until the edit changes a frame.
-    return Before{host_.EditedImage(), host_.EditHistory(), host_.EditedFrame(), host_.IsModified()};
+    return Before{document_.GetImage(), document_.History(), view_.EditedFrame(), document_.IsModified()};
 }
 
 void CEditExecutor::Restore(Before& before)
 {
-    host_.EditedImage() = std::move(before.image);
-    host_.EditHistory() = std::move(before.history);
-    host_.SetEditedFrame(before.currentFrame);
-    host_.SetModified(before.modified);
-    host_.FramesEdited(-1);
+    document_.GetImage() = std::move(before.image);
+    document_.History() = std::move(before.history);
+    view_.SetEditedFrame(before.currentFrame);
+    document_.SetModified(before.modified);
+    document_.ReportFramesEdited(-1);
 }
 
 bool CEditExecutor::Run(const EditCommand& command, std::span<const proc::ParamValue> args)
 {
     const proc::OperationSpec* op = proc::FindOperation(command.operation);
     const proc::OperationSpec* first = command.first ? proc::FindOperation(command.first) : nullptr;
-    if (!op || (command.first && !first) || pending_ || host_.EditedImage().GetFrameCount() == 0) return false;
-    host_.CommitFloatingSelection();
+    if (!op || (command.first && !first) || pending_ || document_.GetImage().GetFrameCount() == 0) return false;
+    view_.CommitFloatingSelection();
     const FrameChoice choice = ChooseFrames(command.question);
     if (choice.frames.empty()) return false;
     Before before = Capture();
@@ -55,7 +55,7 @@ bool CEditExecutor::Run(const EditCommand& command, std::span<const proc::ParamV
 
     if (command.run == EditRun::Direct) {
         for (int32_t i : choice.frames) {
-            CFrameImage* frame = host_.EditedImage().GetFrame(i);
+            CFrameImage* frame = document_.GetImage().GetFrame(i);
             if (!frame || !apply(*frame)) {
                 Restore(before);
                 return false;
@@ -69,10 +69,10 @@ bool CEditExecutor::Run(const EditCommand& command, std::span<const proc::ParamV
     pending_ = Pending{std::move(before), touched};
     workersCompleted_ = false;
     for (int32_t i : choice.frames)
-        host_.EditedImage().RunFrameOperation(i, apply, host_.WorkerSink());
+        document_.GetImage().RunFrameOperation(i, apply, view_.WorkerSink());
     // The progress window returns when the last worker has ended; WorkersEnded
     // has then finished or undone the edit.
-    host_.RunProgress();
+    view_.RunProgress();
     if (pending_) {
         // No window ran: nothing may stay half done.
         WorkersEnded(false, false);
@@ -103,33 +103,33 @@ void CEditExecutor::Finish(int32_t frame)
 
 bool CEditExecutor::BeginEdit(const std::string& label, bool refreshFile)
 {
-    return host_.EditHistory().PushUndo(host_.EditedImage(), label, refreshFile);
+    return document_.History().PushUndo(document_.GetImage(), label, refreshFile);
 }
 
 void CEditExecutor::EditChanged()
 {
-    host_.SetModified(true);
-    host_.Repaint();
+    document_.SetModified(true);
+    view_.Repaint();
 }
 
-void CEditExecutor::EndEdit(int32_t frame) { host_.FramesEdited(frame); }
+void CEditExecutor::EndEdit(int32_t frame) { document_.ReportFramesEdited(frame); }
 
 void CEditExecutor::Undo(int steps)
 {
-    host_.StopDragAndWorkers();
-    int32_t frame = host_.EditedFrame();
-    host_.EditHistory().Undo(host_.EditedImage(), steps, &frame);
-    host_.SetEditedFrame(frame);
-    host_.HistoryMoved();
+    view_.StopDragAndWorkers();
+    int32_t frame = view_.EditedFrame();
+    document_.History().Undo(document_.GetImage(), steps, &frame);
+    view_.SetEditedFrame(frame);
+    document_.ReportHistoryMoved();
 }
 
 void CEditExecutor::Redo(int steps)
 {
-    host_.StopDragAndWorkers();
-    int32_t frame = host_.EditedFrame();
-    host_.EditHistory().Redo(host_.EditedImage(), steps, &frame);
-    host_.SetEditedFrame(frame);
-    host_.HistoryMoved();
+    view_.StopDragAndWorkers();
+    int32_t frame = view_.EditedFrame();
+    document_.History().Redo(document_.GetImage(), steps, &frame);
+    view_.SetEditedFrame(frame);
+    document_.ReportHistoryMoved();
 }
 
 } // namespace vex

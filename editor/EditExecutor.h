@@ -4,8 +4,8 @@
 // this order: commit the floating selection; on a multi-frame image ask
 // "Multiple Frames"; push one undo entry with the row's label; run the
 // operation on the chosen frames, on worker threads behind the progress
-// window or directly; then mark the image modified and refresh the title,
-// the frame strip and the view. An edit that fails or is escaped leaves
+// window or directly; then mark the document modified and report the edit
+// to it, which every view of the image follows. An edit that fails or is escaped leaves
 // every frame and the undo history as they were. Tools open, change and
 // close their edits through the same object (BeginEdit / EditChanged /
 // EndEdit), so no path changes the image without an undo entry.
@@ -22,6 +22,7 @@
 #include "editing/FrameWorker.h"
 
 #include "editing/EditableImage.h"
+#include "editing/ImageDocument.h"
 #include "editing/UndoHistory.h"
 #include "processing/OperationTable.h"
 
@@ -29,18 +30,16 @@ namespace vex {
 
 enum class EditAnswer { Yes, No, Cancel };
 
-// What the executor needs of the editor around the image. The canvas
-// implements it; the executor knows nothing else of the window.
-class CEditHost {
+// What the executor needs of the view that shows the document: the frame
+// it shows, its selection, its worker runs and its questions. The canvas
+// implements it; the executor knows nothing else of the window. The image,
+// its history and its modified mark are the document's, and the document
+// tells every view of the changes.
+class CEditView {
 public:
-    virtual ~CEditHost() = default;
-    virtual CEditableImage& EditedImage() = 0;
-    virtual CUndoHistory& EditHistory() = 0;
+    virtual ~CEditView() = default;
     virtual int32_t EditedFrame() const = 0;
     virtual void SetEditedFrame(int32_t index) = 0;
-    virtual bool IsModified() const = 0;
-    // Also refreshes the title.
-    virtual void SetModified(bool modified) = 0;
     virtual void CommitFloatingSelection() = 0;
     // Before the image is replaced: a running drag ends, running workers stop.
     virtual void StopDragAndWorkers() = 0;
@@ -48,11 +47,6 @@ public:
     // window for the announcements made and returns when it has closed.
     virtual ProgressSink& WorkerSink() = 0;
     virtual void RunProgress() = 0;
-    // The frame (-1: every frame) changed: frame strip, scroll sizes,
-    // histogram, repaint.
-    virtual void FramesEdited(int32_t frame) = 0;
-    // The history moved the image (undo, redo, an undone edit).
-    virtual void HistoryMoved() = 0;
     virtual void Repaint() = 0;
     // A Yes / No / Cancel question with the question icon.
     virtual EditAnswer Ask(const QString& text, const QString& caption) = 0;
@@ -83,7 +77,7 @@ public:
     // without a dialog.
     using Question = std::function<Answer(const QString& text, const QString& caption)>;
 
-    explicit CEditExecutor(CEditHost& host);
+    CEditExecutor(ImageDocument& document, CEditView& view);
     void SetQuestion(Question question) { question_ = std::move(question); }
 
     // Carries out one command with the operation's arguments. True when the
@@ -137,7 +131,8 @@ private:
     void Restore(Before& before);
     void Finish(int32_t frame);
 
-    CEditHost& host_;
+    ImageDocument& document_;
+    CEditView& view_;
     Question question_;
     std::optional<Pending> pending_;
     bool workersCompleted_ = false;

@@ -11,31 +11,12 @@
 #include "platform/Settings.h"
 
 namespace vex {
-namespace {
-
-// The caption of an image that was never saved.
-const QString kAppCaption = QStringLiteral("Vexmira - https://vexmira.example.org/");
-
-} // namespace
 
 uint32_t SanitiseDrawStyle(uint32_t style)
 {
     const uint32_t tools = style & kToolBits;
     if (tools != 0 && (tools & (tools - 1)) == 0) return style;
     return (style & ~kToolBits) | ToolMove;
-}
-
-QString NormalisePathForTitle(const QString& path)
-{
-    QString out;
-    out.reserve(path.size());
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const QChar c = path[i];
-        if (i > 0 && c == QLatin1Char('\\') && path[i - 1] == QLatin1Char('\\')) continue;
-        const bool capital = i == 0 || path[i - 1] == QLatin1Char('\\') || path[i - 1] == QLatin1Char(' ');
-        out.append(capital ? c.toUpper() : c);
-    }
-    return out;
 }
 
 CIconView::CIconView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -49,6 +30,14 @@ CIconView::CIconView(QWidget* parent) : QAbstractScrollArea(parent)
     MarkSavePoint(0, nullptr);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &CIconView::OnAnimationTick);
+    // The canvas follows the edits reported to its document; the window
+    // follows the title through the canvas.
+    connect(document_.get(), &ImageDocument::FramesEdited, this, &CIconView::OnFramesEdited);
+    connect(document_.get(), &ImageDocument::HistoryMoved, this, &CIconView::AfterHistoryMove);
+    connect(document_.get(), &ImageDocument::TitleChanged, this, &CIconView::TitleChanged);
+    document_->SetNotices([this](ImageDocument::Notice notice, const QString& text, const QString& caption) {
+        return OnNotice(notice, text, caption);
+    });
     // Frames may differ in size: the rulers follow the one shown.
     connect(this, &CIconView::CurrentFrameChanged, this, [this] { NotifyRulers(3, QPoint(0, 0), true); });
     // The viewport starts where the rulers' scales start.
@@ -67,6 +56,8 @@ CIconView::~CIconView()
 {
     timer_.stop();
     StopWorkers();
+    // The document may outlive the canvas in another view's hands.
+    document_->SetNotices(nullptr);
 }
 
 void CIconView::SetSaveHandlers(SaveImageFn saveImage, SaveAsFn saveAs)
@@ -77,8 +68,9 @@ void CIconView::SetSaveHandlers(SaveImageFn saveImage, SaveAsFn saveAs)
 
 bool CIconView::ConfirmSaveChanges()
 {
-    if (!modified_) return true;
-    const QString name = path_ ? *path_ : QStringLiteral("Untitled");
+    if (!IsModified()) return true;
+    const std::optional<QString>& path = GetPathName();
+    const QString name = path ? *path : QStringLiteral("Untitled");
     const QString text = QStringLiteral("Do you want to save the changes you made to %1").arg(name);
     const QString caption = QStringLiteral("Save Changes.");
     SaveAnswer answer = SaveAnswer::Cancel;
@@ -95,38 +87,8 @@ bool CIconView::ConfirmSaveChanges()
     if (answer == SaveAnswer::Cancel) return false;
     // Only a save that succeeded lets the image go.
     if (CanSaveInPlace())
-        return saveImage_ ? saveImage_(*path_, fileType_) : SaveImageAs(*path_, fileType_, true, false) == kSaved;
+        return saveImage_ ? saveImage_(*path, GetFileType()) : SaveImageAs(*path, GetFileType(), true, false) == kSaved;
     return saveAs_ && saveAs_();
-}
-
-void CIconView::SetPathName(const std::optional<QString>& path, bool refreshTitle)
-{
-    path_ = path;
-    displayPath_.reset();
-    if (path) displayPath_ = NormalisePathForTitle(*path);
-    if (refreshTitle) UpdateTitle();
-}
-
-void CIconView::UpdateTitle()
-{
-    QString title = displayPath_ ? *displayPath_ : kAppCaption;
-    if (modified_) title += QStringLiteral(" *");
-    if (title == title_) return;
-    title_ = title;
-    emit TitleChanged(title_);
-}
-
-void CIconView::SetModified(bool modified)
-{
-    modified_ = modified;
-    UpdateTitle();
-}
-
-void CIconView::MarkSavePoint(uint32_t position, const CEditableImage* image)
-{
-    if (position == 0 && history_.Count() == 0) history_.Reset();
-    else history_.MarkSavePoint();
-    savedImage_ = image ? *image : CEditableImage{};
 }
 
 void CIconView::SetCurrentTemplate(int32_t index)
@@ -137,13 +99,6 @@ void CIconView::SetCurrentTemplate(int32_t index)
 
 bool CIconView::CanUndo() const { return history_.CanUndo(); }
 bool CIconView::CanRedo() const { return history_.CanRedo(); }
-
-void CIconView::SetHistoryLimit(uint32_t limit)
-{
-    history_.SetMaximum(limit);
-    // Trimming can drop the saved state: the image then differs from the file.
-    if (!history_.GetSavedPosition() && !modified_) SetModified(true);
-}
 
 void CIconView::SetDrawStyle(uint32_t set, uint32_t clear)
 {
@@ -222,26 +177,6 @@ void CIconView::CommitFloatingSelection()
         }
     }
     image_.SetFloatingSelection(nullptr);
-}
-
-void CIconView::GetCanvasSize(int32_t& width, int32_t& height) const
-{
-    int32_t right = 0, bottom = 0;
-    for (int32_t i = 0; i < image_.GetFrameCount(); ++i) {
-        int32_t r = 0, b = 0;
-        image_.GetFrame(i)->GetExtent(r, b);
-        right = std::max(right, r);
-        bottom = std::max(bottom, b);
-    }
-    // The selection rectangle is kept in x/y order: its right edge widens
-    // the canvas and its bottom edge heightens it.
-    if (image_.HasSelectionRect()) {
-        const RasterRect sel = image_.GetSelectionRect(true);
-        right = std::max(right, sel.right);
-        bottom = std::max(bottom, sel.bottom);
-    }
-    width = right;
-    height = bottom;
 }
 
 uint32_t CIconView::RefreshFrameInfo(bool recompute, bool refreshBar)

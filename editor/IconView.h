@@ -1,8 +1,9 @@
 #pragma once
-// The editor canvas: shows the current frame of the editable image enlarged
+// The editor canvas: shows the current frame of its image document enlarged
 // or reduced by the zoom over a hatch, with the grid, the floating selection,
 // the template layers and the framed rectangle with its handles; plays
-// animations on a timer and keeps the title in step with the modified mark.
+// animations on a timer. The document holds the image, its history, path,
+// type, modified mark and title, and loads and saves it.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <QUrl>
 
 #include "editing/EditableImage.h"
+#include "editing/ImageDocument.h"
 #include "editing/ProgressEvent.h"
 #include "editing/UndoHistory.h"
 #include "editor/EditExecutor.h"
@@ -42,19 +44,9 @@ class CToolSettings;
 class Tool;
 struct FrameList;
 
-// Reads every frame of `path` as the editor loads it: by the type its name
-// gives, or, for a program or library, the images of icon group
-// `frameIndex`. Returns the type of the name.
-uint32_t ReadEditorFrames(const QString& path, int frameIndex, FrameList& frames);
-
 // A stored draw style that does not hold exactly one tool bit falls back to
 // the move tool; the grid bit and the bits above the tools are kept.
 uint32_t SanitiseDrawStyle(uint32_t style);
-
-// The stored copy of a path as the title shows it: a backslash directly after
-// another one is dropped (not at the first position), and the first
-// character and every one after a backslash or a space is upper-cased.
-QString NormalisePathForTitle(const QString& path);
 
 // Whether `zoom` still allows zooming in, out or back to 1.
 bool CanZoomIn(float zoom);
@@ -81,24 +73,7 @@ RasterRect SelectionOnFrame(const RasterRect& selection, const CFrameImage& fram
 // drawn black on white so it shows on any colour.
 QCursor MakeToolCursor(int id, qreal devicePixelRatio);
 
-// Codes of SaveImageAs and ValidateForFormat.
-enum SaveCode : int {
-    kSaved = 0,
-    kSaveWriteFailed = 2,
-    kSaveCannotCreate = 3,
-    kSaveTooLarge = 4,
-    kSaveBadDepth = 5,
-    kSaveNeedsGreyOrRgb = 6,
-    kSaveNeedsRgb = 7,
-    kSaveNoPalette = 8,
-    kSaveUnsupported = 9,
-    kSaveNoMultiPage = 10,
-    kSaveDepthTooLarge = 11,
-};
-// The message of a refusal (caption "The Image cannot be saved.").
-QString SaveRefusalText(int code);
-
-class CIconView : public QAbstractScrollArea, public CEditHost {
+class CIconView : public QAbstractScrollArea, public CEditView {
     Q_OBJECT
 public:
     enum class SaveAnswer { Yes, No, Cancel };
@@ -111,6 +86,13 @@ public:
 
     explicit CIconView(QWidget* parent = nullptr);
     ~CIconView() override;
+
+    // The document shown; the other views of the image read it and follow
+    // its signals. The members below that only pass a call on keep the
+    // callers of the canvas as they were.
+    ImageDocument& Document() { return *document_; }
+    const ImageDocument& Document() const { return *document_; }
+    std::shared_ptr<ImageDocument> SharedDocument() const { return document_; }
 
     // ---- loading and saving state ----
     // Loads every frame of `path` (none for an empty path), appends
@@ -126,48 +108,42 @@ public:
     bool ConfirmSaveChanges();
     void SetSavePrompt(SavePrompt prompt) { savePrompt_ = std::move(prompt); }
     void SetSaveHandlers(SaveImageFn saveImage, SaveAsFn saveAs);
-    void SetPathName(const std::optional<QString>& path, bool refreshTitle);
-    const std::optional<QString>& GetPathName() const { return path_; }
+    void SetPathName(const std::optional<QString>& path, bool refreshTitle) { document_->SetPathName(path, refreshTitle); }
+    const std::optional<QString>& GetPathName() const { return document_->GetPathName(); }
     // The path as the title shows it.
-    const std::optional<QString>& GetDisplayPath() const { return displayPath_; }
-    uint32_t GetFileType() const { return fileType_; }
-    void UpdateTitle();
-    QString GetTitle() const { return title_; }
-    // The saved history position becomes `position`, which is 0 right after
-    // a load or the current position after a save; the saved image a copy
-    // of `image`, or empty.
-    void MarkSavePoint(uint32_t position, const CEditableImage* image);
+    const std::optional<QString>& GetDisplayPath() const { return document_->GetDisplayPath(); }
+    uint32_t GetFileType() const { return document_->GetFileType(); }
+    void UpdateTitle() { document_->UpdateTitle(); }
+    QString GetTitle() const { return document_->GetTitle(); }
+    void MarkSavePoint(uint32_t position, const CEditableImage* image) { document_->MarkSavePoint(position, image); }
     // ---- saving (editor/IconView_Save.cpp) ----
-    // Writes the image (every frame after the multi-frame question, or
-    // without asking) as `type`; a SaveCode. Only a save that succeeded
-    // takes the path and type and clears the modified mark.
+    // The document saves the image (the current frame alone when not every
+    // frame is saved) after the floating selection has landed; a SaveCode.
     int SaveImageAs(const QString& path, uint32_t type, bool showMessages, bool allFramesWithoutAsking);
-    // The format check of one frame; a SaveCode.
-    int ValidateForFormat(uint32_t type, int32_t frame, bool showMessages);
-    // Whether the image may be written back to its own path in its own
-    // type (not a program's icon, a metafile or a one-frame animated cursor).
-    bool CanSaveInPlace() const;
+    int ValidateForFormat(uint32_t type, int32_t frame, bool showMessages)
+    {
+        return document_->ValidateForFormat(type, frame, showMessages);
+    }
+    bool CanSaveInPlace() const { return document_->CanSaveInPlace(); }
     // Every message box of the editor goes through here; tests answer them.
     void SetPrompt(PromptFunction prompt) { prompt_ = std::move(prompt); }
     QMessageBox::StandardButton Prompt(const PromptRequest& request);
 
-    bool IsModified() const override { return modified_; }
-    void SetModified(bool modified) override;
+    bool IsModified() const { return document_->IsModified(); }
+    void SetModified(bool modified) { document_->SetModified(modified); }
     void SetRulers(CRulerTarget* rulers) { rulers_ = rulers; }
 
     // ---- image and frames ----
     CEditableImage& GetImage() { return image_; }
     const CEditableImage& GetImage() const { return image_; }
-    const CEditableImage& GetSavedImage() const { return savedImage_; }
-    uint32_t FrameCount() const { return uint32_t(image_.GetFrameCount()); }
-    bool HasFrames() const { return image_.GetFrameCount() > 0; }
+    const CEditableImage& GetSavedImage() const { return document_->GetSavedImage(); }
+    uint32_t FrameCount() const { return document_->FrameCount(); }
+    bool HasFrames() const { return document_->HasFrames(); }
     int32_t GetCurrentFrame() const { return currentFrame_; }
     int32_t GetCurrentTemplate() const { return currentTemplate_; }
     void SetCurrentTemplate(int32_t index);
-    // The canvas size: the frames' extents, raised to the selection's far corner.
-    void GetCanvasSize(int32_t& width, int32_t& height) const;
-    // Flattened copy of frame i for saving and printing; none without pixels.
-    std::unique_ptr<CFrameImage> RenderFrame(int32_t index) const;
+    void GetCanvasSize(int32_t& width, int32_t& height) const { document_->GetCanvasSize(width, height); }
+    std::unique_ptr<CFrameImage> RenderFrame(int32_t index) const { return document_->RenderFrame(index); }
     void CommitFloatingSelection() override;
     // Recounts the current frame's histograms when asked (or while none is
     // held) and, with refreshBar, tells the histogram bar; the largest count.
@@ -212,7 +188,7 @@ public:
     void Redo(int steps = 1);
     bool CanUndo() const;
     bool CanRedo() const;
-    void SetHistoryLimit(uint32_t limit);
+    void SetHistoryLimit(uint32_t limit) { document_->SetHistoryLimit(limit); }
 
     // ---- clipboard, paste and dropped files (editor/IconView_Clipboard.cpp, editor/IconView_Paste.cpp) ----
     // Places a clipboard's data; true when the clipboard took it. Tests put
@@ -375,24 +351,25 @@ protected:
 private:
     friend class CanvasToolContext;
 
-    // ---- what the edit executor sees (editor/IconView_Edit.cpp) ----
-    CEditableImage& EditedImage() override { return image_; }
-    CUndoHistory& EditHistory() override { return history_; }
+    // ---- what the edit executor sees of the view (editor/IconView_Edit.cpp) ----
     int32_t EditedFrame() const override { return currentFrame_; }
     void SetEditedFrame(int32_t index) override { currentFrame_ = index; }
     void StopDragAndWorkers() override;
     ProgressSink& WorkerSink() override { return progressPoster_; }
     void RunProgress() override;
-    void FramesEdited(int32_t frame) override;
-    void HistoryMoved() override;
     void Repaint() override;
     EditAnswer Ask(const QString& text, const QString& caption) override;
+    // What the view does when the document reports an edit of frame
+    // `frame` (-1: every frame): frame strip, scroll sizes, histogram.
+    void OnFramesEdited(int frame);
+    // Asks the document's save messages.
+    bool OnNotice(ImageDocument::Notice notice, const QString& text, const QString& caption);
 
     void ResetForLoad();
     // Ends what runs on the old image and empties the editor for a load.
     void BeginLoad();
-    // The frames read become the image.
-    bool ShowLoadedFrames(FrameList& frames);
+    // The frames the document loaded are shown.
+    bool ShowLoadedFrames();
     // Puts one picture on the clipboard; shows the message when it could not.
     bool PlaceOnClipboard(const Raster& picture);
     // The ways of PasteFrames (editor/IconView_Paste.cpp); true when pasted.
@@ -418,10 +395,6 @@ private:
     void PaintGrid(QImage& buffer, const QRect& clip);
     void UpdateCursor(QPoint windowPoint);
     void MakeActiveTool();
-    int CheckFrame(uint32_t type, int32_t index) const;
-    int ValidateAllFrames(uint32_t type, bool showMessages);
-    void ShowSaveRefusal(int code, int32_t frame);
-    void ShowWriteError();
     // The topmost template layer of the current frame at an image point, or -1.
     int32_t TemplateAt(QPoint imagePoint) const;
     // Asks for a repaint of the cells of a canvas rectangle at the zoom,
@@ -433,9 +406,11 @@ private:
     // (another tool is chosen, another frame is shown).
     void EndSelection();
 
-    CEditableImage image_;
-    CEditableImage savedImage_;
-    CUndoHistory history_;
+    // Shared with the other views of the image; the canvas's own names for
+    // the document's image and history.
+    std::shared_ptr<ImageDocument> document_ = std::make_shared<ImageDocument>();
+    CEditableImage& image_ = document_->GetImage();
+    CUndoHistory& history_ = document_->History();
     int32_t currentFrame_ = 0;
     float zoom_ = 1.0f;
     // A newly loaded image takes the zoom that fits the editor, again at
@@ -444,10 +419,6 @@ private:
     // The editor size the fitted zoom was chosen for.
     QSize fittedFor_;
     uint32_t drawStyle_ = ToolMove;
-    bool modified_ = false;
-    std::optional<QString> path_;
-    std::optional<QString> displayPath_;
-    uint32_t fileType_ = 0;
     int32_t currentTemplate_ = -1;
     int handleInDrag_ = 0;
     // The drag: a press of the left button until its release.
@@ -466,7 +437,6 @@ private:
     std::array<std::array<int32_t, 256>, 4> histogram_{};
     uint32_t histogramMax_ = 0;
     QTimer timer_;
-    QString title_;
     QSize scrollExtent_;
     QCursor eraserCursor_;
     QSize eraserSize_;
@@ -485,7 +455,7 @@ private:
     ClipboardWriter clipboardWriter_;
     PasteChooser pasteChooser_;
     std::function<QString()> pasteFolder_;
-    CEditExecutor executor_{*this};
+    CEditExecutor executor_{*document_, *this};
 };
 
 } // namespace vex

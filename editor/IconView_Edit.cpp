@@ -1,5 +1,6 @@
-// The canvas as the host of the edit executor: every change of the image
-// goes through the executor, and the canvas reacts to what it reports.
+// The canvas as the view the edit executor works through: every change of
+// the image goes through the executor, and the canvas follows what the
+// document reports of it.
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -27,7 +28,7 @@ void CIconView::RunProgress()
     QCoreApplication::sendPostedEvents(this, CProgressEvent::ProgressType());
 }
 
-void CIconView::FramesEdited(int32_t frame)
+void CIconView::OnFramesEdited(int frame)
 {
     if (frame < 0) emit FramesChanged();
     else emit FrameEdited(frame);
@@ -38,16 +39,28 @@ void CIconView::FramesEdited(int32_t frame)
 void CIconView::AfterHistoryMove()
 {
     if (currentFrame_ >= image_.GetFrameCount()) currentFrame_ = std::max(0, image_.GetFrameCount() - 1);
-    modified_ = history_.IsModified();
-    UpdateTitle();
     emit FramesChanged();
     UpdateScrollSizes();
     RefreshFrameInfo(true, true);
 }
 
-void CIconView::HistoryMoved() { AfterHistoryMove(); }
-
 void CIconView::Repaint() { viewport()->update(); }
+
+bool CIconView::OnNotice(ImageDocument::Notice notice, const QString& text, const QString& caption)
+{
+    switch (notice) {
+    case ImageDocument::Notice::Refusal:
+        Prompt({text, caption, QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton});
+        return false;
+    case ImageDocument::Notice::WriteError:
+        Prompt({text, caption, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton});
+        return false;
+    case ImageDocument::Notice::AllFramesQuestion:
+        return Prompt({text, caption, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton}) ==
+               QMessageBox::Yes;
+    }
+    return false;
+}
 
 EditAnswer CIconView::Ask(const QString& text, const QString& caption)
 {

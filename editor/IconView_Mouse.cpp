@@ -81,7 +81,7 @@ public:
     CEditableImage& EditImage() override { return v_.image_; }
     void EditChanged(const QRect& touched) override
     {
-        if (!v_.modified_) v_.SetModified(true);
+        if (!v_.IsModified()) v_.SetModified(true);
         v_.RepaintCells(touched, kGridMargin);
     }
     void EndEditAllFrames() override { v_.executor_.EndEdit(-1); }

@@ -55,15 +55,15 @@ bool XcursorHasAnimation(const CEditableImage& image)
 bool CIconView::IsAnimated() const
 {
     if (image_.IsAnimated()) return true;
-    if (fileType_ == TypeXcur) return XcursorHasAnimation(image_);
-    return image_.GetFrameCount() >= 2 && (fileType_ == TypeGif || fileType_ == TypeAni);
+    if (GetFileType() == TypeXcur) return XcursorHasAnimation(image_);
+    return image_.GetFrameCount() >= 2 && (GetFileType() == TypeGif || GetFileType() == TypeAni);
 }
 
 void CIconView::RestartTimer()
 {
     timer_.stop();
     const uint32_t delay = image_.GetFrameDelay(currentFrame_);
-    timer_.start(FrameDelayIsMilliseconds(fileType_) ? PlaybackIntervalMs(delay) : PlaybackInterval(delay));
+    timer_.start(FrameDelayIsMilliseconds(GetFileType()) ? PlaybackIntervalMs(delay) : PlaybackInterval(delay));
 }
 
 void CIconView::PlayAnimation()
@@ -81,7 +81,7 @@ void CIconView::OnAnimationTick()
         return;
     }
     EndSelection();
-    if (fileType_ == TypeXcur && image_.IsValidIndex(currentFrame_)) {
+    if (GetFileType() == TypeXcur && image_.IsValidIndex(currentFrame_)) {
         currentFrame_ = NextCursorFrame(image_, currentFrame_);
     } else {
         ++currentFrame_;

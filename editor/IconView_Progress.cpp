@@ -29,10 +29,9 @@ bool CIconView::event(QEvent* event)
     // Workers started outside the executor: the window's end marks the image.
     if (progressDropped_) return true; // the image was replaced meanwhile
     emit CurrentFrameChanged(currentFrame_);
-    emit FrameEdited(currentFrame_);
+    // Reported as the executor reports an edit, so every view follows it.
+    document_->ReportFramesEdited(currentFrame_);
     SetModified(true);
-    UpdateScrollSizes();
-    RefreshFrameInfo(true, true);
     return true;
 }
 

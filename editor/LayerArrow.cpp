@@ -39,19 +39,6 @@ QPoint PaintArrowLine(QPainter& p, QPoint start, QPoint tip, const ArrowParams& 
 
 } // namespace
 
-ArrowParams ArrowOf(const TemplateInfo& d)
-{
-    ArrowParams a;
-    a.width = d.arrowWidth;
-    a.angle = d.arrowAngle;
-    a.filled = d.arrowFilled;
-    a.pen = d.arrowPen;
-    a.fillColor = d.arrowFillColor;
-    a.color = d.arrowColor;
-    a.style = d.arrowStyle;
-    return a;
-}
-
 bool LayerHasArrow(const CTemplateLayer& layer)
 {
     const TemplateInfo& d = layer.description;

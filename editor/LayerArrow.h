@@ -8,7 +8,6 @@
 
 namespace vex {
 
-ArrowParams ArrowOf(const TemplateInfo& description);
 // Whether the layer shows an arrow (not hidden, anchor outside the layer).
 bool LayerHasArrow(const CTemplateLayer& layer);
 // Paints the arrow in zoomed logical coordinates onto `p`.

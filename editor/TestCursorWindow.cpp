@@ -1,6 +1,7 @@
 #include "editor/TestCursorWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 
 #include "browser/MultiImageView.h"
 #include "editing/EditableImage.h"
+#include "editing/ImageDocument.h"
 #include "editor/ClipboardFormats.h"
 #include "image/ImageType.h"
 
@@ -117,8 +119,7 @@ void CCursorTestArea::leaveEvent(QEvent*)
     update();
 }
 
-CTestCursorWindow::CTestCursorWindow(std::vector<TestCursorFrame> frames, QWidget* parent)
-    : QDialog(parent), frames_(std::move(frames))
+CTestCursorWindow::CTestCursorWindow(std::vector<TestCursorFrame> frames, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Test Cursor"));
     auto* layout = new QVBoxLayout(this);
@@ -126,11 +127,39 @@ CTestCursorWindow::CTestCursorWindow(std::vector<TestCursorFrame> frames, QWidge
     layout->addWidget(area_, 1);
     info_ = new QLabel(this);
     layout->addWidget(info_);
-    // The pixmap keeps one image pixel to one device pixel: the real size.
-    for (const TestCursorFrame& f : frames_) cursors_.emplace_back(QPixmap::fromImage(f.image), f.hotspot.x(), f.hotspot.y());
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &CTestCursorWindow::Step);
-    if (!frames_.empty()) {
+    SetFrames(std::move(frames));
+}
+
+void CTestCursorWindow::FollowDocument(const std::shared_ptr<ImageDocument>& document, std::function<int()> currentFrame)
+{
+    document_ = document;
+    currentFrame_ = std::move(currentFrame);
+    // The connection ends with the window or with the document.
+    if (document) connect(document.get(), &ImageDocument::Changed, this, &CTestCursorWindow::ReadDocument);
+}
+
+void CTestCursorWindow::ReadDocument()
+{
+    const std::shared_ptr<ImageDocument> document = document_.lock();
+    if (!document) return;
+    const int current = currentFrame_ ? currentFrame_() : 0;
+    SetFrames(TestCursorFrames(std::as_const(*document).GetImage(), current, document->GetFileType()));
+}
+
+void CTestCursorWindow::SetFrames(std::vector<TestCursorFrame> frames)
+{
+    timer_.stop();
+    frames_ = std::move(frames);
+    cursors_.clear();
+    current_ = 0;
+    // The pixmap keeps one image pixel to one device pixel: the real size.
+    for (const TestCursorFrame& f : frames_) cursors_.emplace_back(QPixmap::fromImage(f.image), f.hotspot.x(), f.hotspot.y());
+    info_->clear();
+    if (frames_.empty()) {
+        area_->unsetCursor();
+    } else {
         const TestCursorFrame& first = frames_.front();
         info_->setText(QStringLiteral("%1\u00d7%2, hotspot %3,%4%5")
                            .arg(first.image.width())

@@ -6,6 +6,8 @@
 // be tried against the target drawn in the middle.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,7 @@ class QLabel;
 namespace vex {
 
 class CEditableImage;
+class ImageDocument;
 class Raster;
 
 struct TestCursorFrame {
@@ -64,6 +67,10 @@ class CTestCursorWindow : public QDialog {
     Q_OBJECT
 public:
     CTestCursorWindow(std::vector<TestCursorFrame> frames, QWidget* parent = nullptr);
+    // Follows the document while open: every change of its frames (an edit,
+    // undo or redo, a load) takes the frames again, for the frame
+    // `currentFrame` gives, and plays them from the first.
+    void FollowDocument(const std::shared_ptr<ImageDocument>& document, std::function<int()> currentFrame);
 
     int FrameCount() const { return static_cast<int>(frames_.size()); }
     int CurrentFrame() const { return current_; }
@@ -76,7 +83,11 @@ public:
 
 private:
     void ShowFrame(int index);
+    void SetFrames(std::vector<TestCursorFrame> frames);
+    void ReadDocument();
 
+    std::weak_ptr<ImageDocument> document_;
+    std::function<int()> currentFrame_;
     std::vector<TestCursorFrame> frames_;
     std::vector<QCursor> cursors_;
     int current_ = 0;

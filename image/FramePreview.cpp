@@ -1,10 +1,10 @@
 #include "image/FramePreview.h"
 
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "image/ByteStream.h"
+#include "image/FileContent.h"
 #include "image/ImageType.h"
 #include "image/ProgramIcons.h"
 #include "image/codecs/RasterANI.h"
@@ -14,27 +14,6 @@
 
 namespace vex {
 namespace {
-
-enum class Content { Program, AnimatedCursor, IconDirectory, Jpeg, Xcursor, Other };
-
-// What the first bytes say. An icon or cursor directory has only a weak
-// signature (a Targa header can start the same way), so it is a guess the
-// reader has to confirm.
-Content Sniff(const uint8_t* head, size_t n)
-{
-    const auto startsWith = [&](size_t at, const char* text) {
-        const size_t len = std::strlen(text);
-        return n >= at + len && std::memcmp(head + at, text, len) == 0;
-    };
-    if (startsWith(0, "MZ")) return Content::Program;
-    if (startsWith(0, "RIFF") && startsWith(8, "ACON")) return Content::AnimatedCursor;
-    // X11 cursors have no extension: their signature alone tells them.
-    if (startsWith(0, "Xcur")) return Content::Xcursor;
-    if (n >= 6 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0)
-        return Content::IconDirectory;
-    if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Content::Jpeg;
-    return Content::Other;
-}
 
 bool Failed(std::string& error, const char* reason, const char* fallback)
 {
@@ -136,27 +115,27 @@ bool ReadFirstFrame(ByteStream& stream, uint32_t byName, bool guess, Raster& pic
 bool Visit(ByteStream& stream, const uint8_t* data, size_t size, const std::string& path, const std::string& name,
            const PreviewRequest& request, const PreviewVisitor& visit, std::string& error)
 {
-    uint8_t head[12] = {};
+    uint8_t head[kFileContentHead] = {};
     const size_t n = stream.Read(head, 1, sizeof head);
-    const Content content = Sniff(head, n);
+    const FileContent content = SniffFileContent(head, n);
     const uint32_t side = request.side;
-    if (content == Content::Program) return VisitProgramIcons(data, size, path, side, visit, error);
+    if (content == FileContent::Program) return VisitProgramIcons(data, size, path, side, visit, error);
 
     const uint32_t byName = TypeFromName(name);
     const bool mayGuess = byName != TypeUnknown || request.guessUnnamed;
     Raster picture;
     bool ok = false;
-    if (content == Content::AnimatedCursor) {
+    if (content == FileContent::AnimatedCursor) {
         ok = ReadAnimatedCursor(stream, side, picture, error);
-    } else if (content == Content::Xcursor) {
+    } else if (content == FileContent::Xcursor) {
         ok = ReadXcursor(stream, side, picture, error);
-    } else if (content == Content::IconDirectory) {
+    } else if (content == FileContent::IconDirectory) {
         ok = ReadIconEntry(stream, side, picture, error);
         // A directory that does not read may be a Targa picture, unless the
         // name says icon or cursor.
         if (!ok && byName != TypeIco && byName != TypeCur)
             ok = ReadFirstFrame(stream, byName, mayGuess, picture, error);
-    } else if (content == Content::Jpeg && mayGuess) {
+    } else if (content == FileContent::Jpeg && mayGuess) {
         ok = ReadJpeg(stream, side, picture, error);
     } else {
         ok = ReadFirstFrame(stream, byName, mayGuess, picture, error);

@@ -79,12 +79,8 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     editor_->SetPasteFolderSource([this] { return CurrentFolder(); });
     rulers_->ShowRulers(false, true);
     editor_->setFocus(Qt::OtherFocusReason);
-    connect(editor_, &CIconView::TitleChanged, this, [this](const QString& title) {
-        doc_.SetTitle(title);
-        setWindowTitle(title);
-    });
+    connect(&editor_->Document(), &ImageDocument::TitleChanged, this, &QWidget::setWindowTitle);
     editor_->UpdateTitle();
-    doc_.SetTitle(editor_->GetTitle());
     setWindowTitle(editor_->GetTitle());
     // The save-changes question saves an image without a file of its own
     // through Save As, and lets it go only once it is written.
@@ -96,6 +92,8 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     connect(editor_, &CIconView::FileSaved, this, &CChildFrame::OnFileSaved);
     WireBrowser();
 }
+
+ImageDocument& CChildFrame::GetDocument() { return editor_->Document(); }
 
 CChildFrame::~CChildFrame()
 {

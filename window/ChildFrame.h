@@ -17,7 +17,6 @@
 #include <QWidget>
 
 #include "window/ChildCommands.h"
-#include "editor/VexmiraDoc.h"
 #include "platform/CommandTarget.h"
 #include "platform/Prompt.h"
 
@@ -26,6 +25,7 @@ class QSplitter;
 namespace vex {
 
 class CIconView;
+class ImageDocument;
 class CRulerSplitter;
 class CMyShellTreeView;
 class CMyShellIconListView;
@@ -130,7 +130,8 @@ public:
     QSplitter* OuterSplitter() const { return outer_; }
     QSplitter* RightSplitter() const { return right_; }
     QSplitter* LowerSplitter() const { return lower_; }
-    CVexmiraDoc& GetDocument() { return doc_; }
+    // The document of the image the editor shows.
+    ImageDocument& GetDocument();
 
     // Asks to save a modified image; false when the user cancelled.
     bool ConfirmSaveChanges();
@@ -198,7 +199,6 @@ private:
     // The file already in the editor that the list will select next: its
     // open request is not a reason to load it again.
     std::optional<std::pair<QString, int>> alreadyOpen_;
-    CVexmiraDoc doc_;
     SaveDialogFunction saveDialog_;
     QPointer<QListWidget> historyPopup_;
     QPointer<CGeneralInfoBar> infoBar_;

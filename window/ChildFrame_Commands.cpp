@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include "browser/ShellIconListView.h"
 #include "window/ChildCommands.h"
@@ -110,6 +111,10 @@ void TestCursor(Context& c, int)
 {
     auto* window = new CTestCursorWindow(
         TestCursorFrames(c.editor.GetImage(), c.editor.GetCurrentFrame(), c.editor.GetFileType()), &c.frame);
+    // Edits made while it is open reach it from the document.
+    window->FollowDocument(c.editor.SharedDocument(), [editor = QPointer<CIconView>(&c.editor)] {
+        return editor ? int(editor->GetCurrentFrame()) : 0;
+    });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

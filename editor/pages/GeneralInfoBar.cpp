@@ -141,7 +141,10 @@ void CGeneralInfoBar::WatchEditor(CIconView* editor)
     watched_ = editor;
     if (!editor) return;
     watch_[0] = connect(editor, &CIconView::FramesChanged, this, &CGeneralInfoBar::RefreshAllPages);
-    watch_[1] = connect(editor, &CIconView::FrameEdited, this, &CGeneralInfoBar::RefreshAllPages);
+    // An edit of one frame reaches the pages from the document.
+    watch_[1] = connect(&editor->Document(), &ImageDocument::FramesEdited, this, [this](int frame) {
+        if (frame >= 0) RefreshAllPages();
+    });
     // A playing animation moves on many times a second; the pages follow
     // the frame the user chose, not every tick.
     watch_[2] = connect(editor, &CIconView::CurrentFrameChanged, this, [this, editor] {

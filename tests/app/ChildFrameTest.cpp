@@ -337,11 +337,11 @@ namespace {
 
 TEST(VexmiraDoc, NewDocumentHasTheDefaultTitleAndNoPath)
 {
-    CVexmiraDoc doc;
+    ImageDocument doc;
     doc.SetTitle(QStringLiteral("old"));
     doc.OnNewDocument(3);
     EXPECT_EQ(doc.GetTitle(), QStringLiteral("Vexmi3"));
-    EXPECT_TRUE(doc.GetPathName().isEmpty());
+    EXPECT_TRUE(doc.GetPathName().value_or(QString()).isEmpty());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_STREQ(kDocumentTemplate, "\nVexmi\nVexmi\n\n\nVexmira.Document\nVexmi Document");
 }

@@ -3,6 +3,8 @@
 // area the edited cursor at its real size, with its hotspot, animated
 // through the frames of that size with their own delays.
 
+#include <functional>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -178,6 +180,37 @@ TEST_F(CursorFramesTest, TestCursorUsesTheFrameAtItsRealSizeWithItsHotspot)
         EXPECT_EQ(window->IsAnimating(), c.wantFrames > 1) << c.name;
         window->close();
     }
+}
+
+// The window follows the document while it is open: an edit and its undo
+// give it the cursor of the frame the editor then shows.
+TEST_F(CursorFramesTest, TestCursorFollowsTheEditsOfTheDocument)
+{
+    CChildFrame frame;
+    ASSERT_TRUE(frame.OpenImage(WriteCursor("two.cur", TypeCur, {{32, 32, 5, 3, 0}, {16, 16, 2, 1, 0}}), 0));
+    CIconView* editor = frame.GetEditor();
+    editor->StopAnimation();
+    CTestCursorWindow* window = RunTestCursor(frame);
+    ASSERT_NE(window, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        QSize wantSize;
+        QPoint wantHot;
+    };
+    const Step steps[] = {
+        {"opened", [] {}, {32, 32}, {5, 3}},
+        {"frame removed", [editor] { ASSERT_TRUE(editor->RemoveCurrentFrame()); }, {16, 16}, {2, 1}},
+        {"removal undone", [editor] { editor->Undo(1); }, {32, 32}, {5, 3}},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(window->FrameCount(), 1) << step.what;
+        EXPECT_EQ(window->CurrentCursor().pixmap().size(), step.wantSize) << step.what;
+        EXPECT_EQ(window->CurrentCursor().hotSpot(), step.wantHot) << step.what;
+        EXPECT_EQ(window->Area()->cursor().hotSpot(), step.wantHot) << step.what;
+    }
+    window->close();
 }
 
 TEST_F(CursorFramesTest, TestCursorStepsThroughTheFramesWithTheirOwnDelays)

@@ -12,6 +12,7 @@
 #include <QProcess>
 
 #include "editor/IconView.h"
+#include "image/FrameReader.h"
 #include "image/ProgramFixtures.h"
 #include "image/codecs/IconFixtures.h"
 #include "tests/Corpus.h"
@@ -121,6 +122,63 @@ TEST_F(LoadingTest, GifFramesAllHaveTheSizeOfTheFirst)
     }
     EXPECT_GT(animations, 0);
 }
+
+// The content decides a file's kind before its name, as for the tiles: an
+// icon or cursor opens whatever it is called, so does a program; a name
+// without an image type's extension on a file that is neither still reads
+// as a program and fails with the program reader's message.
+TEST_F(LoadingTest, TheContentDecidesTheKindBeforeTheName)
+{
+    const auto icon = test::IconFile(1, {{2, 2, 1, 24, test::IconBlock(2, 2, 24, {}, std::vector<uint8_t>(16, 40),
+                                                                            test::FlatMask(2, 2, 0))}});
+    const auto cursor = test::IconFile(2, {{2, 2, 0, 0, test::IconBlock(2, 2, 24, {}, std::vector<uint8_t>(16, 50),
+                                                                           test::FlatMask(2, 2, 0))}});
+    const auto program = test::BuildPe(false, {{"", 1, {1}}}, {{1, test::FlatIconBlock(16, 24, 60)}});
+    const std::vector<uint8_t> junk(64, 0x5A);
+    std::vector<uint8_t> brokenIcon = {0, 0, 1, 0, 1, 0};
+    brokenIcon.resize(40, 0xEE);
+    // A true-colour Targa picture starts as a cursor directory would.
+    std::vector<uint8_t> targa = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    targa.resize(targa.size() + 12, 0x77);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool opens;
+        uint32_t type;
+        size_t frames;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"icon.dat", icon, true, TypeIco, 1, ""},
+        {"icon.ico", icon, true, TypeIco, 1, ""},
+        {"pointer.bin", cursor, true, TypeCur, 1, ""},
+        {"photo.tga", targa, true, TypeTga, 1, ""},
+        {"tool.ico", program, true, TypeUnknown, 1, ""},
+        {"tool.dat", program, true, TypeUnknown, 1, ""},
+        {"junk.dat", junk, false, TypeUnknown, 0, "not a Windows program or library"},
+        {"broken.dat", brokenIcon, false, TypeUnknown, 0, "not a Windows program or library"},
+    };
+    for (const Case& c : cases) {
+        const QString path = Path(c.name);
+        std::ofstream(path.toStdString(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        FrameList frames;
+        const uint32_t type = ReadEditorFrames(path, 0, frames);
+        EXPECT_EQ(type, c.type) << c.name << ": have type " << type << ", want " << c.type;
+        EXPECT_EQ(frames.frames.size(), c.frames) << c.name;
+        EXPECT_EQ(frames.error, c.error) << c.name;
+
+        ImageDocument document;
+        document.Load(path, nullptr, 0);
+        EXPECT_EQ(document.HasFrames(), c.opens) << c.name;
+        EXPECT_EQ(document.GetFileType(), c.type) << c.name;
+
+        CIconView view;
+        EXPECT_EQ(view.SetImage(path, nullptr, 0), c.opens) << c.name;
+        EXPECT_EQ(view.FrameCount(), c.frames) << c.name;
+    }
+}
+
 
 } // namespace
 } // namespace vex

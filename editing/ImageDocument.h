@@ -1,0 +1,173 @@
+#pragma once
+// The document of one image: its frames, its undo history, the state it was
+// last saved in, its path, its type and its modified mark, with loading and
+// saving. Every view of the image (the canvas, the frame strip, the pages)
+// reads it and follows its signals; the edit executor changes it and reports
+// the change here.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "editing/EditableImage.h"
+#include "editing/UndoHistory.h"
+
+namespace vex {
+
+struct FrameList;
+
+// Window title, document name, new-file name, filter, extension, file type
+// id and file type name of the single document type.
+inline constexpr const char* kDocumentTemplate = "\nVexmi\nVexmi\n\n\nVexmira.Document\nVexmi Document";
+
+// Codes of SaveImageAs and ValidateForFormat.
+enum SaveCode : int {
+    kSaved = 0,
+    kSaveWriteFailed = 2,
+    kSaveCannotCreate = 3,
+    kSaveTooLarge = 4,
+    kSaveBadDepth = 5,
+    kSaveNeedsGreyOrRgb = 6,
+    kSaveNeedsRgb = 7,
+    kSaveNoPalette = 8,
+    kSaveUnsupported = 9,
+    kSaveNoMultiPage = 10,
+    kSaveDepthTooLarge = 11,
+};
+// The message of a refusal (caption "The Image cannot be saved.").
+QString SaveRefusalText(int code);
+
+// The stored copy of a path as the title shows it: a backslash directly after
+// another one is dropped (not at the first position), and the first
+// character and every one after a backslash or a space is upper-cased.
+QString NormalisePathForTitle(const QString& path);
+
+// Reads every frame of `path` as the editor loads it. The content decides
+// the kind before the name, as for the tiles of the file list: a program or
+// library (its images of icon group `frameIndex`), an animated cursor, an X
+// cursor or an icon or cursor file is read as one whatever its name; any
+// other file by the type its name gives, and a name without an image type's
+// extension as a program or library. Returns the type decided (TypeUnknown
+// for a program).
+uint32_t ReadEditorFrames(const QString& path, int frameIndex, FrameList& frames);
+
+// Whether the type read by ReadEditorFrames is a program's icon group.
+bool IsProgramType(uint32_t type);
+
+class ImageDocument : public QObject {
+    Q_OBJECT
+public:
+    // What a save tells the user: a refusal and a failed write (shown, the
+    // answer ignored) and the question whether every frame is saved (true
+    // for Yes).
+    enum class Notice { Refusal, WriteError, AllFramesQuestion };
+    using NoticeFunction = std::function<bool(Notice notice, const QString& text, const QString& caption)>;
+
+    ImageDocument();
+    ~ImageDocument() override;
+
+    // A new document: not modified, no path, the default title.
+    void OnNewDocument(int number);
+
+    // ---- image, history and saved state ----
+    CEditableImage& GetImage() { return image_; }
+    const CEditableImage& GetImage() const { return image_; }
+    const CEditableImage& GetSavedImage() const { return savedImage_; }
+    CUndoHistory& History() { return history_; }
+    const CUndoHistory& History() const { return history_; }
+    uint32_t FrameCount() const { return uint32_t(image_.GetFrameCount()); }
+    bool HasFrames() const { return image_.GetFrameCount() > 0; }
+    // The canvas size: the frames' extents, raised to the selection's far corner.
+    void GetCanvasSize(int32_t& width, int32_t& height) const;
+    // Flattened copy of frame i for saving and printing; none without pixels.
+    std::unique_ptr<CFrameImage> RenderFrame(int32_t index) const;
+    // The saved history position becomes `position`, which is 0 right after
+    // a load or the current position after a save; the saved image a copy
+    // of `image`, or empty.
+    void MarkSavePoint(uint32_t position, const CEditableImage* image);
+    // Trimming can drop the saved state: the image then counts as modified.
+    void SetHistoryLimit(uint32_t limit);
+
+    // ---- path, type, modified mark and title ----
+    void SetPathName(const std::optional<QString>& path, bool refreshTitle);
+    const std::optional<QString>& GetPathName() const { return path_; }
+    // The path as the title shows it.
+    const std::optional<QString>& GetDisplayPath() const { return displayPath_; }
+    uint32_t GetFileType() const { return fileType_; }
+    void SetFileType(uint32_t type) { fileType_ = type; }
+    bool IsModified() const { return modified_; }
+    // Also refreshes the title.
+    void SetModified(bool modified);
+    void UpdateTitle();
+    const QString& GetTitle() const { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+
+    // ---- loading ----
+    // Empties the document for a load: no frames, history, path or type.
+    void Reset();
+    // Reads every frame of `path` (none for an empty path) and appends
+    // `extraFrame` when it has pixels; the frames become the image and its
+    // saved state. For a program or library `frameIndex` names an icon
+    // group. Returns the frame to show: `frameIndex`, or 0 for a program.
+    int32_t Load(const QString& path, const Raster* extraFrame, int frameIndex);
+    // The pictures become the frames of an image without a path.
+    void LoadPictures(std::vector<Raster> pictures);
+
+    // ---- saving ----
+    void SetNotices(NoticeFunction notices) { notices_ = std::move(notices); }
+    // Writes the image (every frame after the multi-frame question, or
+    // without asking; else frame `currentFrame`) as `type`; a SaveCode. Only
+    // a save that succeeded takes the path and type and clears the modified
+    // mark; a refused or failed one leaves the file and the document as they
+    // were.
+    int SaveImageAs(const QString& path, uint32_t type, int32_t currentFrame, bool showMessages,
+                    bool allFramesWithoutAsking);
+    // The format check of one frame; a SaveCode.
+    int ValidateForFormat(uint32_t type, int32_t frame, bool showMessages);
+    // Whether the image may be written back to its own path in its own
+    // type (not a program's icon, a metafile or a one-frame animated cursor).
+    bool CanSaveInPlace() const;
+
+    // ---- what the edit executor reports ----
+    // The frame (-1: every frame) was changed by an edit.
+    void ReportFramesEdited(int32_t frame);
+    // The history moved the image (undo, redo): the modified mark follows it.
+    void ReportHistoryMoved();
+
+signals:
+    void TitleChanged(const QString& title);
+    // An edit changed frame `frame` (-1: every frame).
+    void FramesEdited(int frame);
+    // Undo or redo replaced the image.
+    void HistoryMoved();
+    // Any change of the frames: a load, an edit (its frame, -1 for every
+    // frame), a move in the history (-1). Views that only show the image
+    // follow this one.
+    void Changed(int frame);
+    // The image was written to `path`.
+    void Saved(const QString& path);
+
+private:
+    int CheckFrame(uint32_t type, int32_t index) const;
+    int ValidateAllFrames(uint32_t type, bool showMessages);
+    void ShowSaveRefusal(int code, int32_t frame);
+    void ShowWriteError();
+    bool Notify(Notice notice, const QString& text, const QString& caption);
+    void TakeFrames(FrameList& frames);
+
+    CEditableImage image_;
+    CEditableImage savedImage_;
+    CUndoHistory history_;
+    bool modified_ = false;
+    std::optional<QString> path_;
+    std::optional<QString> displayPath_;
+    uint32_t fileType_ = 0;
+    QString title_;
+    NoticeFunction notices_;
+};
+
+} // namespace vex
