@@ -8,6 +8,7 @@
 #include "editor/RulerTarget.h"
 #include "image/FrameReader.h"
 #include "image/codecs/XcursorFile.h"
+#include "processing/Resize.h"
 
 namespace vex {
 
@@ -161,7 +162,7 @@ std::unique_ptr<CFrameImage> CIconView::RenderFrame(int32_t index) const
         Raster sized(layer->picture);
         const int32_t w = r.right - r.left, h = r.bottom - r.top;
         if (w <= 0 || h <= 0) continue;
-        if ((uint32_t(w) != sized.GetWidth() || uint32_t(h) != sized.GetHeight()) && !sized.Resize(w, h)) continue;
+        if ((uint32_t(w) != sized.GetWidth() || uint32_t(h) != sized.GetHeight()) && !Resize(sized, w, h)) continue;
         paste(sized, r.left, r.top);
     }
     flat.UpdatePlacement(0, 0);

@@ -10,6 +10,7 @@
 #include "image/FrameWriter.h"
 #include "image/ImageType.h"
 #include "image/codecs/RasterICO.h"
+#include "processing/Geometry.h"
 
 namespace vex {
 namespace {
@@ -151,7 +152,7 @@ int CIconView::SaveImageAs(const QString& path, uint32_t type, bool showMessages
             // the colour of its own top-left pixel.
             if (type == TypeGif && frame && frame->IsValid()) {
                 const int64_t top = frame->GetHeight() - 1;
-                frame->ExpandCanvas(cw, ch, frame->GetPixelColor(0, top), frame->AlphaIsValid() ? frame->AlphaGet(0, top) : 255,
+                ExpandCanvas(*frame, cw, ch, frame->GetPixelColor(0, top), frame->AlphaIsValid() ? frame->AlphaGet(0, top) : 255,
                                     frame->GetNumColors() ? frame->GetPixelIndex(0, top) : 0);
             }
         }
