@@ -152,8 +152,9 @@ int CIconView::SaveImageAs(const QString& path, uint32_t type, bool showMessages
             // the colour of its own top-left pixel.
             if (type == TypeGif && frame && frame->IsValid()) {
                 const int64_t top = frame->GetHeight() - 1;
-                ExpandCanvas(*frame, cw, ch, frame->GetPixelColor(0, top), frame->AlphaIsValid() ? frame->AlphaGet(0, top) : 255,
-                                    frame->GetNumColors() ? frame->GetPixelIndex(0, top) : 0);
+                ExpandCanvas(*frame, cw, ch, frame->GetPixelColor(0, top),
+                             frame->AlphaIsValid() ? frame->AlphaGet(0, top) : 255,
+                             frame->GetNumColors() ? frame->GetPixelIndex(0, top) : 0);
             }
         }
     }

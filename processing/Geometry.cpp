@@ -176,7 +176,8 @@ bool Crop(Raster& img, int32_t left, int32_t top, int32_t right, int32_t bottom,
     if (startY > endY) std::swap(startY, endY);
 
     Raster out(img.GetType());
-    if (!out.Create(static_cast<uint32_t>(endX - startX), static_cast<uint32_t>(endY - startY), img.GetBpp(), img.GetType()))
+    if (!out.Create(static_cast<uint32_t>(endX - startX), static_cast<uint32_t>(endY - startY), img.GetBpp(),
+                    img.GetType()))
         return false;
     if (img.GetNumColors()) out.SetPalette(img.GetPalette(), img.GetNumColors());
     out.SetClrImportant(img.GetClrImportant());

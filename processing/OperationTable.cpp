@@ -47,10 +47,10 @@ bool SetFirstEntries(Raster& img, const std::vector<RgbQuad>& colours)
     return true;
 }
 
-#define VEX_PRESET(NAME)                                                                                   \
-    {                                                                                                            \
-        NAME, "filter", "square kernel preset", {},                                                              \
-            [](Raster& m, const std::vector<ParamValue>&) { return RunPreset(m, NAME); }                         \
+#define VEX_PRESET(NAME)                                                                                         \
+    {                                                                                                              \
+        NAME, "filter", "square kernel preset", {},                                                                \
+            [](Raster& m, const std::vector<ParamValue>&) { return RunPreset(m, NAME); }                           \
     }
 
 std::vector<OperationSpec> BuildTable()
@@ -148,9 +148,12 @@ std::vector<OperationSpec> BuildTable()
          {{"colours", K::ColourList, 0, kPaletteEntriesMax, nullptr, "entries from index 0 on"}},
          [](Raster& m, A a) { return SetFirstEntries(m, a[0].colours); }},
         // ---- tone ----
-        {"HistogramStretch", "tone", "stretch grey range to 0..255", {}, [](Raster& m, A) { return HistogramStretch(m); }},
-        {"HistogramEqualize", "tone", "equalise the grey histogram", {}, [](Raster& m, A) { return HistogramEqualize(m); }},
-        {"HistogramNormalize", "tone", "stretch between the 1% tails", {}, [](Raster& m, A) { return HistogramNormalize(m); }},
+        {"HistogramStretch", "tone", "stretch grey range to 0..255", {},
+         [](Raster& m, A) { return HistogramStretch(m); }},
+        {"HistogramEqualize", "tone", "equalise the grey histogram", {},
+         [](Raster& m, A) { return HistogramEqualize(m); }},
+        {"HistogramNormalize", "tone", "stretch between the 1% tails", {},
+         [](Raster& m, A) { return HistogramNormalize(m); }},
         {"HistogramLog", "tone", "logarithmic grey curve", {}, [](Raster& m, A) { return HistogramLog(m); }},
         {"HistogramRoot", "tone", "square-root grey curve", {}, [](Raster& m, A) { return HistogramRoot(m); }},
         // ---- neighbourhood filters ----

@@ -62,7 +62,8 @@ bool ScaleImage(const XcursorImage& source, uint32_t size, XcursorImage& out, st
         return false;
     }
     const bool done = size < from ? ShrinkTo(picture, std::max(w, h))
-                                  : Resize(picture, static_cast<int32_t>(w), static_cast<int32_t>(h), ResizeMethod::NearestPixel);
+                                  : Resize(picture, static_cast<int32_t>(w), static_cast<int32_t>(h),
+                                           ResizeMethod::NearestPixel);
     if (!done || !ImageFromRaster(picture, out, error)) {
         if (error.empty()) error = picture.GetLastError()[0] ? picture.GetLastError() : "cannot resize a cursor image";
         return false;

@@ -204,7 +204,8 @@ TEST_F(BrowserWiringTest, WorkerEditRedrawsThatFramesThumbnail)
     std::vector<int> updated;
     QObject::connect(strip, &CMultiImageView::thumbnailUpdated, [&](int i) { updated.push_back(i); });
     CIconView* editor = frame.GetEditor();
-    ASSERT_TRUE(editor->GetImage().RunFrameOperation(0, [](CFrameImage& f) { return Mirror(f); }, editor->ProgressPoster()));
+    ASSERT_TRUE(
+        editor->GetImage().RunFrameOperation(0, [](CFrameImage& f) { return Mirror(f); }, editor->ProgressPoster()));
     QCoreApplication::sendPostedEvents(editor);
     ASSERT_TRUE(WaitUntil([&] { return !updated.empty(); }));
     EXPECT_EQ(updated, std::vector<int>{0});

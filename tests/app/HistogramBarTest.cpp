@@ -43,7 +43,8 @@ HistogramCounts CountsOf(const Raster& frame)
 {
     Raster copy(frame);
     HistogramCounts c;
-    const int32_t max = Histogram(copy, c.tables[0].data(), c.tables[1].data(), c.tables[2].data(), c.tables[3].data(), 0);
+    const int32_t max =
+        Histogram(copy, c.tables[0].data(), c.tables[1].data(), c.tables[2].data(), c.tables[3].data(), 0);
     c.max = uint32_t(max);
     return c;
 }

@@ -72,7 +72,8 @@ TEST(ProgressPoller, RotatingFourFramesRotatesEachOnItsOwnWorker)
     CEditableImage ed = FourFrames(sources);
     ed.GetFrame(2)->AddLayer(Pattern(2, 2));
     CProgressPoller poller(ed);
-    for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(ed.RunFrameOperation(i, test::TableOperation("Rotate", {"90"}), poller));
+    for (int32_t i = 0; i < 4; ++i)
+        ASSERT_TRUE(ed.RunFrameOperation(i, test::TableOperation("Rotate", {"90"}), poller));
     EXPECT_EQ(poller.GetCount(), 4);
     Drain(poller);
     for (int32_t i = 0; i < 4; ++i) {
@@ -96,7 +97,8 @@ TEST(ProgressPoller, ResultsDoNotDependOnTheOrderWorkersEnd)
     {
         // All at once.
         CProgressPoller poller(a);
-        for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(a.RunFrameOperation(i, test::TableOperation("Noise", {"30"}), poller));
+        for (int32_t i = 0; i < 4; ++i)
+            ASSERT_TRUE(a.RunFrameOperation(i, test::TableOperation("Noise", {"30"}), poller));
         Drain(poller);
     }
     {

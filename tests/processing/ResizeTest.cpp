@@ -42,13 +42,22 @@ TEST(Resize, SamplingAndTruncationCases)
         {"bilinear enlarge", {{0, 100}}, 3, 1, ResizeMethod::Bilinear, {{0, 66, 100}}},
         {"bilinear enlarge rows", {{0}, {90}}, 1, 3, ResizeMethod::Bilinear, {{0}, {60}, {90}}},
         // Area average: the quadrant 1,2,2,2 averages 1.75 and gives 1.
-        {"area shrink 4x4", {{1, 2, 200, 200}, {2, 2, 200, 200}, {0, 0, 9, 9}, {0, 3, 9, 9}}, 2, 2, ResizeMethod::Bilinear,
+        {"area shrink 4x4",
+         {{1, 2, 200, 200}, {2, 2, 200, 200}, {0, 0, 9, 9}, {0, 3, 9, 9}},
+         2,
+         2,
+         ResizeMethod::Bilinear,
          {{1, 200}, {0, 9}}},
         // B-spline weights sum to slightly less than one in single precision.
         {"bicubic uniform", {{255, 255, 255}, {255, 255, 255}}, 5, 3, ResizeMethod::Bicubic,
          {{255, 255, 254, 255, 254}, {255, 255, 254, 254, 254}, {255, 255, 254, 255, 254}}},
         {"bicubic ramp", {{0, 60, 120, 250}}, 7, 1, ResizeMethod::Bicubic, {{1, 12, 39, 72, 112, 168, 223}}},
-        {"bicubic 2x2", {{10, 200}, {90, 30}}, 3, 3, ResizeMethod::Bicubic, {{15, 60, 147}, {33, 63, 122}, {69, 70, 73}}},
+        {"bicubic 2x2",
+         {{10, 200}, {90, 30}},
+         3,
+         3,
+         ResizeMethod::Bicubic,
+         {{15, 60, 147}, {33, 63, 122}, {69, 70, 73}}},
         // Any other method value is bilinear.
         {"method 7", {{0, 100}}, 3, 1, 7, {{0, 66, 100}}},
     };
@@ -140,7 +149,10 @@ TEST(Resize, EscapeOnEveryPathLeavesTheImage)
 {
     struct Path {
         int w, h, method;
-    } paths[] = {{3, 2, ResizeMethod::Bilinear}, {9, 9, ResizeMethod::Bilinear}, {9, 2, ResizeMethod::NearestPixel}, {9, 9, ResizeMethod::Bicubic}};
+    } paths[] = {{3, 2, ResizeMethod::Bilinear},
+                 {9, 9, ResizeMethod::Bilinear},
+                 {9, 2, ResizeMethod::NearestPixel},
+                 {9, 9, ResizeMethod::Bicubic}};
     for (const auto& p : paths) {
         Raster img = test::Varied(24, 6, 5);
         const test::Look before = test::LookOf(img);

@@ -94,9 +94,9 @@ TEST(HistogramCorrections, FlatImagesFailUnchanged)
 {
     // One grey level has nothing to spread: a flat grey must not turn white.
     for (int level : {0, 90, 255}) {
-        for (bool (Raster::*op)() : {&Raster::HistogramStretch, &Raster::HistogramEqualize, &Raster::HistogramNormalize}) {
+        for (bool (*op)(Raster&) : {&HistogramStretch, &HistogramEqualize, &HistogramNormalize}) {
             Raster img = Levels({level, level, level});
-            EXPECT_FALSE((img.*op)()) << level;
+            EXPECT_FALSE(op(img)) << level;
             EXPECT_EQ(GreenOf(img), (std::vector<int>{level, level, level}));
         }
     }
