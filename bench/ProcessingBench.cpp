@@ -18,6 +18,7 @@
 namespace {
 
 using vex::Raster;
+using vex::ResizeMethod;
 
 // Smooth gradients with some texture, the same recipe the comparison
 // script draws for the other libraries.
