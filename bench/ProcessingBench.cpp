@@ -8,11 +8,17 @@
 #include <string>
 
 #include "image/Raster.h"
+#include "processing/Colour.h"
+#include "processing/Filters.h"
+#include "processing/Geometry.h"
 #include "processing/OperationTable.h"
+#include "processing/Resize.h"
+#include "processing/Tone.h"
 
 namespace {
 
 using vex::Raster;
+using vex::ResizeMethod;
 
 // Smooth gradients with some texture, the same recipe the comparison
 // script draws for the other libraries.
@@ -86,36 +92,36 @@ void RegisterAll()
     auto resize = [](int method) {
         return [method](Raster& img, bool photo) {
             Raster dest;
-            return photo ? img.Resize(1000, 750, method, &dest) : img.Resize(512, 512, method, &dest);
+            return photo ? Resize(img, 1000, 750, method, &dest) : Resize(img, 512, 512, method, &dest);
         };
     };
     const Entry entries[] = {
-        {"ResizeBilinear", false, resize(Raster::Bilinear)},
-        {"ResizeNearest", false, resize(Raster::NearestPixel)},
-        {"ResizeBicubic", false, resize(Raster::Bicubic)},
+        {"ResizeBilinear", false, resize(ResizeMethod::Bilinear)},
+        {"ResizeNearest", false, resize(ResizeMethod::NearestPixel)},
+        {"ResizeBicubic", false, resize(ResizeMethod::Bicubic)},
         {"Rotate30", false,
          [](Raster& img, bool) {
              Raster dest;
-             return img.Rotate(30, &dest);
+             return Rotate(img, 30, &dest);
          }},
         {"Sharpen3x3", true,
          [](Raster& img, bool) {
              const auto& p = Preset("Sharpen");
-             return img.KernelFilter(p.kernel.data(), p.size, p.divisor, p.offset);
+             return KernelFilter(img, p.kernel.data(), p.size, p.divisor, p.offset);
          }},
         {"Gaussian5x5", true,
          [](Raster& img, bool) {
              const auto& p = Preset("Gaussian5x5");
-             return img.KernelFilter(p.kernel.data(), p.size, p.divisor, p.offset);
+             return KernelFilter(img, p.kernel.data(), p.size, p.divisor, p.offset);
          }},
-        {"Median5", true, [](Raster& img, bool) { return img.Median(5); }},
-        {"Gamma2.2", true, [](Raster& img, bool) { return img.Gamma(2.2f); }},
-        {"HistogramEqualize", true, [](Raster& img, bool) { return img.HistogramEqualize(); }},
+        {"Median5", true, [](Raster& img, bool) { return Median(img, 5); }},
+        {"Gamma2.2", true, [](Raster& img, bool) { return Gamma(img, 2.2f); }},
+        {"HistogramEqualize", true, [](Raster& img, bool) { return HistogramEqualize(img); }},
         // The four tables the histogram bar draws, counted at every change of the frame.
         {"HistogramCount", false,
          [](Raster& img, bool) {
              int32_t red[256], green[256], blue[256], grey[256];
-             return img.Histogram(red, green, blue, grey, 0) > 0;
+             return Histogram(img, red, green, blue, grey, 0) > 0;
          }},
         {"DecreaseBpp8Diffusion", true, [](Raster& img, bool) { return img.DecreaseBpp(8, true); }},
     };

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "image/Limits.h"
+#include "processing/Colour.h"
+#include "processing/Geometry.h"
 
 namespace vex {
 
@@ -196,7 +198,7 @@ bool CEditableImage::Exchange(int32_t a, int32_t b)
 bool CEditableImage::Crop(int32_t index, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     CFrameImage* f = MutableFrame(index);
-    if (!f || !f->Crop(left, top, right, bottom)) return false;
+    if (!f || !vex::Crop(*f, left, top, right, bottom)) return false;
     f->UpdatePlacement();
     return true;
 }
@@ -237,26 +239,26 @@ bool CEditableImage::Enlarge(int32_t index, const RasterRect& rect)
 bool CEditableImage::GrayScale(int32_t index)
 {
     CFrameImage* f = MutableFrame(index);
-    return f && f->GrayScale();
+    return f && vex::GrayScale(*f);
 }
 
 bool CEditableImage::Negative(int32_t index)
 {
     CFrameImage* f = MutableFrame(index);
-    return f && f->Negative();
+    return f && vex::Negative(*f);
 }
 
 bool CEditableImage::Light(int32_t index, int32_t brightness, int32_t contrast)
 {
     CFrameImage* f = MutableFrame(index);
-    return f && f->Light(brightness, contrast);
+    return f && vex::Light(*f, brightness, contrast);
 }
 
 bool CEditableImage::PseudoColors(int32_t index, float correction)
 {
     CFrameImage* f = MutableFrame(index);
     if (!f || !f->IsValid()) return false;
-    f->PseudoColors(correction);
+    vex::PseudoColors(*f, correction);
     return true;
 }
 

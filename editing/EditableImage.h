@@ -24,7 +24,6 @@
 
 namespace vex {
 
-struct WorkerParams;
 class ProgressSink;
 
 class CEditableImage {
@@ -95,13 +94,11 @@ public:
     void SetFloatingSelection(const Raster* image);
 
     // ---- worker operations (editing/EditableImage_Workers.cpp) ----
-    // Starts a thread running the coded operation on its own copy of frame
-    // `index` and announces it to `sink` (also for an invalid index, then
-    // with no worker). True when the announcement was handed over.
-    bool RunWorkerOperation(int32_t index, int32_t code, const WorkerParams& params, ProgressSink& sink);
-    // The same for any operation on a frame (it runs on the worker's copy).
+    // Starts a thread running `operation` on its own copy of frame `index`
+    // and announces it to `sink` (also for an invalid index, then with no
+    // worker). True when the announcement was handed over.
     bool RunFrameOperation(int32_t index, std::function<bool(CFrameImage&)> operation, ProgressSink& sink);
-    // Worker operation 36 with up to 256 entries.
+    // The table's SetPalette on a worker, with up to 256 entries.
     bool SetPalette(int32_t index, const RgbQuad* entries, int32_t count, ProgressSink& sink);
     // A filled rectangle (top-down corners) in one colour; the placement
     // rectangle follows the frame size.

@@ -1,19 +1,15 @@
 // The worker operations of the editable image: each start copies the frame
-// and the parameters for a thread of its own and announces the worker.
+// and the operation for a thread of its own and announces the worker.
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "editing/EditableImage.h"
 #include "editing/FrameWorker.h"
+#include "processing/OperationTable.h"
 
 namespace vex {
-
-bool CEditableImage::RunWorkerOperation(int32_t index, int32_t code, const WorkerParams& params, ProgressSink& sink)
-{
-    return RunFrameOperation(
-        index, [code, params](CFrameImage& frame) { return RunWorkerCode(frame, code, params); }, sink);
-}
 
 bool CEditableImage::RunFrameOperation(int32_t index, std::function<bool(CFrameImage&)> operation, ProgressSink& sink)
 {
@@ -33,11 +29,12 @@ bool CEditableImage::RunFrameOperation(int32_t index, std::function<bool(CFrameI
 
 bool CEditableImage::SetPalette(int32_t index, const RgbQuad* entries, int32_t count, ProgressSink& sink)
 {
-    WorkerParams params;
-    const int32_t n = entries ? std::clamp<int32_t>(count, 0, kWorkerPaletteMax) : 0;
-    params.values[0] = n;
-    params.palette.assign(entries, entries + n);
-    return RunWorkerOperation(index, kWorkerSetPalette, params, sink);
+    const int32_t n = entries ? std::clamp<int32_t>(count, 0, kPaletteEntriesMax) : 0;
+    std::vector<proc::ParamValue> args(1);
+    args[0].colours.assign(entries, entries + n);
+    const proc::OperationSpec* op = proc::FindOperation("SetPalette");
+    return RunFrameOperation(
+        index, [op, args = std::move(args)](CFrameImage& frame) { return op && op->run(frame, args); }, sink);
 }
 
 } // namespace vex

@@ -11,6 +11,7 @@
 #include "editing/FontMapping.h"
 #include "editing/FrameImage.h"
 #include "image/Limits.h"
+#include "processing/Geometry.h"
 
 namespace vex {
 
@@ -118,7 +119,7 @@ bool CFrameImage::DrawTextImage(int32_t x, int32_t y, const std::string& text, R
         // Corners uncovered by the turn read as the background, never as text.
         image.SetTransColor(bg);
         image.SetTransIndex(0);
-        if (!image.Rotate(angle)) return false;
+        if (!Rotate(image, angle)) return false;
         image.SetTransIndex(-1);
     }
     const int64_t w = image.GetWidth(), h = image.GetHeight();
@@ -156,7 +157,7 @@ bool CFrameImage::DrawTextImage(int32_t x, int32_t y, const std::string& text, R
     }
     // Nothing visible (blank text): the target is left as it was.
     if (right < 0) return false;
-    if (!image.Crop(int32_t(left - 1), int32_t(h - 1 - high), int32_t(right + 1), int32_t(h - low + 1))) return false;
+    if (!Crop(image, int32_t(left - 1), int32_t(h - 1 - high), int32_t(right + 1), int32_t(h - low + 1))) return false;
     image.SetTransIndex(target->GetTransIndex());
     image.SetTransColor(target->GetTransColor());
     target->Transfer(image);

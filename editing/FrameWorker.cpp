@@ -4,13 +4,6 @@
 
 namespace vex {
 
-bool RunWorkerCode(CFrameImage& frame, int32_t code, const WorkerParams& params)
-{
-    const proc::OperationSpec* op = proc::FindWorkerOperation(code, params.values[0]);
-    std::vector<proc::ParamValue> args;
-    return op && proc::WorkerArguments(*op, params.values, params.palette, args) && op->run(frame, args);
-}
-
 ProgressSink::~ProgressSink() = default;
 
 std::shared_ptr<CFrameWorker> CFrameWorker::Start(CFrameImage copy, Operation op)

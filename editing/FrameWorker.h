@@ -17,22 +17,8 @@
 #include <vector>
 
 #include "editing/FrameImage.h"
-#include "processing/OperationTable.h"
 
 namespace vex {
-
-// Up to five integers, plus the entries of a palette for kWorkerSetPalette
-// (at most 256; the count travels in values[0]).
-struct WorkerParams {
-    int32_t values[kWorkerParamCount] = {0, 0, 0, 0, 0};
-    std::vector<RgbQuad> palette;
-};
-
-// Runs one coded operation on `frame` on the calling thread: the row of the
-// operation table with that worker code, its parameters from `params`.
-// Returns false for a code with no row, a value outside the row's range, or
-// when the operation failed or saw escape.
-bool RunWorkerCode(CFrameImage& frame, int32_t code, const WorkerParams& params);
 
 class CFrameWorker {
 public:

@@ -16,6 +16,8 @@
 #include "image/FrameWriter.h"
 #include "image/ImageType.h"
 #include "image/codecs/RasterICO.h"
+#include "processing/Geometry.h"
+#include "processing/Resize.h"
 
 namespace vex {
 namespace {
@@ -207,7 +209,7 @@ std::unique_ptr<CFrameImage> ImageDocument::RenderFrame(int32_t index) const
         Raster sized(layer->picture);
         const int32_t w = r.right - r.left, h = r.bottom - r.top;
         if (w <= 0 || h <= 0) continue;
-        if ((uint32_t(w) != sized.GetWidth() || uint32_t(h) != sized.GetHeight()) && !sized.Resize(w, h)) continue;
+        if ((uint32_t(w) != sized.GetWidth() || uint32_t(h) != sized.GetHeight()) && !Resize(sized, w, h)) continue;
         paste(sized, r.left, r.top);
     }
     flat.UpdatePlacement(0, 0);
@@ -409,8 +411,9 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
             // the colour of its own top-left pixel.
             if (type == TypeGif && frame && frame->IsValid()) {
                 const int64_t top = frame->GetHeight() - 1;
-                frame->ExpandCanvas(cw, ch, frame->GetPixelColor(0, top), frame->AlphaIsValid() ? frame->AlphaGet(0, top) : 255,
-                                    frame->GetNumColors() ? frame->GetPixelIndex(0, top) : 0);
+                ExpandCanvas(*frame, cw, ch, frame->GetPixelColor(0, top),
+                             frame->AlphaIsValid() ? frame->AlphaGet(0, top) : 255,
+                             frame->GetNumColors() ? frame->GetPixelIndex(0, top) : 0);
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "editing/TemplateLibraryFile.h"
 #include "editing/TemplateRender.h"
 #include "image/ImageType.h"
+#include "processing/Resize.h"
 
 namespace vex {
 namespace fs = std::filesystem;
@@ -249,7 +250,7 @@ Raster MakeTemplateThumbnail(const Raster& picture)
     Raster thumb;
     if (!picture.IsValid()) return thumb;
     Raster source(picture);
-    if (!source.Resize(kTemplateThumbWidth, kTemplateThumbHeight, Raster::NearestPixel, &thumb)) return Raster();
+    if (!Resize(source, kTemplateThumbWidth, kTemplateThumbHeight, ResizeMethod::NearestPixel, &thumb)) return Raster();
     return thumb;
 }
 

@@ -1,4 +1,5 @@
 #include "editing/TemplateRender.h"
+#include "processing/Geometry.h"
 
 #include <algorithm>
 #include <array>
@@ -43,7 +44,7 @@ void DrawCardText(const TemplateInfo& d, CTemplateLayer& layer)
     const int64_t offX = -int64_t{d.paddingWidth};
     const int64_t offY = int64_t{text.GetHeight()} + d.paddingHeight - h;
     if (!CoordInRange(offX) || !CoordInRange(offY)) return;
-    picture.Mix(text, int32_t(offX), int32_t(offY));
+    Mix(picture, text, int32_t(offX), int32_t(offY));
 }
 
 } // namespace

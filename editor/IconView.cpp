@@ -9,6 +9,7 @@
 #include "editor/RulerTarget.h"
 #include "editor/tools/Tool.h"
 #include "platform/Settings.h"
+#include "processing/Tone.h"
 
 namespace vex {
 
@@ -187,7 +188,7 @@ uint32_t CIconView::RefreshFrameInfo(bool recompute, bool refreshBar)
         // The histogram only reads the pixels; the frame stays shared.
         auto* frame = const_cast<CFrameImage*>(std::as_const(image_).GetFrame(currentFrame_));
         if (frame && frame->IsValid()) {
-            const int32_t max = frame->Histogram(histogram_[0].data(), histogram_[1].data(), histogram_[2].data(),
+            const int32_t max = Histogram(*frame, histogram_[0].data(), histogram_[1].data(), histogram_[2].data(),
                                                  histogram_[3].data(), 0);
             histogramMax_ = max > 0 ? uint32_t(max) : 0;
         }

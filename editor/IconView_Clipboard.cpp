@@ -14,6 +14,7 @@
 #include "editor/ClipboardFormats.h"
 #include "editor/IconView.h"
 #include "image/FrameReader.h"
+#include "processing/Geometry.h"
 
 namespace vex {
 namespace {
@@ -36,7 +37,7 @@ bool CropCopy(const CFrameImage& frame, const RasterRect& r, Raster& out)
     // Cropping into another image only reads the frame, which therefore
     // stays shared with the undo records.
     auto& source = const_cast<CFrameImage&>(frame);
-    return source.Crop(r.left, r.top, r.right, r.bottom, &out) && out.IsValid();
+    return Crop(source, r.left, r.top, r.right, r.bottom, &out) && out.IsValid();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "image/Limits.h"
+#include "processing/Geometry.h"
 
 namespace vex {
 namespace {
@@ -25,7 +26,7 @@ uint64_t TurnedBytes(const Raster& frame, double angle)
 std::optional<CFrameImage> Turned(const CFrameImage& source, double angle)
 {
     CFrameImage copy(source);
-    if (!copy.Rotate(static_cast<float>(angle))) return std::nullopt;
+    if (!Rotate(copy, static_cast<float>(angle))) return std::nullopt;
     copy.SetFrameDelay(kAnimationDelay);
     copy.UpdatePlacement(0, 0);
     return copy;
@@ -47,7 +48,7 @@ bool CentreAll(CEditableImage& frames, const CFrameImage& reference)
     const uint8_t index = reference.GetNumColors() ? reference.GetPixelIndex(0, top) : 0;
     for (int32_t i = 0; i < frames.GetFrameCount(); ++i) {
         CFrameImage* f = frames.GetFrame(i);
-        if (!f || !f->ExpandCanvas(width, height, colour, alpha, index)) return false;
+        if (!f || !ExpandCanvas(*f, width, height, colour, alpha, index)) return false;
         f->UpdatePlacement(0, 0);
     }
     return true;

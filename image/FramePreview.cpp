@@ -7,6 +7,7 @@
 #include "image/FileContent.h"
 #include "image/ImageType.h"
 #include "image/ProgramIcons.h"
+#include "image/Shrink.h"
 #include "image/codecs/RasterANI.h"
 #include "image/codecs/RasterICO.h"
 #include "image/codecs/RasterJPG.h"
@@ -34,7 +35,7 @@ bool ReadIconEntry(ByteStream& stream, uint32_t side, Raster& picture, std::stri
     entry.SetFrame(BestIconEntry(entries, dirType == kIconDirCursor, side));
     if (!stream.Seek(0, 0) || !entry.Decode(&stream, type))
         return Failed(error, entry.GetLastError(), "the icon entry does not read");
-    if (!entry.ShrinkTo(side)) return Failed(error, entry.GetLastError(), "cannot scale the icon");
+    if (!ShrinkTo(entry, side)) return Failed(error, entry.GetLastError(), "cannot scale the icon");
     picture.Transfer(entry);
     return true;
 }
@@ -46,7 +47,7 @@ bool ReadAnimatedCursor(ByteStream& stream, uint32_t side, Raster& picture, std:
     ani.SetEntrySide(side);
     if (!stream.Seek(0, 0) || !ani.DecodeRiff(&stream))
         return Failed(error, ani.GetLastError(), "the animated cursor does not read");
-    if (!ani.ShrinkTo(side)) return Failed(error, ani.GetLastError(), "cannot scale the icon");
+    if (!ShrinkTo(ani, side)) return Failed(error, ani.GetLastError(), "cannot scale the icon");
     picture.Transfer(ani);
     return true;
 }
@@ -56,7 +57,7 @@ bool ReadXcursor(ByteStream& stream, uint32_t side, Raster& picture, std::string
     RasterXCUR cursor;
     if (!stream.Seek(0, 0) || !cursor.DecodePreview(&stream))
         return Failed(error, cursor.GetLastError(), "the X11 cursor does not read");
-    if (!cursor.ShrinkTo(side)) return Failed(error, cursor.GetLastError(), "cannot scale the cursor");
+    if (!ShrinkTo(cursor, side)) return Failed(error, cursor.GetLastError(), "cannot scale the cursor");
     picture.Transfer(cursor);
     return true;
 }

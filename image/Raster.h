@@ -2,7 +2,8 @@
 // One frame of a picture: a packed device-independent bitmap (40-byte header,
 // palette, bottom-up rows padded to four bytes) of 1, 4, 8 or 24 bits per
 // pixel, an information record, an optional alpha plane and an optional
-// selection mask. Every codec reads into it and every operation works on it.
+// selection mask. Every codec reads into it; the operations on it are free
+// functions (image/Orientation.h, image/Shrink.h and the processing/ headers).
 
 #include <atomic>
 #include <cstdint>
@@ -180,6 +181,9 @@ public:
     void SetTransIndex(int32_t index) { info_.transIndex = index; }
     void SetTransColor(RgbQuad c) { info_.transColor = c; }
     RgbQuad GetTransColor() const;
+    // The key colour field itself, without the palette look-up GetTransColor
+    // makes for a transparent index (operations copy it as it is stored).
+    RgbQuad GetStoredTransColor() const { return info_.transColor; }
     const char* GetComment() const { return info_.comment; }
     void SetComment(const char* text);
     int32_t GetXOffset() const { return info_.xOffset; }
@@ -279,16 +283,6 @@ public:
     void Bitfield2RGB(const uint8_t* src, uint32_t redMask, uint32_t greenMask, uint32_t blueMask, uint32_t bpp);
     static uint64_t BitfieldRowBytes(uint32_t width, uint32_t bpp);
 
-    // ---- quarter turns and reversals (processing/Orientation.cpp) ----
-    bool RotateLeft(Raster* destination = nullptr);
-    bool RotateRight(Raster* destination = nullptr);
-    bool Mirror();
-    bool Flip();
-    // Turns a picture stored with a TIFF or Exif orientation (2-8) upright;
-    // any other value leaves it as it is. Orientations 3, 5 and 7 take two
-    // steps: a failure in the second leaves the first done.
-    bool ApplyOrientation(uint32_t orientation);
-
     // ---- clipboard blocks, icon planes and painting (image/Raster_Bridge.cpp, image/Bridge.h) ----
     std::vector<uint8_t> CopyToHandle() const;
     bool CreateFromHandle(const uint8_t* dib, uint64_t size);
@@ -298,77 +292,6 @@ public:
     bool Draw(PaintTarget& target, int64_t x, int64_t y, int64_t width = -1, int64_t height = -1,
               const RasterRect* clip = nullptr) const;
     bool Stretch(PaintTarget& target, int64_t x, int64_t y, int64_t width, int64_t height) const;
-    // ---- geometric transforms (processing/Geometry.cpp, processing/Resize.cpp) ----
-    // Resize methods.
-    static constexpr int Bilinear = 0;
-    static constexpr int NearestPixel = 1;
-    static constexpr int Bicubic = 2;
-    bool Rotate(float angle, Raster* destination = nullptr);
-    bool Resize(int32_t newWidth, int32_t newHeight, int method = Bilinear, Raster* destination = nullptr);
-    bool Crop(int32_t left, int32_t top, int32_t right, int32_t bottom, Raster* destination = nullptr);
-    bool ExpandCanvas(int32_t newWidth, int32_t newHeight, RgbQuad fill, uint8_t fillAlpha, uint8_t fillIndex);
-    bool Mix(const Raster& source, int32_t offX, int32_t offY);
-    static float BSplineWeight(float x);
-    // Shear and border (processing/Geometry.cpp) take the fill as it is stored.
-    bool Shear(int32_t vertical, int32_t horizontal, RgbQuad fill);
-    bool AddBorder(int32_t top, int32_t left, int32_t bottom, int32_t right, RgbQuad fill);
-
-    // ---- flood fill (processing/Fill.cpp) ----
-    // Fills the 4-connected region of pixels equal to `old` (all four bytes)
-    // around (x, y), rows counted from the bottom. True when the region was
-    // filled or already had the fill colour.
-    bool FloodFill(int64_t x, int64_t y, RgbQuad fill, RgbQuad old);
-
-    // ---- pictures for tiles and thumbnails (processing/Shrink.cpp) ----
-    // 24 bpp whose transparency (transparent index, key colour, palette
-    // alpha) is held in an alpha plane; no transparent index afterwards.
-    bool ToRgbAlpha();
-    // Shrinks so that the long side is `side`, keeping the shape, by area
-    // averaging with the colour weighted by alpha (the colour under
-    // transparent pixels does not bleed into the edges). Never enlarges.
-    // A shrunk picture is 24 bpp, with an alpha plane when it had transparency.
-    bool ShrinkTo(uint32_t side);
-
-    // ---- colour operations (processing/Colour.cpp) ----
-    bool GrayScale();
-    bool Negative();
-    bool Light(int32_t brightness, int32_t contrast);
-    bool Gamma(float gamma);
-    bool Threshold(uint8_t level);
-    bool Colorize(uint8_t hue, uint8_t saturation);
-    bool ColorizeRGB(int32_t red, int32_t green, int32_t blue);
-    void PseudoColors(float correction);
-    // colours holds count values: from, to, from, to, ...
-    void ReplaceColors(const RgbQuad* colours, int32_t count);
-
-    // ---- tone: luminance histogram and its corrections (processing/Tone.cpp) ----
-    // Each table, when given, holds 256 counts. Returns the largest count.
-    int32_t Histogram(int32_t* red, int32_t* green = nullptr, int32_t* blue = nullptr, int32_t* grey = nullptr,
-                      int32_t colourSpace = 0);
-    bool HistogramStretch();
-    bool HistogramEqualize();
-    bool HistogramNormalize();
-    bool HistogramLog();
-    bool HistogramRoot();
-
-    // ---- colour spaces (processing/ColourSpace.cpp) ----
-    static RgbQuad RgbToHsl(RgbQuad c);
-    static RgbQuad HslToRgb(RgbQuad hsl);
-    static RgbQuad RgbToYuv(RgbQuad c);
-    static RgbQuad YuvToRgb(RgbQuad yuv);
-    static RgbQuad YiqToRgb(RgbQuad yiq);
-    static RgbQuad XyzToRgb(RgbQuad xyz);
-    static float HueToRgb(float low, float high, float hue);
-
-    // ---- neighbourhood filters (processing/Filters.cpp) ----
-    // kernel holds size * size weights, row dy = -size/2 first.
-    bool KernelFilter(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset);
-    bool Median(int32_t size);
-    bool Erode(int32_t size);
-    bool Dilate(int32_t size);
-    bool Contour();
-    bool Jitter(int32_t radius);
-    bool Noise(int32_t level);
 
     // ---- files and streams ----
     bool Decode(ByteStream* stream, uint32_t type);

@@ -9,6 +9,8 @@
 #include <QPrinter>
 
 #include "editor/ClipboardFormats.h"
+#include "processing/Colour.h"
+#include "processing/Geometry.h"
 
 namespace vex {
 namespace {
@@ -18,7 +20,7 @@ void GreyRect(QImage& page, int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0) return;
     std::optional<Raster> strip = PictureOf(page.copy(x, y, w, h));
-    if (!strip || !strip->GrayScale()) return;
+    if (!strip || !GrayScale(*strip)) return;
     for (int j = 0; j < h; ++j) {
         auto* row = reinterpret_cast<QRgb*>(page.scanLine(y + j));
         for (int i = 0; i < w; ++i) {
@@ -47,7 +49,7 @@ QImage PrintDocument::PageImage(int page) const
     const PrintPiece& p = layout_.pages[size_t(page)];
     Raster& frame = frames_[size_t(p.frame)];
     Raster piece;
-    if (!frame.Crop(int32_t(p.left), int32_t(p.top), int32_t(p.rightExcl), int32_t(p.bottomExcl), &piece))
+    if (!Crop(frame, int32_t(p.left), int32_t(p.top), int32_t(p.rightExcl), int32_t(p.bottomExcl), &piece))
         return {};
     piece.SetAlphaMax(frame.GetAlphaMax());
     piece.AlphaPaletteEnable(frame.IsAlphaPaletteEnabled());

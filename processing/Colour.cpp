@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "image/Raster.h"
+#include "processing/Colour.h"
+#include "processing/ColourSpace.h"
 #include "processing/ProcessingCommon.h"
 
 namespace vex {
@@ -72,119 +74,119 @@ bool ChangeColours(Raster& img, Change&& change)
 
 } // namespace
 
-bool Raster::GrayScale()
+bool GrayScale(Raster& img)
 {
-    if (!IsValid()) return false;
-    const uint32_t w = GetWidth(), h = GetHeight();
+    if (!img.IsValid()) return false;
+    const uint32_t w = img.GetWidth(), h = img.GetHeight();
     Raster out;
-    out.CopyInfo(*this);
-    if (GetBpp() == 8 && GetNumColors()) {
-        if (!proc::WorkingCopy(*this, out)) return false;
-    } else if (!out.Create(w, h, 8, GetType())) {
+    out.CopyInfo(img);
+    if (img.GetBpp() == 8 && img.GetNumColors()) {
+        if (!proc::WorkingCopy(img, out)) return false;
+    } else if (!out.Create(w, h, 8, img.GetType())) {
         return false;
     } else {
-        out.SelectionCopy(*this);
-        out.AlphaCopy(*this);
+        out.SelectionCopy(img);
+        out.AlphaCopy(img);
     }
 
-    if (!GetNumColors()) {
+    if (!img.GetNumColors()) {
         for (uint32_t y = 0; y < h; ++y) {
-            SetProgress(proc::Percent(y, h));
-            if (GetEscape()) return false;
-            const uint8_t* s = GetBits(y);
+            img.SetProgress(proc::Percent(y, h));
+            if (img.GetEscape()) return false;
+            const uint8_t* s = img.GetBits(y);
             uint8_t* d = out.GetBits(y);
             for (uint32_t x = 0; x < w; ++x, s += 3) d[x] = Grey(RgbQuad{s[0], s[1], s[2], 0});
         }
         // Keyed pixels now carry the grey of the key, so the index follows.
-        if (GetTransIndex() != -1) out.SetTransIndex(Grey(GetTransColor()));
+        if (img.GetTransIndex() != -1) out.SetTransIndex(Grey(img.GetTransColor()));
     } else {
         Lut grey{};
-        for (uint32_t i = 0; i < GetNumColors(); ++i) grey[i] = Grey(GetPaletteColor(static_cast<uint8_t>(i)));
-        if (GetTransIndex() >= 0 && static_cast<uint32_t>(GetTransIndex()) < GetNumColors())
-            out.SetTransIndex(grey[static_cast<uint8_t>(GetTransIndex())]);
+        for (uint32_t i = 0; i < img.GetNumColors(); ++i) grey[i] = Grey(img.GetPaletteColor(static_cast<uint8_t>(i)));
+        if (img.GetTransIndex() >= 0 && static_cast<uint32_t>(img.GetTransIndex()) < img.GetNumColors())
+            out.SetTransIndex(grey[static_cast<uint8_t>(img.GetTransIndex())]);
         for (uint32_t y = 0; y < h; ++y) {
-            SetProgress(proc::Percent(y, h));
-            if (GetEscape()) return false;
-            for (uint32_t x = 0; x < w; ++x) out.SetPixelIndex(x, y, grey[GetPixelIndex(x, y)]);
+            img.SetProgress(proc::Percent(y, h));
+            if (img.GetEscape()) return false;
+            for (uint32_t x = 0; x < w; ++x) out.SetPixelIndex(x, y, grey[img.GetPixelIndex(x, y)]);
         }
     }
     out.SetGrayPalette();
-    Transfer(out);
+    img.Transfer(out);
     return true;
 }
 
-bool Raster::Negative()
+bool Negative(Raster& img)
 {
-    if (!IsValid()) return false;
-    if (GetNumColors() && !IsGrayScale()) {
+    if (!img.IsValid()) return false;
+    if (img.GetNumColors() && !img.IsGrayScale()) {
         Lut inv;
         for (int v = 0; v < 256; ++v) inv[v] = static_cast<uint8_t>(255 - v);
-        MapPalette(*this, inv);
+        MapPalette(img, inv);
         return true;
     }
     Raster work;
-    if (!proc::WorkingCopy(*this, work)) return false;
-    const uint32_t h = GetHeight();
-    if (GetNumColors()) {
-        if (!proc::VisitSelected(*this, h, [&](int64_t x, int64_t y) {
-                work.SetPixelIndex(x, y, static_cast<uint8_t>(~GetPixelIndex(x, y)));
+    if (!proc::WorkingCopy(img, work)) return false;
+    const uint32_t h = img.GetHeight();
+    if (img.GetNumColors()) {
+        if (!proc::VisitSelected(img, h, [&](int64_t x, int64_t y) {
+                work.SetPixelIndex(x, y, static_cast<uint8_t>(~img.GetPixelIndex(x, y)));
             }))
             return false;
         // The transparent pixels moved to the complement index; so does the key.
-        if (GetTransIndex() != -1 && !SelectionIsValid())
-            work.SetTransIndex(static_cast<int32_t>(~GetTransIndex() & ((1 << GetBpp()) - 1)));
-    } else if (SelectionIsValid()) {
-        if (!proc::VisitSelected(*this, h, [&](int64_t x, int64_t y) {
-                const RgbQuad c = GetPixelColor(x, y);
+        if (img.GetTransIndex() != -1 && !img.SelectionIsValid())
+            work.SetTransIndex(static_cast<int32_t>(~img.GetTransIndex() & ((1 << img.GetBpp()) - 1)));
+    } else if (img.SelectionIsValid()) {
+        if (!proc::VisitSelected(img, h, [&](int64_t x, int64_t y) {
+                const RgbQuad c = img.GetPixelColor(x, y);
                 work.SetPixelColor(x, y, RgbQuad{uint8_t(255 - c.blue), uint8_t(255 - c.green), uint8_t(255 - c.red), 0});
             }))
             return false;
     } else {
         for (uint32_t y = 0; y < h; ++y) {
-            SetProgress(proc::Percent(y, h));
-            if (GetEscape()) return false;
+            img.SetProgress(proc::Percent(y, h));
+            if (img.GetEscape()) return false;
             uint8_t* d = work.GetBits(y);
-            for (uint32_t i = 0; i < GetEffWidth(); ++i) d[i] = static_cast<uint8_t>(~d[i]);
+            for (uint32_t i = 0; i < img.GetEffWidth(); ++i) d[i] = static_cast<uint8_t>(~d[i]);
         }
     }
-    if (!GetNumColors()) {
-        const RgbQuad t = MutableInfo().transColor;
+    if (!img.GetNumColors()) {
+        const RgbQuad t = img.GetStoredTransColor();
         work.SetTransColor(RgbQuad{uint8_t(255 - t.blue), uint8_t(255 - t.green), uint8_t(255 - t.red), t.reserved});
     }
-    Transfer(work);
+    img.Transfer(work);
     return true;
 }
 
-bool Raster::Light(int32_t brightness, int32_t contrast)
+bool Light(Raster& img, int32_t brightness, int32_t contrast)
 {
-    if (!IsValid()) return false;
+    if (!img.IsValid()) return false;
     const auto gain = static_cast<float>((static_cast<double>(contrast) + 100) * 0.01);
     const auto base = static_cast<float>(brightness + 128);
     Lut lut;
     for (int v = 0; v < 256; ++v) lut[v] = proc::ClampTrunc(static_cast<float>(v - 128) * gain + base);
-    if (GetNumColors()) {
-        MapPalette(*this, lut);
+    if (img.GetNumColors()) {
+        MapPalette(img, lut);
         return true;
     }
-    if (SelectionIsValid()) return MapSelected(*this, lut, GetSelectionBox().top);
+    if (img.SelectionIsValid()) return MapSelected(img, lut, img.GetSelectionBox().top);
     // Without a mask every byte of the rows, padding included.
     Raster work;
-    if (!proc::WorkingCopy(*this, work)) return false;
-    const uint32_t h = GetHeight();
+    if (!proc::WorkingCopy(img, work)) return false;
+    const uint32_t h = img.GetHeight();
     for (uint32_t y = 0; y < h; ++y) {
-        SetProgress(proc::Percent(y, h));
-        if (GetEscape()) return false;
+        img.SetProgress(proc::Percent(y, h));
+        if (img.GetEscape()) return false;
         uint8_t* d = work.GetBits(y);
-        for (uint32_t i = 0; i < GetEffWidth(); ++i) d[i] = lut[d[i]];
+        for (uint32_t i = 0; i < img.GetEffWidth(); ++i) d[i] = lut[d[i]];
     }
-    Transfer(work);
+    img.Transfer(work);
     return true;
 }
 
-bool Raster::Gamma(float gamma)
+bool Gamma(Raster& img, float gamma)
 {
     // Zero, negative and NaN exponents have no meaning; refuse them unchanged.
-    if (!IsValid() || !(gamma > 0) || !std::isfinite(gamma)) return false;
+    if (!img.IsValid() || !(gamma > 0) || !std::isfinite(gamma)) return false;
     const double k = 1.0 / gamma;
     const double top = std::pow(255.0, k);
     Lut lut;
@@ -194,38 +196,38 @@ bool Raster::Gamma(float gamma)
         const double r = std::isfinite(top) ? std::pow(v, k) / (top / 255) : 255 * std::pow(v / 255.0, k);
         lut[v] = proc::ClampTrunc(r);
     }
-    if (GetNumColors()) {
-        MapPalette(*this, lut);
+    if (img.GetNumColors()) {
+        MapPalette(img, lut);
         return true;
     }
-    return MapSelected(*this, lut, std::max<int64_t>(1, int64_t{GetHeight()} - 1));
+    return MapSelected(img, lut, std::max<int64_t>(1, int64_t{img.GetHeight()} - 1));
 }
 
-bool Raster::Threshold(uint8_t level)
+bool Threshold(Raster& img, uint8_t level)
 {
-    if (!IsValid()) return false;
-    if (GetBpp() == 1) return true;
+    if (!img.IsValid()) return false;
+    if (img.GetBpp() == 1) return true;
     // Grey scale is taken on a copy so a failure leaves the image untouched.
-    Raster grey(*this);
-    if (!grey.GrayScale()) return false;
-    const uint32_t w = GetWidth(), h = GetHeight();
+    Raster grey(img);
+    if (!GrayScale(grey)) return false;
+    const uint32_t w = img.GetWidth(), h = img.GetHeight();
     Raster out;
     if (!out.Create(w, h, 1, 0)) return false;
     for (uint32_t y = 0; y < h; ++y) {
-        SetProgress(proc::Percent(y, h));
-        if (GetEscape()) return false;
+        img.SetProgress(proc::Percent(y, h));
+        if (img.GetEscape()) return false;
         for (uint32_t x = 0; x < w; ++x) out.SetPixelIndex(x, y, grey.GetPixelIndex(x, y) > level ? 1 : 0);
     }
     out.SetPaletteColor(0, 0, 0, 0);
     out.SetPaletteColor(1, 255, 255, 255);
-    Transfer(out);
+    img.Transfer(out);
     return true;
 }
 
-bool Raster::Colorize(uint8_t hue, uint8_t saturation)
+bool Colorize(Raster& img, uint8_t hue, uint8_t saturation)
 {
-    if (!IsValid()) return false;
-    return ChangeColours(*this, [&](RgbQuad c) {
+    if (!img.IsValid()) return false;
+    return ChangeColours(img, [&](RgbQuad c) {
         RgbQuad hsl = RgbToHsl(c);
         hsl.red = hue;
         hsl.green = saturation;
@@ -235,46 +237,46 @@ bool Raster::Colorize(uint8_t hue, uint8_t saturation)
     });
 }
 
-bool Raster::ColorizeRGB(int32_t red, int32_t green, int32_t blue)
+bool ColorizeRGB(Raster& img, int32_t red, int32_t green, int32_t blue)
 {
-    if (!IsValid()) return false;
-    return ChangeColours(*this, [&](RgbQuad c) {
+    if (!img.IsValid()) return false;
+    return ChangeColours(img, [&](RgbQuad c) {
         return RgbQuad{Clamp255(int64_t{c.blue} + blue), Clamp255(int64_t{c.green} + green),
                        Clamp255(int64_t{c.red} + red), c.reserved};
     });
 }
 
-void Raster::PseudoColors(float correction)
+void PseudoColors(Raster& img, float correction)
 {
-    const uint32_t n = GetNumColors();
-    if (!IsValid() || n == 0) return;
+    const uint32_t n = img.GetNumColors();
+    if (!img.IsValid() || n == 0) return;
     const int64_t step = 255 / std::max<int64_t>(1, int64_t{n} - 1);
     for (uint32_t j = 0; j < n; ++j) {
         const double hv = static_cast<double>(static_cast<float>(step * j) * correction);
         // "As a byte": the low eight bits of the truncated value.
         const auto h = static_cast<uint8_t>(std::isfinite(hv) && std::fabs(hv) < 9.0e18 ? static_cast<int64_t>(hv) : 0);
-        SetPaletteColor(static_cast<uint8_t>(j), HslToRgb(RgbQuad{120, 240, h, 0}));
+        img.SetPaletteColor(static_cast<uint8_t>(j), HslToRgb(RgbQuad{120, 240, h, 0}));
     }
 }
 
-void Raster::ReplaceColors(const RgbQuad* colours, int32_t count)
+void ReplaceColors(Raster& img, const RgbQuad* colours, int32_t count)
 {
     // Only complete pairs: a lone trailing colour has nothing to map to.
     const int32_t pairs = colours && count > 0 ? count / 2 : 0;
-    if (!IsValid() || pairs == 0) return;
+    if (!img.IsValid() || pairs == 0) return;
     Raster work;
-    if (!proc::WorkingCopy(*this, work)) return;
-    const uint32_t w = GetWidth(), h = GetHeight();
+    if (!proc::WorkingCopy(img, work)) return;
+    const uint32_t w = img.GetWidth(), h = img.GetHeight();
     for (uint32_t x = 0; x < w; ++x) {
-        SetProgress(proc::Percent(x, w));
-        if (GetEscape()) return;
+        img.SetProgress(proc::Percent(x, w));
+        if (img.GetEscape()) return;
         for (uint32_t y = 0; y < h; ++y) {
-            const RgbQuad c = GetPixelColor(x, y);
+            const RgbQuad c = img.GetPixelColor(x, y);
             for (int32_t p = 0; p < pairs; ++p)
                 if (c == colours[2 * p]) work.SetPixelColor(x, y, colours[2 * p + 1]);
         }
     }
-    Transfer(work);
+    img.Transfer(work);
 }
 
 } // namespace vex

@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "image/Raster.h"
+#include "processing/ColourSpace.h"
 #include "processing/ProcessingCommon.h"
 #include "processing/YuvMath.h"
 
 namespace vex {
 using proc::ClampTrunc;
 
-RgbQuad Raster::RgbToHsl(RgbQuad c)
+RgbQuad RgbToHsl(RgbQuad c)
 {
     const int r = c.red, g = c.green, b = c.blue;
     const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
@@ -32,7 +33,7 @@ RgbQuad Raster::RgbToHsl(RgbQuad c)
     return RgbQuad{static_cast<uint8_t>(l), static_cast<uint8_t>(s), static_cast<uint8_t>(h), 0};
 }
 
-float Raster::HueToRgb(float low, float high, float hue)
+float HueToRgb(float low, float high, float hue)
 {
     if (hue > 360) hue -= 360;
     else if (hue < 0) hue += 360;
@@ -42,7 +43,7 @@ float Raster::HueToRgb(float low, float high, float hue)
     return low;
 }
 
-RgbQuad Raster::HslToRgb(RgbQuad hsl)
+RgbQuad HslToRgb(RgbQuad hsl)
 {
     const float h = hsl.red * 1.4117647f;
     const float s = hsl.green / 255.0f;
@@ -64,24 +65,24 @@ RgbQuad Raster::HslToRgb(RgbQuad hsl)
 // whole in exact arithmetic: a grey keeps its value through YUV and back.
 using proc::ExactTrunc;
 
-RgbQuad Raster::RgbToYuv(RgbQuad c)
+RgbQuad RgbToYuv(RgbQuad c)
 {
     return proc::RgbToYuvExact(c);
 }
 
-RgbQuad Raster::YuvToRgb(RgbQuad yuv)
+RgbQuad YuvToRgb(RgbQuad yuv)
 {
     return proc::YuvToRgbExact(yuv);
 }
 
-RgbQuad Raster::YiqToRgb(RgbQuad yiq)
+RgbQuad YiqToRgb(RgbQuad yiq)
 {
     const int64_t y = yiq.red * int64_t{1000}, i = yiq.green - 128, q = yiq.blue - 128;
     return RgbQuad{ExactTrunc(y - 1104 * i + 1701 * q, 1000), ExactTrunc(y - 273 * i - 647 * q, 1000),
                    ExactTrunc(y + 956 * i + 621 * q, 1000), 0};
 }
 
-RgbQuad Raster::XyzToRgb(RgbQuad xyz)
+RgbQuad XyzToRgb(RgbQuad xyz)
 {
     // Weights scaled by 10^6; the Z weight also carries k = 1.088751.
     constexpr int64_t M = 1000000, k = 1088751;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/Raster.h"
+#include "processing/Fill.h"
 #include "processing/ProcessingCommon.h"
 
 namespace vex {
@@ -57,19 +58,19 @@ bool Walk(Raster& target, Raster& work, Pos start, RgbQuad fill, RgbQuad old)
 
 } // namespace
 
-bool Raster::FloodFill(int64_t x, int64_t y, RgbQuad fill, RgbQuad old)
+bool FloodFill(Raster& img, int64_t x, int64_t y, RgbQuad fill, RgbQuad old)
 {
-    if (!IsValid() || !IsInside(x, y)) return false;
+    if (!img.IsValid() || !img.IsInside(x, y)) return false;
     // Filling with the colour being replaced changes nothing, so it is done at once.
     if (fill == old) return true;
     Raster work;
-    if (!proc::WorkingCopy(*this, work)) return false;
+    if (!proc::WorkingCopy(img, work)) return false;
     try {
-        if (!Walk(*this, work, Pos{x, y}, fill, old)) return false;
+        if (!Walk(img, work, Pos{x, y}, fill, old)) return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    Transfer(work);
+    img.Transfer(work);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "image/Raster.h"
 #include "processing/FilterRows.h"
+#include "processing/Filters.h"
 #include "processing/ProcessingCommon.h"
 
 namespace vex {
@@ -52,15 +53,15 @@ float RandomUnitOffset(proc::RandomSequence& rng)
 
 } // namespace
 
-bool Raster::KernelFilter(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset)
+bool KernelFilter(Raster& img, const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset)
 {
-    if (!IsValid() || !kernel || size < 1 || size > kMaxWindow) return false;
+    if (!img.IsValid() || !kernel || size < 1 || size > kMaxWindow) return false;
     bool handled = false;
-    const bool ok = proc::KernelRows(*this, kernel, size, divisor, offset, handled);
+    const bool ok = proc::KernelRows(img, kernel, size, divisor, offset, handled);
     if (handled) return ok;
     const Window win(size);
     const int32_t h = size / 2;
-    return WindowFilter(*this, [&](const ColourPlane& src, int64_t x, int64_t y) {
+    return WindowFilter(img, [&](const ColourPlane& src, int64_t x, int64_t y) {
         int64_t r = 0, g = 0, b = 0;
         if (src.WindowInside(x, y, win.lo, win.hiIncl)) {
             // Integer sums: any order gives the same total.
@@ -86,11 +87,11 @@ bool Raster::KernelFilter(const int32_t* kernel, int32_t size, int32_t divisor, 
     });
 }
 
-bool Raster::Median(int32_t size)
+bool Median(Raster& img, int32_t size)
 {
-    if (!IsValid() || size < 1 || size > kMaxWindow) return false;
+    if (!img.IsValid() || size < 1 || size > kMaxWindow) return false;
     bool handled = false;
-    const bool done = proc::MedianRows(*this, size, handled);
+    const bool done = proc::MedianRows(img, size, handled);
     if (handled) return done;
     const Window win(size);
     const size_t n = static_cast<size_t>(size) * static_cast<size_t>(size);
@@ -101,7 +102,7 @@ bool Raster::Median(int32_t size)
         RgbQuad c;
     };
     std::vector<Entry> list(n);
-    return WindowFilter(*this, [&](const ColourPlane& src, int64_t x, int64_t y) {
+    return WindowFilter(img, [&](const ColourPlane& src, int64_t x, int64_t y) {
         uint32_t i = 0;
         for (int32_t dx = win.lo; dx <= win.hiIncl; ++dx)
             for (int32_t dy = win.lo; dy <= win.hiIncl; ++dy, ++i) {
@@ -136,20 +137,20 @@ bool MorphFilter(Raster& img, int32_t size)
 
 } // namespace
 
-bool Raster::Erode(int32_t size)
+bool Erode(Raster& img, int32_t size)
 {
-    return MorphFilter<false>(*this, size);
+    return MorphFilter<false>(img, size);
 }
 
-bool Raster::Dilate(int32_t size)
+bool Dilate(Raster& img, int32_t size)
 {
-    return MorphFilter<true>(*this, size);
+    return MorphFilter<true>(img, size);
 }
 
-bool Raster::Contour()
+bool Contour(Raster& img)
 {
-    if (!IsValid()) return false;
-    return WindowFilter(*this, [&](const ColourPlane& src, int64_t x, int64_t y) {
+    if (!img.IsValid()) return false;
+    return WindowFilter(img, [&](const ColourPlane& src, int64_t x, int64_t y) {
         const RgbQuad centre = src.At(x, y);
         int mb = 0, mg = 0, mr = 0;
         for (int dx = -1; dx <= 1; ++dx)
@@ -164,45 +165,45 @@ bool Raster::Contour()
     });
 }
 
-bool Raster::Jitter(int32_t radius)
+bool Jitter(Raster& img, int32_t radius)
 {
-    if (!IsValid()) return false;
+    if (!img.IsValid()) return false;
     Raster work;
-    if (!proc::WorkingCopy(*this, work)) return false;
+    if (!proc::WorkingCopy(img, work)) return false;
     proc::RandomSequence rng;
-    const bool paletted = GetNumColors() != 0;
+    const bool paletted = img.GetNumColors() != 0;
     const float span = 2.0f * static_cast<float>(radius);
-    const bool ok = proc::VisitSelected(*this, GetHeight(), [&](int64_t x, int64_t y) {
+    const bool ok = proc::VisitSelected(img, img.GetHeight(), [&](int64_t x, int64_t y) {
         int64_t nx = x + static_cast<int64_t>(RandomUnitOffset(rng) * span);
         int64_t ny = y + static_cast<int64_t>(RandomUnitOffset(rng) * span);
-        if (!IsInside(nx, ny)) nx = x, ny = y;
-        if (paletted) work.SetPixelIndex(x, y, GetPixelIndex(nx, ny));
-        else work.SetPixelColor(x, y, GetPixelColor(nx, ny));
-        work.AlphaSet(x, y, AlphaGet(nx, ny));
+        if (!img.IsInside(nx, ny)) nx = x, ny = y;
+        if (paletted) work.SetPixelIndex(x, y, img.GetPixelIndex(nx, ny));
+        else work.SetPixelColor(x, y, img.GetPixelColor(nx, ny));
+        work.AlphaSet(x, y, img.AlphaGet(nx, ny));
     });
-    if (ok) Transfer(work);
+    if (ok) img.Transfer(work);
     return ok;
 }
 
-bool Raster::Noise(int32_t level)
+bool Noise(Raster& img, int32_t level)
 {
-    if (!IsValid()) return false;
+    if (!img.IsValid()) return false;
     Raster work;
-    if (!proc::WorkingCopy(*this, work)) return false;
+    if (!proc::WorkingCopy(img, work)) return false;
     proc::RandomSequence rng;
     const float lv = static_cast<float>(level);
-    const proc::Area a = proc::SelectedArea(*this);
+    const proc::Area a = proc::SelectedArea(img);
     // Progress counts to the last row of the area; a one-row area divides by 1.
     const int64_t lastRow = std::max<int64_t>(1, a.topExcl - 1);
-    const bool ok = proc::VisitSelected(*this, lastRow, [&](int64_t x, int64_t y) {
-        RgbQuad c = GetPixelColor(x, y);
+    const bool ok = proc::VisitSelected(img, lastRow, [&](int64_t x, int64_t y) {
+        RgbQuad c = img.GetPixelColor(x, y);
         auto add = [&](uint8_t v) { return Clamp255(int64_t{v} + static_cast<int64_t>(RandomUnitOffset(rng) * lv)); };
         c.red = add(c.red);
         c.green = add(c.green);
         c.blue = add(c.blue);
         work.SetPixelColor(x, y, c);
     });
-    if (ok) Transfer(work);
+    if (ok) img.Transfer(work);
     return ok;
 }
 

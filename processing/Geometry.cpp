@@ -10,6 +10,7 @@
 
 #include "image/Limits.h"
 #include "image/Raster.h"
+#include "processing/Geometry.h"
 #include "processing/ProcessingCommon.h"
 
 namespace vex {
@@ -125,12 +126,12 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
 
 } // namespace
 
-bool Raster::Rotate(float angle, Raster* destination)
+bool Rotate(Raster& img, float angle, Raster* destination)
 {
-    if (!IsValid() || !std::isfinite(angle)) return false;
+    if (!img.IsValid() || !std::isfinite(angle)) return false;
     const double a = -static_cast<double>(angle) * std::acos(0.0) / 90;
     const double cosA = std::cos(a), sinA = std::sin(a);
-    const double w = GetWidth(), h = GetHeight();
+    const double w = img.GetWidth(), h = img.GetHeight();
 
     // Corners (0,0), (W,0), (0,H) and (W-1,H); the first maps to itself.
     const double px[3] = {w, 0, w - 1}, py[3] = {0, h, h};
@@ -145,28 +146,28 @@ bool Raster::Rotate(float angle, Raster* destination)
     if (!SideInRange(newW) || !SideInRange(newH)) return false;
 
     Raster out;
-    if (!MakeLike(*this, out, static_cast<uint32_t>(newW), static_cast<uint32_t>(newH), true)) return false;
-    const bool paletted = GetNumColors() != 0;
-    const bool alpha = AlphaIsValid();
+    if (!MakeLike(img, out, static_cast<uint32_t>(newW), static_cast<uint32_t>(newH), true)) return false;
+    const bool paletted = img.GetNumColors() != 0;
+    const bool alpha = img.AlphaIsValid();
     bool done = false;
-    if (!paletted && GetBpp() == 24)
-        done = alpha ? RotateRows<RotateKind::Bytes3, true>(*this, out, minX, minY, cosA, sinA)
-                     : RotateRows<RotateKind::Bytes3, false>(*this, out, minX, minY, cosA, sinA);
-    else if (paletted && GetBpp() == 8)
-        done = alpha ? RotateRows<RotateKind::Bytes1, true>(*this, out, minX, minY, cosA, sinA)
-                     : RotateRows<RotateKind::Bytes1, false>(*this, out, minX, minY, cosA, sinA);
+    if (!paletted && img.GetBpp() == 24)
+        done = alpha ? RotateRows<RotateKind::Bytes3, true>(img, out, minX, minY, cosA, sinA)
+                     : RotateRows<RotateKind::Bytes3, false>(img, out, minX, minY, cosA, sinA);
+    else if (paletted && img.GetBpp() == 8)
+        done = alpha ? RotateRows<RotateKind::Bytes1, true>(img, out, minX, minY, cosA, sinA)
+                     : RotateRows<RotateKind::Bytes1, false>(img, out, minX, minY, cosA, sinA);
     else
-        done = alpha ? RotateRows<RotateKind::Calls, true>(*this, out, minX, minY, cosA, sinA)
-                     : RotateRows<RotateKind::Calls, false>(*this, out, minX, minY, cosA, sinA);
+        done = alpha ? RotateRows<RotateKind::Calls, true>(img, out, minX, minY, cosA, sinA)
+                     : RotateRows<RotateKind::Calls, false>(img, out, minX, minY, cosA, sinA);
     if (!done) return false;
-    (destination ? *destination : *this).Transfer(out);
+    (destination ? *destination : img).Transfer(out);
     return true;
 }
 
-bool Raster::Crop(int32_t left, int32_t top, int32_t right, int32_t bottom, Raster* destination)
+bool Crop(Raster& img, int32_t left, int32_t top, int32_t right, int32_t bottom, Raster* destination)
 {
-    if (!IsValid()) return false;
-    const int64_t w = GetWidth(), h = GetHeight();
+    if (!img.IsValid()) return false;
+    const int64_t w = img.GetWidth(), h = img.GetHeight();
     int64_t startX = std::clamp<int64_t>(left, 0, w), endX = std::clamp<int64_t>(right, 0, w);
     // top and bottom count from the top edge; stored rows from the bottom.
     int64_t startY = h - std::clamp<int64_t>(top, 0, h), endY = h - std::clamp<int64_t>(bottom, 0, h);
@@ -174,49 +175,50 @@ bool Raster::Crop(int32_t left, int32_t top, int32_t right, int32_t bottom, Rast
     if (startX > endX) std::swap(startX, endX);
     if (startY > endY) std::swap(startY, endY);
 
-    Raster out(GetType());
-    if (!out.Create(static_cast<uint32_t>(endX - startX), static_cast<uint32_t>(endY - startY), GetBpp(), GetType()))
+    Raster out(img.GetType());
+    if (!out.Create(static_cast<uint32_t>(endX - startX), static_cast<uint32_t>(endY - startY), img.GetBpp(),
+                    img.GetType()))
         return false;
-    if (GetNumColors()) out.SetPalette(GetPalette(), GetNumColors());
-    out.SetClrImportant(GetClrImportant());
-    out.SetTransIndex(GetTransIndex());
-    out.SetTransColor(MutableInfo().transColor);
-    if (AlphaIsValid() && !out.AlphaCreate()) return false;
+    if (img.GetNumColors()) out.SetPalette(img.GetPalette(), img.GetNumColors());
+    out.SetClrImportant(img.GetClrImportant());
+    out.SetTransIndex(img.GetTransIndex());
+    out.SetTransColor(img.GetStoredTransColor());
+    if (img.AlphaIsValid() && !out.AlphaCreate()) return false;
 
-    const uint32_t bpp = GetBpp();
+    const uint32_t bpp = img.GetBpp();
     for (int64_t y = startY; y < endY; ++y) {
-        SetProgress(Percent(y, endY));
-        if (GetEscape()) return false;
+        img.SetProgress(Percent(y, endY));
+        if (img.GetEscape()) return false;
         const int64_t oy = y - startY;
         if (bpp == 8 || bpp == 24) {
             const uint32_t bytes = bpp / 8;
-            std::memcpy(out.GetBits(static_cast<uint32_t>(oy)), GetBits(static_cast<uint32_t>(y)) + startX * bytes,
+            std::memcpy(out.GetBits(static_cast<uint32_t>(oy)), img.GetBits(static_cast<uint32_t>(y)) + startX * bytes,
                         static_cast<size_t>((endX - startX) * bytes));
         } else {
-            for (int64_t x = startX; x < endX; ++x) out.SetPixelIndex(x - startX, oy, GetPixelIndex(x, y));
+            for (int64_t x = startX; x < endX; ++x) out.SetPixelIndex(x - startX, oy, img.GetPixelIndex(x, y));
         }
-        if (AlphaIsValid())
-            for (int64_t x = startX; x < endX; ++x) out.AlphaSet(x - startX, oy, AlphaGet(x, y));
+        if (img.AlphaIsValid())
+            for (int64_t x = startX; x < endX; ++x) out.AlphaSet(x - startX, oy, img.AlphaGet(x, y));
     }
-    (destination ? *destination : *this).Transfer(out);
+    (destination ? *destination : img).Transfer(out);
     return true;
 }
 
-bool Raster::ExpandCanvas(int32_t newWidth, int32_t newHeight, RgbQuad fill, uint8_t fillAlpha, uint8_t fillIndex)
+bool ExpandCanvas(Raster& img, int32_t newWidth, int32_t newHeight, RgbQuad fill, uint8_t fillAlpha, uint8_t fillIndex)
 {
-    if (!IsValid()) return false;
-    const int64_t w = GetWidth(), h = GetHeight();
+    if (!img.IsValid()) return false;
+    const int64_t w = img.GetWidth(), h = img.GetHeight();
     if (newWidth == w && newHeight == h) return true;
     if (newWidth < w || newHeight < h || !SideInRange(newWidth) || !SideInRange(newHeight)) return false;
 
     Raster out;
-    if (!MakeLike(*this, out, static_cast<uint32_t>(newWidth), static_cast<uint32_t>(newHeight), true)) return false;
+    if (!MakeLike(img, out, static_cast<uint32_t>(newWidth), static_cast<uint32_t>(newHeight), true)) return false;
     const int64_t dx = (newWidth - w) / 2, dy = (newHeight - h) / 2;
-    const bool paletted = GetNumColors() != 0;
+    const bool paletted = img.GetNumColors() != 0;
     const int64_t total = int64_t{newWidth} * newHeight;
     for (int64_t g = 0; g < newHeight; ++g) {
-        SetProgress(Percent(g * newWidth, total));
-        if (GetEscape()) return false;
+        img.SetProgress(Percent(g * newWidth, total));
+        if (img.GetEscape()) return false;
         for (int64_t f = 0; f < newWidth; ++f) {
             const int64_t sx = f - dx, sy = g - dy;
             if (sx < 0 || sy < 0 || sx >= w || sy >= h) {
@@ -224,61 +226,61 @@ bool Raster::ExpandCanvas(int32_t newWidth, int32_t newHeight, RgbQuad fill, uin
                 else out.SetPixelColor(f, g, fill);
                 out.AlphaSet(f, g, fillAlpha);
             } else {
-                if (paletted) out.SetPixelIndex(f, g, GetPixelIndex(sx, sy));
-                else out.SetPixelColor(f, g, GetPixelColor(sx, sy));
-                out.AlphaSet(f, g, AlphaGet(sx, sy));
+                if (paletted) out.SetPixelIndex(f, g, img.GetPixelIndex(sx, sy));
+                else out.SetPixelColor(f, g, img.GetPixelColor(sx, sy));
+                out.AlphaSet(f, g, img.AlphaGet(sx, sy));
             }
         }
     }
-    Transfer(out);
+    img.Transfer(out);
     return true;
 }
 
-bool Raster::Mix(const Raster& source, int32_t offX, int32_t offY)
+bool Mix(Raster& img, const Raster& source, int32_t offX, int32_t offY)
 {
-    if (!IsValid() || !source.IsValid()) return false;
+    if (!img.IsValid() || !source.IsValid()) return false;
     Raster work;
-    if (!proc::WorkingCopy(*this, work)) return false;
-    const int64_t w = GetWidth(), h = GetHeight();
+    if (!proc::WorkingCopy(img, work)) return false;
+    const int64_t w = img.GetWidth(), h = img.GetHeight();
     const int64_t colsExcl = std::min<int64_t>(w, int64_t{source.GetWidth()} - offX);
     const int64_t rowsExcl = std::min<int64_t>(h, int64_t{source.GetHeight()} - offY);
-    const bool keyed = GetTransIndex() != -1;
-    const RgbQuad key = GetTransColor();
+    const bool keyed = img.GetTransIndex() != -1;
+    const RgbQuad key = img.GetTransColor();
     for (int64_t y = 0; y < rowsExcl; ++y) {
-        SetProgress(Percent(y, h));
-        if (GetEscape()) return false;
+        img.SetProgress(Percent(y, h));
+        if (img.GetEscape()) return false;
         for (int64_t x = 0; x < colsExcl; ++x) {
-            if (!SelectionIsInside(x, y) || !source.SelectionIsInside(x + offX, y + offY)) continue;
-            const RgbQuad mine = GetPixelColor(x, y);
+            if (!img.SelectionIsInside(x, y) || !source.SelectionIsInside(x + offX, y + offY)) continue;
+            const RgbQuad mine = img.GetPixelColor(x, y);
             const RgbQuad theirs =
                 source.IsTransparent(x + offX, y + offY) ? mine : source.GetPixelColor(x + offX, y + offY);
             work.SetPixelColor(x, y, keyed && theirs == key ? mine : theirs);
         }
     }
-    Transfer(work);
+    img.Transfer(work);
     return true;
 }
 
-bool Raster::Shear(int32_t vertical, int32_t horizontal, RgbQuad fill)
+bool Shear(Raster& img, int32_t vertical, int32_t horizontal, RgbQuad fill)
 {
-    if (!IsValid()) return false;
-    const int64_t w = GetWidth(), h = GetHeight();
+    if (!img.IsValid()) return false;
+    const int64_t w = img.GetWidth(), h = img.GetHeight();
     const int64_t n = w + std::abs(int64_t{horizontal});
     const int64_t m = h + std::abs(int64_t{vertical});
     if (!SideInRange(n) || !SideInRange(m)) return false;
     Raster work;
-    work.CopyInfo(*this);
-    if (!work.Create(static_cast<uint32_t>(n), static_cast<uint32_t>(m), GetBpp(), GetType())) return false;
-    if (GetNumColors()) work.SetPalette(GetPalette(), GetNumColors());
+    work.CopyInfo(img);
+    if (!work.Create(static_cast<uint32_t>(n), static_cast<uint32_t>(m), img.GetBpp(), img.GetType())) return false;
+    if (img.GetNumColors()) work.SetPalette(img.GetPalette(), img.GetNumColors());
     // The alpha of the source travels with its pixels; the fill is opaque.
-    const bool alpha = AlphaIsValid();
+    const bool alpha = img.AlphaIsValid();
     if (alpha && !work.AlphaCreate()) return false;
     for (int64_t j = 0; j < m; ++j)
         for (int64_t i = 0; i < n; ++i) work.SetPixelColor(i, j, fill);
     if (alpha) work.AlphaSet(uint8_t{255});
     for (int64_t i = 0; i < n; ++i) {
-        SetProgress(Percent(i, n));
-        if (GetEscape()) return false;
+        img.SetProgress(Percent(i, n));
+        if (img.GetEscape()) return false;
         double dv = 0.0;
         if (vertical > 0) dv = double(i) * vertical / double(n);
         else if (vertical < 0) dv = double(n - i) * -double(vertical) / double(n);
@@ -290,37 +292,37 @@ bool Raster::Shear(int32_t vertical, int32_t horizontal, RgbQuad fill)
             if (sx < 0 || sx >= w) continue;
             const auto sy = static_cast<int64_t>(std::trunc(double(j) - dv));
             if (sy < 0 || sy >= h) continue;
-            work.SetPixelColor(n - 1 - i, j, GetPixelColor(w - 1 - sx, sy));
-            if (alpha) work.AlphaSet(n - 1 - i, j, AlphaGet(w - 1 - sx, sy));
+            work.SetPixelColor(n - 1 - i, j, img.GetPixelColor(w - 1 - sx, sy));
+            if (alpha) work.AlphaSet(n - 1 - i, j, img.AlphaGet(w - 1 - sx, sy));
         }
     }
-    Transfer(work);
+    img.Transfer(work);
     return true;
 }
 
-bool Raster::AddBorder(int32_t top, int32_t left, int32_t bottom, int32_t right, RgbQuad fill)
+bool AddBorder(Raster& img, int32_t top, int32_t left, int32_t bottom, int32_t right, RgbQuad fill)
 {
-    if (!IsValid() || top < 0 || left < 0 || bottom < 0 || right < 0) return false;
-    const uint32_t bpp = GetBpp();
-    const int64_t w = GetWidth(), h = GetHeight();
+    if (!img.IsValid() || top < 0 || left < 0 || bottom < 0 || right < 0) return false;
+    const uint32_t bpp = img.GetBpp();
+    const int64_t w = img.GetWidth(), h = img.GetHeight();
     const int64_t nw = w + left + right, nh = h + top + bottom;
     if (!SideInRange(nw) || !SideInRange(nh)) return false;
     Raster work;
-    work.CopyInfo(*this);
-    if (!work.Create(static_cast<uint32_t>(nw), static_cast<uint32_t>(nh), 24, GetType())) return false;
+    work.CopyInfo(img);
+    if (!work.Create(static_cast<uint32_t>(nw), static_cast<uint32_t>(nh), 24, img.GetType())) return false;
     for (int64_t y = 0; y < nh; ++y)
         for (int64_t x = 0; x < nw; ++x) work.SetPixelColor(x, y, fill);
     // This image decides what is transparent: its key colour, not the new
     // image's, so opaque pixels that happen to match some stale key stay.
-    const bool keyed = GetTransIndex() != -1;
-    const RgbQuad key = GetTransColor();
+    const bool keyed = img.GetTransIndex() != -1;
+    const RgbQuad key = img.GetTransColor();
     auto sameRgb = [](RgbQuad a, RgbQuad b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
     for (int64_t y = 0; y < h; ++y) {
-        SetProgress(Percent(y, h));
-        if (GetEscape()) return false;
+        img.SetProgress(Percent(y, h));
+        if (img.GetEscape()) return false;
         for (int64_t x = 0; x < w; ++x) {
-            if (IsTransparent(x, y)) continue;
-            const RgbQuad c = GetPixelColor(x, y);
+            if (img.IsTransparent(x, y)) continue;
+            const RgbQuad c = img.GetPixelColor(x, y);
             if (keyed && sameRgb(c, key)) continue;
             work.SetPixelColor(x + left, y + bottom, c);
         }
@@ -331,7 +333,7 @@ bool Raster::AddBorder(int32_t top, int32_t left, int32_t bottom, int32_t right,
         // The key moves to the entry nearest its colour in the new palette.
         if (keyed) work.SetTransIndex(work.GetNearestIndex(key));
     }
-    Transfer(work);
+    img.Transfer(work);
     return true;
 }
 

@@ -7,6 +7,13 @@
 #include <cstdlib>
 
 #include "image/Limits.h"
+#include "image/Orientation.h"
+#include "processing/Colour.h"
+#include "processing/Fill.h"
+#include "processing/Filters.h"
+#include "processing/Geometry.h"
+#include "processing/Resize.h"
+#include "processing/Tone.h"
 
 namespace vex::proc {
 namespace {
@@ -27,7 +34,7 @@ float F(const std::vector<ParamValue>& a, size_t i)
 bool RunPreset(Raster& img, const char* name)
 {
     for (const auto& p : KernelPresets())
-        if (std::string_view(p.name) == name) return img.KernelFilter(p.kernel.data(), p.size, p.divisor, p.offset);
+        if (std::string_view(p.name) == name) return KernelFilter(img, p.kernel.data(), p.size, p.divisor, p.offset);
     return false;
 }
 
@@ -40,15 +47,10 @@ bool SetFirstEntries(Raster& img, const std::vector<RgbQuad>& colours)
     return true;
 }
 
-constexpr WorkerBinding W(int32_t code)
-{
-    return WorkerBinding{code, WorkerChoice::None};
-}
-
-#define VEX_PRESET(NAME, CODE)                                                                                   \
-    {                                                                                                            \
-        NAME, "filter", "square kernel preset", {},                                                              \
-            [](Raster& m, const std::vector<ParamValue>&) { return RunPreset(m, NAME); }, W(CODE)                \
+#define VEX_PRESET(NAME)                                                                                         \
+    {                                                                                                              \
+        NAME, "filter", "square kernel preset", {},                                                                \
+            [](Raster& m, const std::vector<ParamValue>&) { return RunPreset(m, NAME); }                           \
     }
 
 std::vector<OperationSpec> BuildTable()
@@ -59,22 +61,22 @@ std::vector<OperationSpec> BuildTable()
         // ---- geometric transforms ----
         {"Rotate", "geometry", "turn by any angle; the image grows to the turned bounding box",
          {{"angle", K::Float, -360, 360, "90", "degrees, positive turns clockwise"}},
-         [](Raster& m, A a) { return m.Rotate(F(a, 0)); }, W(kWorkerRotate)},
-        {"RotateLeft", "geometry", "quarter turn counter-clockwise", {}, [](Raster& m, A) { return m.RotateLeft(); }},
-        {"RotateRight", "geometry", "quarter turn clockwise", {}, [](Raster& m, A) { return m.RotateRight(); }},
-        {"Mirror", "geometry", "left-right reversal", {}, [](Raster& m, A) { return m.Mirror(); }, W(kWorkerMirror)},
-        {"Flip", "geometry", "top-bottom reversal", {}, [](Raster& m, A) { return m.Flip(); }, W(kWorkerFlip)},
+         [](Raster& m, A a) { return Rotate(m, F(a, 0)); }},
+        {"RotateLeft", "geometry", "quarter turn counter-clockwise", {}, [](Raster& m, A) { return RotateLeft(m); }},
+        {"RotateRight", "geometry", "quarter turn clockwise", {}, [](Raster& m, A) { return RotateRight(m); }},
+        {"Mirror", "geometry", "left-right reversal", {}, [](Raster& m, A) { return Mirror(m); }},
+        {"Flip", "geometry", "top-bottom reversal", {}, [](Raster& m, A) { return Flip(m); }},
         {"Resize", "geometry", "new size with 0 bilinear, 1 nearest pixel, 2 bicubic",
          {{"width", K::Int, 1, kSide, "100", "new width"},
           {"height", K::Int, 1, kSide, "100", "new height"},
           {"method", K::Int, 0, 2, "0", "0 Bilinear, 1 NearestPixel, 2 Bicubic"}},
-         [](Raster& m, A a) { return m.Resize(I(a, 0), I(a, 1), I(a, 2)); }, W(kWorkerResize)},
+         [](Raster& m, A a) { return Resize(m, I(a, 0), I(a, 1), I(a, 2)); }},
         {"Crop", "geometry", "keep a rectangle (edges from the left and from the top)",
          {{"left", K::Int, -kSide, kSide, "0", "left edge"},
           {"top", K::Int, -kSide, kSide, "0", "top edge"},
           {"right", K::Int, -kSide, kSide, "16", "right edge (excluded)"},
           {"bottom", K::Int, -kSide, kSide, "16", "bottom edge (excluded)"}},
-         [](Raster& m, A a) { return m.Crop(I(a, 0), I(a, 1), I(a, 2), I(a, 3)); }},
+         [](Raster& m, A a) { return Crop(m, I(a, 0), I(a, 1), I(a, 2), I(a, 3)); }},
         {"ExpandCanvas", "geometry", "centre the image on a larger canvas",
          {{"width", K::Int, 1, kSide, "64", "new width"},
           {"height", K::Int, 1, kSide, "64", "new height"},
@@ -82,78 +84,78 @@ std::vector<OperationSpec> BuildTable()
           {"alpha", K::Int, 0, 255, "0", "fill alpha"},
           {"index", K::Int, 0, 255, "0", "fill index (paletted images)"}},
          [](Raster& m, A a) {
-             return m.ExpandCanvas(I(a, 0), I(a, 1), a[2].colour, static_cast<uint8_t>(I(a, 3)),
+             return ExpandCanvas(m, I(a, 0), I(a, 1), a[2].colour, static_cast<uint8_t>(I(a, 3)),
                                    static_cast<uint8_t>(I(a, 4)));
          }},
         {"Mix", "geometry", "place another image over this one",
          {{"source", K::Image, 0, 0, nullptr, "the image placed on top"},
           {"x", K::Int, -kSide, kSide, "0", "column offset into the source"},
           {"y", K::Int, -kSide, kSide, "0", "row offset into the source"}},
-         [](Raster& m, A a) { return a[0].image && m.Mix(*a[0].image, I(a, 1), I(a, 2)); }},
+         [](Raster& m, A a) { return a[0].image && Mix(m, *a[0].image, I(a, 1), I(a, 2)); }},
         {"Shear", "geometry", "slant rows and columns; the image grows by the amounts",
          {{"vertical", K::Int, -kSide, kSide, "0", "column slant in pixels; the sign picks the direction"},
           {"horizontal", K::Int, -kSide, kSide, "4", "row slant in pixels; the sign picks the direction"},
           {"colour", K::Colour, 0, 0, "#ffffff", "fill of the uncovered corners"}},
-         [](Raster& m, A a) { return m.Shear(I(a, 0), I(a, 1), a[2].colour); }, W(kWorkerShear)},
+         [](Raster& m, A a) { return Shear(m, I(a, 0), I(a, 1), a[2].colour); }},
         {"AddBorder", "geometry", "margins of one colour around the image",
          {{"top", K::Int, 0, kSide, "1", "rows above"},
           {"left", K::Int, 0, kSide, "1", "columns on the left"},
           {"bottom", K::Int, 0, kSide, "1", "rows below"},
           {"right", K::Int, 0, kSide, "1", "columns on the right"},
           {"colour", K::Colour, 0, 0, "#000000", "border colour"}},
-         [](Raster& m, A a) { return m.AddBorder(I(a, 0), I(a, 1), I(a, 2), I(a, 3), a[4].colour); },
-         W(kWorkerAddBorder)},
+         [](Raster& m, A a) { return AddBorder(m, I(a, 0), I(a, 1), I(a, 2), I(a, 3), a[4].colour); }},
         // ---- fill ----
         {"FloodFill", "fill", "the region of one colour around a pixel takes another colour",
          {{"x", K::Int, 0, kSide, "0", "column from the left"},
           {"y", K::Int, 0, kSide, "0", "row from the bottom"},
           {"fill", K::Colour, 0, 0, "#000000", "new colour"},
           {"old", K::Colour, 0, 0, "#ffffff", "colour replaced, fourth byte included (the alpha with an alpha plane)"}},
-         [](Raster& m, A a) { return m.FloodFill(I(a, 0), I(a, 1), a[2].colour, a[3].colour); }, W(kWorkerFloodFill)},
+         [](Raster& m, A a) { return FloodFill(m, I(a, 0), I(a, 1), a[2].colour, a[3].colour); }},
         // ---- colour ----
-        {"GrayScale", "colour", "8-bit grey image", {}, [](Raster& m, A) { return m.GrayScale(); }},
-        {"Negative", "colour", "invert colours", {}, [](Raster& m, A) { return m.Negative(); }},
+        {"GrayScale", "colour", "8-bit grey image", {}, [](Raster& m, A) { return GrayScale(m); }},
+        {"Negative", "colour", "invert colours", {}, [](Raster& m, A) { return Negative(m); }},
         {"Light", "colour", "brightness and contrast",
          {{"brightness", K::Int, -255, 255, "20", "added to every channel"},
           {"contrast", K::Int, -100, 1000, "0", "percent change of contrast"}},
-         [](Raster& m, A a) { return m.Light(I(a, 0), I(a, 1)); }},
+         [](Raster& m, A a) { return Light(m, I(a, 0), I(a, 1)); }},
         {"Gamma", "colour", "gamma correction",
          {{"gamma", K::Float, 0.001, 100, "1.0", "gamma (values above 1 lighten)"}},
-         [](Raster& m, A a) { return m.Gamma(F(a, 0)); }, W(kWorkerGamma)},
+         [](Raster& m, A a) { return Gamma(m, F(a, 0)); }},
         {"Threshold", "colour", "1-bit black and white by grey level",
          {{"level", K::Int, 0, 255, "128", "greys above it become white"}},
-         [](Raster& m, A a) { return m.Threshold(static_cast<uint8_t>(I(a, 0))); }, W(kWorkerThreshold)},
+         [](Raster& m, A a) { return Threshold(m, static_cast<uint8_t>(I(a, 0))); }},
         {"Colorize", "colour", "set hue and saturation",
          {{"hue", K::Int, 0, 255, "0", "hue byte"}, {"saturation", K::Int, 0, 255, "128", "saturation byte"}},
-         [](Raster& m, A a) { return m.Colorize(static_cast<uint8_t>(I(a, 0)), static_cast<uint8_t>(I(a, 1))); },
-         {kWorkerColorize, WorkerChoice::FirstNonZero}},
+         [](Raster& m, A a) { return Colorize(m, static_cast<uint8_t>(I(a, 0)), static_cast<uint8_t>(I(a, 1))); }},
         {"ColorizeRGB", "colour", "shift red, green and blue",
          {{"red", K::Int, -255, 255, "0", "red shift"},
           {"green", K::Int, -255, 255, "0", "green shift"},
           {"blue", K::Int, -255, 255, "0", "blue shift"}},
-         [](Raster& m, A a) { return m.ColorizeRGB(I(a, 0), I(a, 1), I(a, 2)); },
-         {kWorkerColorize, WorkerChoice::FirstZero}},
+         [](Raster& m, A a) { return ColorizeRGB(m, I(a, 0), I(a, 1), I(a, 2)); }},
         {"PseudoColors", "colour", "rainbow palette (paletted images only)",
          {{"correction", K::Float, 0, 10, "1.0", "hue spread"}},
          [](Raster& m, A a) {
-             m.PseudoColors(F(a, 0));
+             PseudoColors(m, F(a, 0));
              return m.IsValid();
          }},
         {"ReplaceColors", "colour", "replace colours exactly matched",
          {{"colours", K::ColourList, 0, 0, nullptr, "from,to,from,to,..."}},
          [](Raster& m, A a) {
-             m.ReplaceColors(a[0].colours.data(), static_cast<int32_t>(a[0].colours.size()));
+             ReplaceColors(m, a[0].colours.data(), static_cast<int32_t>(a[0].colours.size()));
              return m.IsValid();
          }},
         {"SetPalette", "colour", "replace the first palette entries (paletted images)",
-         {{"colours", K::ColourList, 0, kWorkerPaletteMax, nullptr, "entries from index 0 on"}},
-         [](Raster& m, A a) { return SetFirstEntries(m, a[0].colours); }, W(kWorkerSetPalette)},
+         {{"colours", K::ColourList, 0, kPaletteEntriesMax, nullptr, "entries from index 0 on"}},
+         [](Raster& m, A a) { return SetFirstEntries(m, a[0].colours); }},
         // ---- tone ----
-        {"HistogramStretch", "tone", "stretch grey range to 0..255", {}, [](Raster& m, A) { return m.HistogramStretch(); }},
-        {"HistogramEqualize", "tone", "equalise the grey histogram", {}, [](Raster& m, A) { return m.HistogramEqualize(); }},
-        {"HistogramNormalize", "tone", "stretch between the 1% tails", {}, [](Raster& m, A) { return m.HistogramNormalize(); }},
-        {"HistogramLog", "tone", "logarithmic grey curve", {}, [](Raster& m, A) { return m.HistogramLog(); }},
-        {"HistogramRoot", "tone", "square-root grey curve", {}, [](Raster& m, A) { return m.HistogramRoot(); }},
+        {"HistogramStretch", "tone", "stretch grey range to 0..255", {},
+         [](Raster& m, A) { return HistogramStretch(m); }},
+        {"HistogramEqualize", "tone", "equalise the grey histogram", {},
+         [](Raster& m, A) { return HistogramEqualize(m); }},
+        {"HistogramNormalize", "tone", "stretch between the 1% tails", {},
+         [](Raster& m, A) { return HistogramNormalize(m); }},
+        {"HistogramLog", "tone", "logarithmic grey curve", {}, [](Raster& m, A) { return HistogramLog(m); }},
+        {"HistogramRoot", "tone", "square-root grey curve", {}, [](Raster& m, A) { return HistogramRoot(m); }},
         // ---- neighbourhood filters ----
         {"KernelFilter", "filter", "square kernel",
          {{"size", K::Int, 1, 63, "3", "window side K"},
@@ -163,29 +165,28 @@ std::vector<OperationSpec> BuildTable()
          [](Raster& m, A a) {
              const auto k = static_cast<size_t>(I(a, 0));
              if (a[1].ints.size() != k * k) return false;
-             return m.KernelFilter(a[1].ints.data(), I(a, 0), I(a, 2), I(a, 3));
+             return KernelFilter(m, a[1].ints.data(), I(a, 0), I(a, 2), I(a, 3));
          }},
-        VEX_PRESET("Blur", kWorkerBlur),
-        VEX_PRESET("Emboss", kWorkerEmboss),
-        VEX_PRESET("Soften", kWorkerSoften),
-        VEX_PRESET("Sharpen", kWorkerSharpen),
-        VEX_PRESET("Edge", kWorkerEdge),
-        VEX_PRESET("Gaussian2x2", kWorkerGaussian2x2),
-        VEX_PRESET("Gaussian3x3", kWorkerGaussian3x3),
-        VEX_PRESET("Gaussian5x5", kWorkerGaussian5x5),
-        VEX_PRESET("Gaussian7x7", kWorkerGaussian7x7),
+        VEX_PRESET("Blur"),
+        VEX_PRESET("Emboss"),
+        VEX_PRESET("Soften"),
+        VEX_PRESET("Sharpen"),
+        VEX_PRESET("Edge"),
+        VEX_PRESET("Gaussian2x2"),
+        VEX_PRESET("Gaussian3x3"),
+        VEX_PRESET("Gaussian5x5"),
+        VEX_PRESET("Gaussian7x7"),
         {"Median", "filter", "median by grey", {{"size", K::Int, 1, 63, "3", "window side"}},
-         [](Raster& m, A a) { return m.Median(I(a, 0)); }, W(kWorkerMedian)},
+         [](Raster& m, A a) { return Median(m, I(a, 0)); }},
         {"Erode", "filter", "per-channel minimum", {{"size", K::Int, 1, 63, "2", "window side"}},
-         [](Raster& m, A a) { return m.Erode(I(a, 0)); }, W(kWorkerErode)},
+         [](Raster& m, A a) { return Erode(m, I(a, 0)); }},
         {"Dilate", "filter", "per-channel maximum", {{"size", K::Int, 1, 63, "2", "window side"}},
-         [](Raster& m, A a) { return m.Dilate(I(a, 0)); }, W(kWorkerDilate)},
-        {"Contour", "filter", "outline by brighter neighbours", {}, [](Raster& m, A) { return m.Contour(); },
-         W(kWorkerContour)},
+         [](Raster& m, A a) { return Dilate(m, I(a, 0)); }},
+        {"Contour", "filter", "outline by brighter neighbours", {}, [](Raster& m, A) { return Contour(m); }},
         {"Jitter", "filter", "move pixels randomly", {{"radius", K::Int, 0, 1000, "2", "largest move"}},
-         [](Raster& m, A a) { return m.Jitter(I(a, 0)); }, W(kWorkerJitter)},
+         [](Raster& m, A a) { return Jitter(m, I(a, 0)); }},
         {"Noise", "filter", "add random noise", {{"level", K::Int, 0, 1000, "50", "noise spread"}},
-         [](Raster& m, A a) { return m.Noise(I(a, 0)); }, W(kWorkerNoise)},
+         [](Raster& m, A a) { return Noise(m, I(a, 0)); }},
         // ---- depth (image core), listed so batch runs can reduce colours ----
         {"DecreaseBpp", "depth", "fewer bits per pixel with a standard palette",
          {{"bpp", K::Int, 1, 8, "8", "1, 4 or 8"}, {"diffusion", K::Int, 0, 1, "1", "1: error diffusion"}},

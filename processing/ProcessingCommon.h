@@ -8,6 +8,7 @@
 #include <new>
 
 #include "image/Raster.h"
+#include "image/RasterLike.h"
 
 namespace vex::proc {
 
@@ -110,12 +111,9 @@ private:
     RgbQuad outside_;
 };
 
-// A new image of the given size with the source's depth, type, info record
-// and palette, and a cleared alpha plane when asked and the source has one.
-bool MakeLike(const Raster& src, Raster& out, uint32_t width, uint32_t height, bool withAlpha);
-
-// A working copy of the whole image (pixels, selection, alpha).
-bool WorkingCopy(const Raster& src, Raster& out);
+// Shared with the image layer, which builds results the same way.
+using vex::MakeLike;
+using vex::WorkingCopy;
 
 } // namespace vex::proc
 

@@ -12,6 +12,7 @@
 #include "image/Limits.h"
 #include "image/Raster.h"
 #include "processing/ProcessingCommon.h"
+#include "processing/Resize.h"
 #include "processing/ResizeRows.h"
 
 namespace vex {
@@ -249,7 +250,7 @@ bool ResizeBicubic(const ResizePixels& px, float xScale, float yScale)
         float wn[4];
         for (int n = -1; n <= 2; ++n) {
             cols[x].sx[n + 1] = std::clamp<int64_t>(ix + n, 0, w - 1);
-            wn[n + 1] = Raster::BSplineWeight(b - static_cast<float>(n));
+            wn[n + 1] = BSplineWeight(b - static_cast<float>(n));
         }
         std::memcpy(&cols[x].w, wn, sizeof wn);
     }
@@ -262,7 +263,7 @@ bool ResizeBicubic(const ResizePixels& px, float xScale, float yScale)
         float wm[4];
         const float* src[4];
         for (int m = -1; m <= 2; ++m) {
-            wm[m + 1] = Raster::BSplineWeight(static_cast<float>(m) - a);
+            wm[m + 1] = BSplineWeight(static_cast<float>(m) - a);
             src[m + 1] = rows.Row(std::clamp<int64_t>(iy + m, 0, h - 1));
         }
         uint8_t* d = px.OutRow(y);
@@ -354,18 +355,18 @@ void ResizeAlpha(const Raster& src, Raster& out, float xScale, float yScale)
 
 } // namespace
 
-float Raster::BSplineWeight(float x)
+float BSplineWeight(float x)
 {
     auto p = [](float t) { return t > 0 ? t * t * t : 0.0f; };
     return 0.16666667f * (p(x + 2) - 4 * p(x + 1) + 6 * p(x) - 4 * p(x - 1));
 }
 
-bool Raster::Resize(int32_t newWidth, int32_t newHeight, int method, Raster* destination)
+bool Resize(Raster& img, int32_t newWidth, int32_t newHeight, int method, Raster* destination)
 {
-    if (!IsValid() || newWidth <= 0 || newHeight <= 0) return false;
-    const int64_t w = GetWidth(), h = GetHeight();
+    if (!img.IsValid() || newWidth <= 0 || newHeight <= 0) return false;
+    const int64_t w = img.GetWidth(), h = img.GetHeight();
     if (newWidth == w && newHeight == h) {
-        if (destination) destination->Copy(*this);
+        if (destination) destination->Copy(img);
         return true;
     }
     if (!SideInRange(newWidth) || !SideInRange(newHeight)) return false;
@@ -373,17 +374,17 @@ bool Raster::Resize(int32_t newWidth, int32_t newHeight, int method, Raster* des
     const float yScale = static_cast<float>(h) / static_cast<float>(newHeight);
 
     Raster out;
-    if (!proc::MakeLike(*this, out, static_cast<uint32_t>(newWidth), static_cast<uint32_t>(newHeight), true))
+    if (!proc::MakeLike(img, out, static_cast<uint32_t>(newWidth), static_cast<uint32_t>(newHeight), true))
         return false;
-    const ResizePixels px{*this, out, GetNumColors() != 0};
+    const ResizePixels px{img, out, img.GetNumColors() != 0};
     bool done = false;
-    if (method == NearestPixel) done = ResizeNearest(px, xScale, yScale);
-    else if (method == Bicubic) done = ResizeBicubic(px, xScale, yScale);
-    else if (newWidth < w && newHeight < h && !px.paletted) done = ShrinkByArea(*this, out, xScale, yScale);
+    if (method == ResizeMethod::NearestPixel) done = ResizeNearest(px, xScale, yScale);
+    else if (method == ResizeMethod::Bicubic) done = ResizeBicubic(px, xScale, yScale);
+    else if (newWidth < w && newHeight < h && !px.paletted) done = ShrinkByArea(img, out, xScale, yScale);
     else done = ResizeBilinear(px, xScale, yScale);
     if (!done) return false;
-    if (AlphaIsValid() && method != NearestPixel) ResizeAlpha(*this, out, xScale, yScale);
-    (destination ? *destination : *this).Transfer(out);
+    if (img.AlphaIsValid() && method != ResizeMethod::NearestPixel) ResizeAlpha(img, out, xScale, yScale);
+    (destination ? *destination : img).Transfer(out);
     return true;
 }
 

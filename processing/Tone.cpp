@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "image/Raster.h"
+#include "processing/ColourSpace.h"
 #include "processing/ProcessingCommon.h"
+#include "processing/Tone.h"
 #include "processing/YuvMath.h"
 
 namespace vex {
@@ -127,16 +129,16 @@ void CountRows(Raster& img, int32_t* red, int32_t* green, int32_t* blue, int32_t
 
 } // namespace
 
-int32_t Raster::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t* grey, int32_t colourSpace)
+int32_t Histogram(Raster& img, int32_t* red, int32_t* green, int32_t* blue, int32_t* grey, int32_t colourSpace)
 {
     for (int32_t* t : {red, green, blue, grey})
         if (t) std::fill(t, t + 256, 0);
-    if (!IsValid()) return 0;
-    if (GetBpp() == 24 && !SelectionIsValid() && (colourSpace < 1 || colourSpace > 4)) {
-        CountRows(*this, red, green, blue, grey);
+    if (!img.IsValid()) return 0;
+    if (img.GetBpp() == 24 && !img.SelectionIsValid() && (colourSpace < 1 || colourSpace > 4)) {
+        CountRows(img, red, green, blue, grey);
     } else {
-        proc::VisitSelected(*this, GetHeight(), [&](int64_t x, int64_t y) {
-            RgbQuad c = GetPixelColor(x, y);
+        proc::VisitSelected(img, img.GetHeight(), [&](int64_t x, int64_t y) {
+            RgbQuad c = img.GetPixelColor(x, y);
             switch (colourSpace) {
             case 1: c = HslToRgb(c); break;
             case 2: c = YuvToRgb(c); break;
@@ -156,27 +158,27 @@ int32_t Raster::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t* 
     return most;
 }
 
-bool Raster::HistogramStretch()
+bool HistogramStretch(Raster& img)
 {
-    if (!IsValid()) return false;
+    if (!img.IsValid()) return false;
     Bins bins;
-    if (!GreyHistogram(*this, bins) || Flat(bins, Pixels(*this))) return false;
+    if (!GreyHistogram(img, bins) || Flat(bins, Pixels(img))) return false;
     int smallest = 0, largest = 0;
-    if (!GreyRange(*this, smallest, largest) || smallest >= largest) return false;
+    if (!GreyRange(img, smallest, largest) || smallest >= largest) return false;
     const double scale = 255.0 / (largest - smallest);
     Lut lut;
     for (int v = 0; v < 256; ++v) {
         const double t = (v - smallest) * scale;
         lut[v] = t < 0 ? 0 : proc::ClampTrunc(t);
     }
-    return ApplyY(*this, lut);
+    return ApplyY(img, lut);
 }
 
-bool Raster::HistogramEqualize()
+bool HistogramEqualize(Raster& img)
 {
-    if (!IsValid()) return false;
+    if (!img.IsValid()) return false;
     Bins bins;
-    if (!GreyHistogram(*this, bins) || Flat(bins, Pixels(*this))) return false;
+    if (!GreyHistogram(img, bins) || Flat(bins, Pixels(img))) return false;
     Bins cumulative;
     int64_t sum = 0;
     for (int i = 0; i < 256; ++i) cumulative[i] = sum += bins[i];
@@ -185,14 +187,14 @@ bool Raster::HistogramEqualize()
     Lut eq;
     for (int i = 0; i < 256; ++i)
         eq[i] = static_cast<uint8_t>(static_cast<int64_t>((cumulative[i] - low) * 255.0 / (high - low)));
-    return ApplyY(*this, eq);
+    return ApplyY(img, eq);
 }
 
-bool Raster::HistogramNormalize()
+bool HistogramNormalize(Raster& img)
 {
-    if (!IsValid()) return false;
+    if (!img.IsValid()) return false;
     Bins bins;
-    if (!GreyHistogram(*this, bins) || Flat(bins, Pixels(*this))) return false;
+    if (!GreyHistogram(img, bins) || Flat(bins, Pixels(img))) return false;
     auto bounds = [&](int64_t threshold, int& low, int& high) {
         int64_t sum = 0;
         for (low = 0; low < 255; ++low)
@@ -202,36 +204,36 @@ bool Raster::HistogramNormalize()
             if ((sum += bins[high]) > threshold) break;
     };
     int low = 0, high = 0;
-    bounds(Pixels(*this) / 100, low, high);
+    bounds(Pixels(img) / 100, low, high);
     if (low == high) bounds(0, low, high);
     if (low >= high) return false;
     Lut map;
     for (int i = 0; i < 256; ++i)
         map[i] = i < low ? 0 : i > high ? 255 : static_cast<uint8_t>(254 * (i - low) / (high - low));
-    return ApplyY(*this, map);
+    return ApplyY(img, map);
 }
 
-bool Raster::HistogramLog()
+bool HistogramLog(Raster& img)
 {
-    if (!IsValid()) return false;
+    if (!img.IsValid()) return false;
     int smallest = 0, largest = 0;
-    if (!GreyRange(*this, smallest, largest)) return false;
+    if (!GreyRange(img, smallest, largest)) return false;
     const double k = 255 / std::log(1.0 + std::max(1, largest));
     Lut lut;
     // Values past 255 are held at 255 rather than wrapping to dark bytes.
     for (int v = 0; v < 256; ++v) lut[v] = proc::ClampTrunc(k * std::log(1.0 + v));
-    return ApplyY(*this, lut);
+    return ApplyY(img, lut);
 }
 
-bool Raster::HistogramRoot()
+bool HistogramRoot(Raster& img)
 {
-    if (!IsValid()) return false;
+    if (!img.IsValid()) return false;
     int smallest = 0, largest = 0;
-    if (!GreyRange(*this, smallest, largest)) return false;
+    if (!GreyRange(img, smallest, largest)) return false;
     const double k = 128 / std::log(1.0 + std::max(1, largest));
     Lut lut;
     for (int v = 0; v < 256; ++v) lut[v] = proc::ClampTrunc(k * std::sqrt(static_cast<double>(v)));
-    return ApplyY(*this, lut);
+    return ApplyY(img, lut);
 }
 
 } // namespace vex

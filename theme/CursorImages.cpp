@@ -1,3 +1,4 @@
+#include "image/Shrink.h"
 #include "theme/CursorImages.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ XcursorFile XcursorFromCursor(const ThemeCursor& cursor)
 bool ImageFromRaster(const Raster& frame, XcursorImage& out, std::string& error)
 {
     Raster rgb(frame);
-    if (!rgb.IsValid() || !rgb.ToRgbAlpha() || rgb.GetBpp() != 24) {
+    if (!rgb.IsValid() || !ToRgbAlpha(rgb) || rgb.GetBpp() != 24) {
         error = rgb.GetLastError()[0] ? rgb.GetLastError() : "cannot read the cursor's colours";
         return false;
     }

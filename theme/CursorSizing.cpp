@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "image/Limits.h"
+#include "image/Shrink.h"
+#include "processing/Resize.h"
 
 namespace vex {
 namespace {
@@ -59,8 +61,9 @@ bool ScaleImage(const XcursorImage& source, uint32_t size, XcursorImage& out, st
         error = "cannot make a picture of a cursor image";
         return false;
     }
-    const bool done = size < from ? picture.ShrinkTo(std::max(w, h))
-                                  : picture.Resize(static_cast<int32_t>(w), static_cast<int32_t>(h), Raster::NearestPixel);
+    const bool done = size < from ? ShrinkTo(picture, std::max(w, h))
+                                  : Resize(picture, static_cast<int32_t>(w), static_cast<int32_t>(h),
+                                           ResizeMethod::NearestPixel);
     if (!done || !ImageFromRaster(picture, out, error)) {
         if (error.empty()) error = picture.GetLastError()[0] ? picture.GetLastError() : "cannot resize a cursor image";
         return false;

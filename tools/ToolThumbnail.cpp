@@ -19,6 +19,7 @@
 #include "image/ByteStream.h"
 #include "image/FramePreview.h"
 #include "image/Limits.h"
+#include "image/Shrink.h"
 #include "tools/Tool.h"
 
 namespace vex::tool {
@@ -57,8 +58,8 @@ std::string PrepareThumbnail(const std::string& in, std::vector<uint8_t>& bytes,
     if (!ReadPreview(bytes.data(), bytes.size(), in, request, image, error)) return error;
     bytes.clear();
     bytes.shrink_to_fit();
-    if (!image.ToRgbAlpha()) return image.GetLastError()[0] ? image.GetLastError() : "cannot convert the colours";
-    if (!image.ShrinkTo(size)) return image.GetLastError()[0] ? image.GetLastError() : "cannot scale the image";
+    if (!ToRgbAlpha(image)) return image.GetLastError()[0] ? image.GetLastError() : "cannot convert the colours";
+    if (!ShrinkTo(image, size)) return image.GetLastError()[0] ? image.GetLastError() : "cannot scale the image";
     // Always RGBA, so that every thumbnail reads the same way.
     if (!image.AlphaIsValid()) {
         if (!image.AlphaCreate()) return "cannot create the alpha plane";

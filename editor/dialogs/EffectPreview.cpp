@@ -8,6 +8,8 @@
 
 #include "image/Bridge.h"
 #include "image/Limits.h"
+#include "processing/Geometry.h"
+#include "processing/Resize.h"
 
 namespace vex {
 namespace {
@@ -48,14 +50,14 @@ Raster MakePreview(const Raster& frame, const PreviewEffect& effect, QSize area)
     if (scale <= 0) return out;
     const int32_t w = std::max(1, Scaled(size.width(), scale)), h = std::max(1, Scaled(size.height(), scale));
     out = frame;
-    if (!out.Resize(w, h, Raster::NearestPixel)) return Raster();
+    if (!Resize(out, w, h, ResizeMethod::NearestPixel)) return Raster();
     // The fill is a colour, whatever the frame's depth.
     if (out.GetBpp() < 24 && !out.IncreaseBpp(24)) return Raster();
     const RgbQuad fill = ColorRefToRgb(effect.background);
     const bool ok = effect.kind == PreviewEffect::Margins
-                        ? out.AddBorder(Scaled(effect.top, scale), Scaled(effect.left, scale),
+                        ? AddBorder(out, Scaled(effect.top, scale), Scaled(effect.left, scale),
                                         Scaled(effect.bottom, scale), Scaled(effect.right, scale), fill)
-                        : out.Shear(Scaled(effect.vertical, scale), Scaled(effect.horizontal, scale), fill);
+                        : Shear(out, Scaled(effect.vertical, scale), Scaled(effect.horizontal, scale), fill);
     return ok ? std::move(out) : Raster();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/dialogs/TransformSheetPreview.h"
+#include "processing/Resize.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ Raster MakeTransformPreview(const Raster& source, QSize area, const TransformReq
     const QSize size = TransformPreviewSize(QSize(int(source.GetWidth()), int(source.GetHeight())), area);
     if (size.isEmpty()) return Raster();
     Raster copy(source);
-    if (!copy.Resize(size.width(), size.height(), Raster::NearestPixel)) return Raster();
+    if (!Resize(copy, size.width(), size.height(), ResizeMethod::NearestPixel)) return Raster();
     if (const proc::OperationSpec* op = proc::FindOperation(request.operation)) {
         // The operation works on a copy of its own, so a refusal part way
         // cannot leave a half-made picture.

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "image/Limits.h"
+#include "image/Shrink.h"
 #include "image/codecs/J2kBlockCoder.h"
 #include "image/codecs/RasterJ2K.h"
 
@@ -338,7 +339,7 @@ bool RasterJ2K::EncodeOpenJpeg(ByteStream* stream, bool jp2, bool grey)
     const bool withAlpha = jp2 && HoldsTransparency();
     if (withAlpha) {
         alpha = *this;
-        if (!alpha.IsValid() || !alpha.ToRgbAlpha() || !alpha.AlphaIsValid()) {
+        if (!alpha.IsValid() || !ToRgbAlpha(alpha) || !alpha.AlphaIsValid()) {
             SetLastError("error : can't allocate memory");
             return false;
         }

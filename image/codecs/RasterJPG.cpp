@@ -15,6 +15,7 @@
 #include <jerror.h>
 
 #include "image/Limits.h"
+#include "image/Orientation.h"
 
 namespace vex {
 namespace {
@@ -315,7 +316,7 @@ bool RasterJPG::DecodeStream(ByteStream* stream)
         // Cameras store the sensor's rows and say in Exif how to hold the
         // picture; we show it upright. An orientation the reader did not
         // accept is 0 here, and the picture stays as stored.
-        if (ApplyOrientation(static_cast<uint32_t>(exif_.Info().orientation))) return true;
+        if (ApplyOrientation(*this, static_cast<uint32_t>(exif_.Info().orientation))) return true;
         // The turn builds a second picture of the same size beside this one.
         SetLastError(GetEscape() ? "Cancelled" : "Raster::Create can't allocate memory");
         return false;

@@ -7,6 +7,7 @@
 #include "image/BufferedReader.h"
 #include "image/ByteOrder.h"
 #include "image/Limits.h"
+#include "image/Orientation.h"
 
 namespace vex {
 namespace {
@@ -251,7 +252,7 @@ bool RasterTGA::DecodeStream(ByteStream* stream)
     }
     // Attribute values that are all 0 are unused bits, unless the file calls them alpha.
     if (alpha && !anyAttribute && !stated) AlphaDelete();
-    if ((h.descriptor & 0x10) && !Mirror()) return fail("TGA Create failed");
+    if ((h.descriptor & 0x10) && !Mirror(*this)) return fail("TGA Create failed");
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/ByteOrder.h"
+#include "image/Shrink.h"
 #include "image/codecs/RasterTGA.h"
 
 namespace vex {
@@ -27,7 +28,7 @@ bool RasterTGA::EncodeStream(ByteStream* stream)
     Raster rgba;
     if (alpha) {
         rgba = *this;
-        if (!rgba.IsValid() || !rgba.ToRgbAlpha() || !rgba.AlphaIsValid()) {
+        if (!rgba.IsValid() || !ToRgbAlpha(rgba) || !rgba.AlphaIsValid()) {
             SetLastError("Error writing TGA file");
             return false;
         }

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "image/Limits.h"
+#include "image/Orientation.h"
 #include "image/codecs/TiffClient.h"
 #include "image/codecs/TiffLayout.h"
 #include "image/codecs/TiffTone.h"
@@ -101,7 +102,7 @@ bool RasterTIF::ReadPage(TIFF* tif)
     }
     if (!ok) return false;
     // Every route hands over the rows as stored; the tag says how they are shown.
-    if (!ApplyOrientation(page.orientation)) {
+    if (!ApplyOrientation(*this, page.orientation)) {
         SetLastError(GetEscape() ? "Cancelled" : "No space for raster buffer");
         return false;
     }

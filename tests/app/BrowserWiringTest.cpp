@@ -11,6 +11,7 @@
 
 #include "browser/MultiImageView.h"
 #include "editing/FrameWorker.h"
+#include "image/Orientation.h"
 #include "browser/ShellIconListView.h"
 #include "browser/ShellTreeView.h"
 #include "window/ChildFrame.h"
@@ -203,8 +204,8 @@ TEST_F(BrowserWiringTest, WorkerEditRedrawsThatFramesThumbnail)
     std::vector<int> updated;
     QObject::connect(strip, &CMultiImageView::thumbnailUpdated, [&](int i) { updated.push_back(i); });
     CIconView* editor = frame.GetEditor();
-    WorkerParams params;
-    ASSERT_TRUE(editor->GetImage().RunWorkerOperation(0, kWorkerMirror, params, editor->ProgressPoster()));
+    ASSERT_TRUE(
+        editor->GetImage().RunFrameOperation(0, [](CFrameImage& f) { return Mirror(f); }, editor->ProgressPoster()));
     QCoreApplication::sendPostedEvents(editor);
     ASSERT_TRUE(WaitUntil([&] { return !updated.empty(); }));
     EXPECT_EQ(updated, std::vector<int>{0});

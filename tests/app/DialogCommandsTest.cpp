@@ -16,6 +16,7 @@
 #include "editor/dialogs/ShearDialog.h"
 #include "editor/dialogs/SmallDialogs.h"
 #include "image/Limits.h"
+#include "processing/Geometry.h"
 #include "processing/OperationTable.h"
 #include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"
@@ -312,7 +313,7 @@ TEST_F(DialogCommandsTest, RotateAsAnimationBuildsTurningFrames)
             const auto [source, turn] = c.want[i];
             Raster want(*before.ReadFrame(source));
             if (turn >= 0) {
-                ASSERT_TRUE(want.Rotate(float(turn))) << c.what;
+                ASSERT_TRUE(Rotate(want, float(turn))) << c.what;
                 EXPECT_EQ(Frame(int(i)).GetFrameDelay(), 10u) << c.what << " entry " << i;
             }
             EXPECT_TRUE(SamePixels(Frame(int(i)), want)) << c.what << " entry " << i;

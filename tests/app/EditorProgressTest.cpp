@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "editing/FrameWorker.h"
+#include "image/Orientation.h"
 #include "editor/IconView.h"
 #include "tests/app/EditorTestSupport.h"
 
@@ -30,8 +31,7 @@ TEST_F(EditorProgressTest, WorkerOperationRunsUnderTheProgressWindowAndMarksTheI
     const Raster pic = test::MakePicture(8, 4, 3);
     ASSERT_TRUE(view.SetImage(QString(), &pic, 0));
     const RgbQuad left = view.GetImage().GetFrame(0)->GetPixelColor(0, 0);
-    WorkerParams params;
-    ASSERT_TRUE(view.GetImage().RunWorkerOperation(0, kWorkerMirror, params, view.ProgressPoster()));
+    ASSERT_TRUE(view.GetImage().RunFrameOperation(0, [](CFrameImage& f) { return Mirror(f); }, view.ProgressPoster()));
     // The announcement arrives as an event; the window runs until the worker ends.
     QCoreApplication::sendPostedEvents(&view);
     EXPECT_FALSE(view.IsProcessing());

@@ -10,7 +10,9 @@
 #include "window/ChildFrame.h"
 #include "editor/HistogramBar.h"
 #include "editor/IconView.h"
+#include "processing/Colour.h"
 #include "processing/OperationTable.h"
+#include "processing/Tone.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
 #include "tests/app/EditorTestSupport.h"
@@ -41,7 +43,8 @@ HistogramCounts CountsOf(const Raster& frame)
 {
     Raster copy(frame);
     HistogramCounts c;
-    const int32_t max = copy.Histogram(c.tables[0].data(), c.tables[1].data(), c.tables[2].data(), c.tables[3].data(), 0);
+    const int32_t max =
+        Histogram(copy, c.tables[0].data(), c.tables[1].data(), c.tables[2].data(), c.tables[3].data(), 0);
     c.max = uint32_t(max);
     return c;
 }
@@ -250,7 +253,7 @@ TEST_F(HistogramBarTest, EachButtonRunsItsCorrectionOnTheCurrentFrameAsOneEdit)
         const std::string what = b.label;
         // Two frames with a narrow spread of greys, the second one shown.
         Raster dull = MakePicture(8, 6, 120);
-        ASSERT_TRUE(dull.Light(0, -60));
+        ASSERT_TRUE(Light(dull, 0, -60));
         ASSERT_TRUE(view.SetImage(QString(), &dull, 0));
         view.GetImage().Append(MakePicture(8, 6, 30));
         view.MarkSavePoint(0, &view.GetImage());

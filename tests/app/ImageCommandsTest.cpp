@@ -13,6 +13,8 @@
 #include "editing/TemplateRender.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
+#include "processing/Colour.h"
+#include "processing/Geometry.h"
 #include "processing/OperationTable.h"
 #include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"
@@ -263,7 +265,7 @@ TEST_F(ImageCommandsTest, PseudoColorsGreyAColourFrameFirst)
     const std::vector<Raster> frames = Frames(1);
     CIconView& view = Load(frame, frames);
     Raster grey(frames[0]);
-    ASSERT_TRUE(grey.GrayScale());
+    ASSERT_TRUE(GrayScale(grey));
 
     ASSERT_TRUE(frame.OnCommand(kCmdPseudoColors));
 
@@ -384,7 +386,8 @@ TEST_F(ImageCommandsTest, CropKeepsTheSelectionRectangleOfTheCurrentFrame)
             continue;
         }
         Raster want;
-        ASSERT_TRUE(Raster(frames[0]).Crop(c.edges.left, c.edges.top, c.edges.right, c.edges.bottom, &want));
+        Raster source(frames[0]);
+        ASSERT_TRUE(Crop(source, c.edges.left, c.edges.top, c.edges.right, c.edges.bottom, &want));
         const CFrameImage& have = *view.GetImage().ReadFrame(0);
         EXPECT_EQ(have.GetWidth(), want.GetWidth()) << c.what;
         EXPECT_EQ(have.GetHeight(), want.GetHeight()) << c.what;

@@ -11,6 +11,7 @@
 #include "editor/dialogs/DialogSupport.h"
 #include "editor/dialogs/TransformSheet.h"
 #include "processing/OperationTable.h"
+#include "processing/Resize.h"
 #include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"
 
@@ -51,7 +52,7 @@ inline Raster Reduced(const Raster& frame, QSize area)
 {
     const QSize size = TransformPreviewSize(QSize(int(frame.GetWidth()), int(frame.GetHeight())), area);
     Raster copy(frame);
-    EXPECT_TRUE(copy.Resize(size.width(), size.height(), Raster::NearestPixel));
+    EXPECT_TRUE(Resize(copy, size.width(), size.height(), ResizeMethod::NearestPixel));
     return copy;
 }
 

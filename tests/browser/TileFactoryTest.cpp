@@ -7,6 +7,7 @@
 #include "browser/TileFactory.h"
 #include "image/codecs/RasterICO.h"
 #include "image/codecs/RasterJPG.h"
+#include "processing/Resize.h"
 #include "tests/Corpus.h"
 
 namespace vex {
@@ -191,7 +192,7 @@ TEST(TileFactory, ScaledPicturesKeepTheirTransparency)
             const QImage got = IconImageOf(copy, side);
             ASSERT_EQ(got.size(), QSize(side, side));
             Raster resized(*source);
-            ASSERT_TRUE(resized.Resize(side, side, Raster::NearestPixel));
+            ASSERT_TRUE(Resize(resized, side, side, ResizeMethod::NearestPixel));
             const float xs = float(source->GetWidth()) / float(side), ys = float(source->GetHeight()) / float(side);
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x) {

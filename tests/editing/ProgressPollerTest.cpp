@@ -16,6 +16,8 @@
 #include "editing/ProgressEvent.h"
 #include "editing/ProgressPoller.h"
 #include "editing/WorkerFixtures.h"
+#include "image/Orientation.h"
+#include "processing/Geometry.h"
 
 namespace vex {
 namespace {
@@ -37,7 +39,7 @@ CFrameWorker::Operation HeldAt(Gate& gate, int progress)
 {
     return [&gate, progress](CFrameImage& f) {
         f.SetProgress(progress);
-        f.Mirror();
+        Mirror(f);
         gate.reached.store(true);
         while (!gate.open.load() && !f.GetEscape()) std::this_thread::yield();
         return !f.GetEscape();
@@ -70,13 +72,14 @@ TEST(ProgressPoller, RotatingFourFramesRotatesEachOnItsOwnWorker)
     CEditableImage ed = FourFrames(sources);
     ed.GetFrame(2)->AddLayer(Pattern(2, 2));
     CProgressPoller poller(ed);
-    for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(ed.RunWorkerOperation(i, kWorkerRotate, {{90000}}, poller));
+    for (int32_t i = 0; i < 4; ++i)
+        ASSERT_TRUE(ed.RunFrameOperation(i, test::TableOperation("Rotate", {"90"}), poller));
     EXPECT_EQ(poller.GetCount(), 4);
     Drain(poller);
     for (int32_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         Raster want(sources[size_t(i)]);
-        ASSERT_TRUE(want.Rotate(90.0f));
+        ASSERT_TRUE(Rotate(want, 90.0f));
         const CFrameImage& f = *ed.GetFrame(i);
         EXPECT_TRUE(SameImage(f, want));
         EXPECT_EQ(f.GetPlacement(),
@@ -94,14 +97,15 @@ TEST(ProgressPoller, ResultsDoNotDependOnTheOrderWorkersEnd)
     {
         // All at once.
         CProgressPoller poller(a);
-        for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(a.RunWorkerOperation(i, kWorkerNoise, {{30}}, poller));
+        for (int32_t i = 0; i < 4; ++i)
+            ASSERT_TRUE(a.RunFrameOperation(i, test::TableOperation("Noise", {"30"}), poller));
         Drain(poller);
     }
     {
         // One after the other, last frame first.
         CProgressPoller poller(b);
         for (int32_t i = 3; i >= 0; --i) {
-            ASSERT_TRUE(b.RunWorkerOperation(i, kWorkerNoise, {{30}}, poller));
+            ASSERT_TRUE(b.RunFrameOperation(i, test::TableOperation("Noise", {"30"}), poller));
             Drain(poller);
         }
     }
@@ -128,7 +132,7 @@ TEST(ProgressPoller, WorkersEditTheirOwnCopyUntilTheTickMovesItIn)
     EXPECT_TRUE(SameImage(*ed.GetFrame(0), img)); // ended, but not yet moved in
     EXPECT_TRUE(poller.Tick().empty);
     Raster mirrored(img);
-    mirrored.Mirror();
+    Mirror(mirrored);
     EXPECT_TRUE(SameImage(*ed.GetFrame(0), mirrored));
 }
 
@@ -150,7 +154,7 @@ TEST(ProgressPoller, AnEndedOperationChangesTheFrameOnlyWhenMovedIn)
     CEditableImage ed;
     ed.Append(img);
     Recorder recorder;
-    ASSERT_TRUE(ed.RunWorkerOperation(0, kWorkerMirror, {}, recorder));
+    ASSERT_TRUE(ed.RunFrameOperation(0, test::TableOperation("Mirror"), recorder));
     ASSERT_EQ(recorder.got.size(), 1u);
     ASSERT_NE(recorder.got[0].worker, nullptr);
     WaitEnded(*recorder.got[0].worker);
@@ -159,7 +163,7 @@ TEST(ProgressPoller, AnEndedOperationChangesTheFrameOnlyWhenMovedIn)
     poller.Post(recorder.got[0]);
     EXPECT_TRUE(poller.Tick().empty);
     Raster mirrored(img);
-    mirrored.Mirror();
+    Mirror(mirrored);
     EXPECT_TRUE(SameImage(*ed.GetFrame(0), mirrored));
 }
 
@@ -173,7 +177,7 @@ TEST(ProgressPoller, TwoWorkersOnOneFrameEndInTheOrderTheyWereAnnounced)
     CProgressPoller poller(ed);
     Gate gate;
     poller.Post({0, StartOn(ed, 0, HeldAt(gate, 10))}); // mirrors, held
-    auto flip = StartOn(ed, 0, [](CFrameImage& f) { return f.Flip(); });
+    auto flip = StartOn(ed, 0, [](CFrameImage& f) { return Flip(f); });
     poller.Post({0, flip});
     WaitFor(gate.reached);
     WaitEnded(*flip);
@@ -184,7 +188,7 @@ TEST(ProgressPoller, TwoWorkersOnOneFrameEndInTheOrderTheyWereAnnounced)
     gate.open.store(true);
     Drain(poller);
     Raster flipped(img);
-    flipped.Flip();
+    Flip(flipped);
     EXPECT_TRUE(SameImage(*ed.GetFrame(0), flipped));
 }
 
@@ -221,7 +225,7 @@ TEST(ProgressPoller, AveragesTheRunningWorkersWithIntegerDivision)
     EXPECT_EQ(t.percent, 100);
     for (int32_t i = 0; i < 3; ++i) {
         Raster want(sources[size_t(i)]);
-        want.Mirror();
+        Mirror(want);
         EXPECT_TRUE(SameImage(*ed.GetFrame(i), want)) << "frame " << i;
     }
     EXPECT_TRUE(SameImage(*ed.GetFrame(3), sources[3]));
@@ -255,11 +259,11 @@ TEST(ProgressPoller, EscapeStopsTheWorkersAndLeavesTheFramesAsTheyWere)
     poller.Post({0, held0});
     poller.Post({1, held1});
     // One worker has already finished but its result is not moved in yet.
-    auto finished = StartOn(ed, 2, [](CFrameImage& f) { return f.Flip(); });
+    auto finished = StartOn(ed, 2, [](CFrameImage& f) { return Flip(f); });
     poller.Post({2, finished});
     WaitEnded(*finished);
     // A real operation, however far it got.
-    ASSERT_TRUE(ed.RunWorkerOperation(3, kWorkerRotate, {{45000}}, poller));
+    ASSERT_TRUE(ed.RunFrameOperation(3, test::TableOperation("Rotate", {"45"}), poller));
     WaitFor(gates[0].reached);
     WaitFor(gates[1].reached);
 
@@ -334,7 +338,7 @@ TEST(ProgressPoller, AResultWhoseFrameWentAwayIsDropped)
     std::vector<Raster> sources;
     CEditableImage ed = FourFrames(sources);
     CProgressPoller poller(ed);
-    ASSERT_TRUE(ed.RunWorkerOperation(3, kWorkerMirror, {}, poller));
+    ASSERT_TRUE(ed.RunFrameOperation(3, test::TableOperation("Mirror"), poller));
     ASSERT_TRUE(ed.RemoveRange(2, 4));
     Drain(poller);
     EXPECT_EQ(ed.GetFrameCount(), 2);
@@ -373,9 +377,9 @@ TEST(ProgressEvent, WorkersAnnounceThemselvesWithZeltoProgressEvents)
     ed.Append(Pattern(3, 8));
     Receiver receiver;
     CProgressEventPoster poster(&receiver);
-    ASSERT_TRUE(ed.RunWorkerOperation(0, kWorkerFlip, {}, poster));
-    ASSERT_TRUE(ed.RunWorkerOperation(1, kWorkerFlip, {}, poster));
-    ASSERT_TRUE(ed.RunWorkerOperation(5, kWorkerFlip, {}, poster));
+    ASSERT_TRUE(ed.RunFrameOperation(0, test::TableOperation("Flip"), poster));
+    ASSERT_TRUE(ed.RunFrameOperation(1, test::TableOperation("Flip"), poster));
+    ASSERT_TRUE(ed.RunFrameOperation(5, test::TableOperation("Flip"), poster));
     QCoreApplication::sendPostedEvents(&receiver, type);
     ASSERT_EQ(receiver.got.size(), 3u);
     EXPECT_EQ(receiver.got[1].frame, 1);
@@ -386,13 +390,13 @@ TEST(ProgressEvent, WorkersAnnounceThemselvesWithZeltoProgressEvents)
     for (WorkerAnnouncement& a : receiver.got) poller.Post(std::move(a));
     Drain(poller);
     Raster want(Pattern(3, 8));
-    want.Flip();
+    Flip(want);
     EXPECT_TRUE(SameImage(*ed.GetFrame(1), want));
 
     auto gone = std::make_unique<QObject>();
     CProgressEventPoster late(gone.get());
     gone.reset();
-    EXPECT_FALSE(ed.RunWorkerOperation(0, kWorkerFlip, {}, late));
+    EXPECT_FALSE(ed.RunFrameOperation(0, test::TableOperation("Flip"), late));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "editing/ProgressPoller.h"
 #include "editing/UndoHistory.h"
 #include "editing/WorkerFixtures.h"
+#include "processing/Geometry.h"
 
 namespace vex {
 namespace {
@@ -21,13 +22,13 @@ TEST(UndoWithWorkers, MovedInResultLeavesTheRecordAsItWas)
     ASSERT_TRUE(live.SharesFrameWith(*history.GetRecord(0), 0));
     {
         CProgressPoller poller(live);
-        ASSERT_TRUE(live.RunWorkerOperation(0, kWorkerRotate, {{90000}}, poller));
+        ASSERT_TRUE(live.RunFrameOperation(0, test::TableOperation("Rotate", {"90"}), poller));
         // Starting the worker only read the frame.
         EXPECT_TRUE(live.SharesFrameWith(*history.GetRecord(0), 0));
         test::Drain(poller);
     }
     Raster rotated(a);
-    ASSERT_TRUE(rotated.Rotate(90.0f));
+    ASSERT_TRUE(Rotate(rotated, 90.0f));
     EXPECT_TRUE(test::SameImage(*live.ReadFrame(0), rotated));
     const CEditableImage& record = *history.GetRecord(0);
     EXPECT_TRUE(test::SameImage(*record.GetFrame(0), a));

@@ -6,12 +6,17 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "editing/EditableImage.h"
 #include "editing/ProgressPoller.h"
 #include "image/ImageType.h"
 #include "image/Raster.h"
+#include "processing/OperationTable.h"
 
 namespace vex::test {
 
@@ -52,6 +57,23 @@ inline ::testing::AssertionResult SameImage(const Raster& have, const Raster& wa
 inline void Drain(CProgressPoller& poller)
 {
     while (!poller.Tick().empty) std::this_thread::yield();
+}
+
+// The operation table's row `name` with its parameters typed as text, as an
+// operation for a worker. It fails without touching the frame when there is
+// no such row or a value does not parse or lies outside the row's range.
+inline std::function<bool(CFrameImage&)> TableOperation(const char* name, std::vector<std::string> texts = {})
+{
+    return [name = std::string(name), texts = std::move(texts)](CFrameImage& frame) {
+        const proc::OperationSpec* op = proc::FindOperation(name);
+        if (!op || texts.size() != op->params.size()) return false;
+        std::vector<proc::ParamValue> args(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            std::string error;
+            if (!proc::ParseParam(op->params[i], texts[i], args[i], error)) return false;
+        }
+        return op->run(frame, args);
+    };
 }
 
 inline void WaitFor(const std::atomic<bool>& flag)

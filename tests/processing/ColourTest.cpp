@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "processing/Colour.h"
+#include "processing/ColourSpace.h"
 #include "processing/ProcessingFixtures.h"
 
 namespace vex {
@@ -33,7 +35,7 @@ std::vector<RgbQuad> Colours(const Raster& img)
 TEST(GrayScale, WorkedValuesAndDepths)
 {
     Raster img = Row({MakeRgb(255, 0, 0), MakeRgb(255, 255, 255), MakeRgb(0, 0, 255)});
-    ASSERT_TRUE(img.GrayScale());
+    ASSERT_TRUE(GrayScale(img));
     EXPECT_EQ(img.GetBpp(), 8);
     EXPECT_TRUE(img.IsGrayScale());
     EXPECT_EQ(img.GetPixelIndex(0, 0), 76);
@@ -42,7 +44,7 @@ TEST(GrayScale, WorkedValuesAndDepths)
     for (uint32_t bpp : {1u, 4u, 8u}) {
         Raster pal = test::Varied(bpp, 7, 3);
         const Raster src(pal);
-        ASSERT_TRUE(pal.GrayScale());
+        ASSERT_TRUE(GrayScale(pal));
         EXPECT_EQ(pal.GetBpp(), 8) << bpp;
         for (uint32_t x = 0; x < 7; ++x) {
             const RgbQuad c = src.GetPixelColor(x, 1);
@@ -58,7 +60,7 @@ TEST(GrayScale, TheTransparentIndexFollowsTheKeyedPixels)
     Raster img = Row({MakeRgb(255, 0, 0), MakeRgb(0, 255, 0)});
     img.SetTransIndex(0);
     img.SetTransColor(MakeRgb(255, 0, 0));
-    ASSERT_TRUE(img.GrayScale());
+    ASSERT_TRUE(GrayScale(img));
     EXPECT_EQ(img.GetTransIndex(), 76);
     EXPECT_TRUE(img.IsTransparent(0, 0));
     EXPECT_FALSE(img.IsTransparent(1, 0));
@@ -66,7 +68,7 @@ TEST(GrayScale, TheTransparentIndexFollowsTheKeyedPixels)
     Raster pal = test::Varied(4, 5, 2);
     pal.SetTransIndex(2);
     const RgbQuad key = pal.GetPaletteColor(2);
-    ASSERT_TRUE(pal.GrayScale());
+    ASSERT_TRUE(GrayScale(pal));
     EXPECT_EQ(pal.GetTransIndex(), (306 * key.red + 601 * key.green + 117 * key.blue) >> 10);
 }
 
@@ -74,7 +76,7 @@ TEST(Negative, ColourPalettesChangeOnlyThePalette)
 {
     Raster img = test::Varied(8, 5, 3);
     const test::Look before = test::LookOf(img);
-    ASSERT_TRUE(img.Negative());
+    ASSERT_TRUE(Negative(img));
     const test::Look after = test::LookOf(img);
     EXPECT_EQ(after.index, before.index);
     for (size_t i = 0; i < before.palette.size(); ++i)
@@ -87,7 +89,7 @@ TEST(Negative, GreyPalettesComplementIndexesAndTheKey)
     img.SetGrayPalette();
     img.SetTransIndex(10);
     const Raster src(img);
-    ASSERT_TRUE(img.Negative());
+    ASSERT_TRUE(Negative(img));
     EXPECT_TRUE(img.IsGrayScale());
     for (uint32_t x = 0; x < 5; ++x) EXPECT_EQ(img.GetPixelIndex(x, 2), 255 - src.GetPixelIndex(x, 2));
     EXPECT_EQ(img.GetTransIndex(), 245) << "the key moves with its pixels";
@@ -97,11 +99,11 @@ TEST(Negative, TwentyFourBitsWithAndWithoutMask)
 {
     Raster img = Row({Grey(0), MakeRgb(10, 20, 30), Grey(255)});
     img.SetTransColor(MakeRgb(1, 2, 3));
-    ASSERT_TRUE(img.Negative());
+    ASSERT_TRUE(Negative(img));
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(255), MakeRgb(245, 235, 225), Grey(0)}));
     EXPECT_EQ(img.GetTransColor(), MakeRgb(254, 253, 252));
     test::Select(img, [](uint32_t x, uint32_t) { return x == 1; });
-    ASSERT_TRUE(img.Negative());
+    ASSERT_TRUE(Negative(img));
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(255), MakeRgb(10, 20, 30), Grey(0)}));
 }
 
@@ -122,7 +124,7 @@ TEST(Light, WorkedValuesAndTruncation)
         std::vector<RgbQuad> in;
         for (int v : c.in) in.push_back(Grey(v));
         Raster img = Row(in);
-        ASSERT_TRUE(img.Light(c.brightness, c.contrast));
+        ASSERT_TRUE(Light(img, c.brightness, c.contrast));
         for (size_t i = 0; i < c.in.size(); ++i)
             EXPECT_EQ(img.GetPixelColor(i, 0).green, c.want[i]) << "Light(" << c.brightness << "," << c.contrast << ") of " << c.in[i];
     }
@@ -132,11 +134,11 @@ TEST(Light, MaskAndPalette)
 {
     Raster img = Row({Grey(10), Grey(10), Grey(10)});
     test::Select(img, [](uint32_t x, uint32_t) { return x != 1; });
-    ASSERT_TRUE(img.Light(20, 0));
+    ASSERT_TRUE(Light(img, 20, 0));
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(30), Grey(10), Grey(30)}));
     Raster pal = test::Varied(4, 4, 2);
     const test::Look before = test::LookOf(pal);
-    ASSERT_TRUE(pal.Light(-20, 0));
+    ASSERT_TRUE(Light(pal, -20, 0));
     EXPECT_EQ(test::LookOf(pal).index, before.index);
     EXPECT_EQ(pal.GetPaletteColor(1).red, std::max(0, before.palette[6] - 20));
 }
@@ -144,7 +146,7 @@ TEST(Light, MaskAndPalette)
 TEST(Gamma, ValuesTruncate)
 {
     Raster img = Row({Grey(0), Grey(1), Grey(64), Grey(100), Grey(255)});
-    ASSERT_TRUE(img.Gamma(2.0f));
+    ASSERT_TRUE(Gamma(img, 2.0f));
     // 64^0.5 / (255^0.5 / 255) = 127.75
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(0), Grey(15), Grey(127), Grey(159), Grey(255)}));
 }
@@ -153,12 +155,12 @@ TEST(Gamma, MeaninglessOrOverflowingExponents)
 {
     for (float g : {0.0f, -1.0f, std::nanf("")}) {
         Raster img = Row({Grey(3), Grey(200)});
-        EXPECT_FALSE(img.Gamma(g)) << g;
+        EXPECT_FALSE(Gamma(img, g)) << g;
         EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(3), Grey(200)}));
     }
     // 255^200 overflows a double; the curve must still end at 255.
     Raster img = Row({Grey(255), Grey(254), Grey(250), Grey(128)});
-    ASSERT_TRUE(img.Gamma(0.005f));
+    ASSERT_TRUE(Gamma(img, 0.005f));
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(255), Grey(116), Grey(4), Grey(0)}));
 }
 
@@ -166,7 +168,7 @@ TEST(Gamma, OneRowAndSelection)
 {
     Raster img = Row({Grey(64), Grey(64)}); // one row: progress must not divide by zero
     test::Select(img, [](uint32_t x, uint32_t) { return x == 0; });
-    ASSERT_TRUE(img.Gamma(2.0f));
+    ASSERT_TRUE(Gamma(img, 2.0f));
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(127), Grey(64)}));
 }
 
@@ -175,7 +177,7 @@ TEST(Threshold, LevelSplitsGreysStrictlyAbove)
     Raster img = Row({Grey(100), Grey(101), MakeRgb(255, 0, 0), Grey(255)});
     img.SetType(TypeBmp);
     img.SetTransIndex(3);
-    ASSERT_TRUE(img.Threshold(100));
+    ASSERT_TRUE(Threshold(img, 100));
     EXPECT_EQ(img.GetBpp(), 1);
     EXPECT_EQ(img.GetType(), 0u) << "defaults replace the info record";
     EXPECT_EQ(img.GetTransIndex(), -1);
@@ -184,26 +186,26 @@ TEST(Threshold, LevelSplitsGreysStrictlyAbove)
     one.Create(3, 2, 1, TypeBmp);
     one.SetPixelIndex(1, 1, 1);
     const test::Look before = test::LookOf(one);
-    EXPECT_TRUE(one.Threshold(0));
+    EXPECT_TRUE(Threshold(one, 0));
     EXPECT_TRUE(test::LookOf(one) == before);
 }
 
 TEST(ColourSpace, HslOfGreysAndPrimaries)
 {
     for (int v : {0, 1, 77, 128, 200, 255}) {
-        const RgbQuad hsl = Raster::RgbToHsl(Grey(v));
+        const RgbQuad hsl = RgbToHsl(Grey(v));
         EXPECT_EQ(hsl.red, 170) << v;
         EXPECT_EQ(hsl.green, 0) << v;
         EXPECT_EQ(hsl.blue, v) << v;
-        EXPECT_EQ(Raster::HslToRgb(hsl), Grey(v)) << v;
+        EXPECT_EQ(HslToRgb(hsl), Grey(v)) << v;
     }
     struct Case {
         RgbQuad rgb;
         int h, s, l;
     } cases[] = {{MakeRgb(255, 0, 0), 0, 255, 128}, {MakeRgb(0, 255, 0), 85, 255, 128}, {MakeRgb(0, 0, 255), 170, 255, 128}};
-    for (const auto& c : cases) EXPECT_EQ(Raster::RgbToHsl(c.rgb), MakeRgb(uint8_t(c.h), uint8_t(c.s), uint8_t(c.l)));
-    EXPECT_EQ(Raster::HslToRgb(MakeRgb(0, 255, 100)), MakeRgb(200, 0, 0));
-    EXPECT_EQ(Raster::HslToRgb(MakeRgb(85, 128, 128)), MakeRgb(64, 191, 64));
+    for (const auto& c : cases) EXPECT_EQ(RgbToHsl(c.rgb), MakeRgb(uint8_t(c.h), uint8_t(c.s), uint8_t(c.l)));
+    EXPECT_EQ(HslToRgb(MakeRgb(0, 255, 100)), MakeRgb(200, 0, 0));
+    EXPECT_EQ(HslToRgb(MakeRgb(85, 128, 128)), MakeRgb(64, 191, 64));
 }
 
 TEST(ColourSpace, YuvKeepsGreysExactly)
@@ -211,46 +213,46 @@ TEST(ColourSpace, YuvKeepsGreysExactly)
     // In floating point 0.299v + 0.587v + 0.114v falls just below v for
     // many v; the conversion must not drop a grey by one.
     for (int v = 0; v < 256; ++v) {
-        const RgbQuad yuv = Raster::RgbToYuv(Grey(v));
+        const RgbQuad yuv = RgbToYuv(Grey(v));
         EXPECT_EQ(yuv, MakeRgb(uint8_t(v), 128, 128)) << v;
-        EXPECT_EQ(Raster::YuvToRgb(yuv), Grey(v)) << v;
+        EXPECT_EQ(YuvToRgb(yuv), Grey(v)) << v;
     }
-    EXPECT_EQ(Raster::RgbToYuv(MakeRgb(255, 0, 0)), MakeRgb(76, 85, 255)); // V clamps from 255.7
-    EXPECT_EQ(Raster::YiqToRgb(MakeRgb(100, 128, 128)), Grey(100));
-    EXPECT_EQ(Raster::XyzToRgb(MakeRgb(0, 0, 0)), Grey(0));
+    EXPECT_EQ(RgbToYuv(MakeRgb(255, 0, 0)), MakeRgb(76, 85, 255)); // V clamps from 255.7
+    EXPECT_EQ(YiqToRgb(MakeRgb(100, 128, 128)), Grey(100));
+    EXPECT_EQ(XyzToRgb(MakeRgb(0, 0, 0)), Grey(0));
 }
 
 TEST(Colorize, PaletteOrSelectedPixels)
 {
     Raster img = Row({Grey(100), Grey(100)});
     test::Select(img, [](uint32_t x, uint32_t) { return x == 1; });
-    ASSERT_TRUE(img.Colorize(0, 255));
+    ASSERT_TRUE(Colorize(img, 0, 255));
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(100), MakeRgb(200, 0, 0)}));
     Raster pal = test::Varied(1, 4, 2);
     pal.SetPaletteColor(0, 100, 100, 100);
-    ASSERT_TRUE(pal.Colorize(0, 255));
+    ASSERT_TRUE(Colorize(pal, 0, 255));
     EXPECT_EQ(pal.GetPaletteColor(0), MakeRgb(200, 0, 0));
 }
 
 TEST(ColorizeRGB, ShiftsClamp)
 {
     Raster img = Row({MakeRgb(250, 10, 100)});
-    ASSERT_TRUE(img.ColorizeRGB(10, -20, 5));
+    ASSERT_TRUE(ColorizeRGB(img, 10, -20, 5));
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{MakeRgb(255, 0, 105)}));
 }
 
 TEST(PseudoColors, OnlyPalettesChange)
 {
     Raster img = Row({Grey(5), Grey(9)});
-    img.PseudoColors(1.0f);
+    PseudoColors(img, 1.0f);
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(5), Grey(9)}));
     Raster pal = test::Varied(1, 3, 1);
-    pal.PseudoColors(1.0f);
+    PseudoColors(pal, 1.0f);
     EXPECT_EQ(pal.GetPaletteColor(0), MakeRgb(232, 7, 7));
     EXPECT_EQ(pal.GetPaletteColor(1), MakeRgb(232, 7, 7)); // hue 255 wraps to the red end
     Raster one = test::Varied(8, 2, 1);
     one.SetPalette(one.GetPalette(), 1); // one entry: no division by zero
-    one.PseudoColors(1.0f);
+    PseudoColors(one, 1.0f);
     EXPECT_EQ(one.GetPaletteColor(0), MakeRgb(232, 7, 7));
 }
 
@@ -259,14 +261,14 @@ TEST(ReplaceColors, LaterPairsWinAndALoneColourIsIgnored)
     Raster img = Row({Grey(1), Grey(2), Grey(3)});
     {
         const std::vector<RgbQuad> pairs = {Grey(1), Grey(9), Grey(1), Grey(8), Grey(2), Grey(7)};
-        img.ReplaceColors(pairs.data(), 6);
+        ReplaceColors(img, pairs.data(), 6);
         EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(8), Grey(7), Grey(3)}));
     }
     // An odd count: the third colour has no partner and must not be read
     // as a pair (the array ends right after it).
     auto odd = std::make_unique<RgbQuad[]>(3);
     odd[0] = Grey(8), odd[1] = Grey(5), odd[2] = Grey(3);
-    img.ReplaceColors(odd.get(), 3);
+    ReplaceColors(img, odd.get(), 3);
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(5), Grey(7), Grey(3)}));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "processing/Fill.h"
 #include "processing/ProcessingFixtures.h"
 
 namespace vex {
@@ -62,7 +63,7 @@ TEST(FloodFill, FillsTheConnectedRegionUpToTheWalls)
     };
     for (const Case& c : cases) {
         Raster img = FromRows(c.in);
-        EXPECT_TRUE(img.FloodFill(c.x, c.y, kRed, kWhite)) << c.in[0];
+        EXPECT_TRUE(FloodFill(img, c.x, c.y, kRed, kWhite)) << c.in[0];
         EXPECT_EQ(ToRows(img), c.out) << "have the rows above for " << c.in[0] << " from " << c.x << "," << c.y;
     }
 }
@@ -72,7 +73,7 @@ TEST(FloodFill, FillEqualToTheReplacedColourIsDoneAtOnce)
     const Raster src = FromRows({"..", ".#"});
     for (const Raster& start : {src, FromRows({"."})}) {
         Raster img(start);
-        EXPECT_TRUE(img.FloodFill(0, 0, kWhite, kWhite));
+        EXPECT_TRUE(FloodFill(img, 0, 0, kWhite, kWhite));
         EXPECT_TRUE(test::LookOf(img) == test::LookOf(start));
     }
 }
@@ -94,11 +95,11 @@ TEST(FloodFill, NothingHappensOutsideWithoutPixelsOrOnEscape)
     for (const Case& c : cases) {
         Raster img(src);
         img.SetEscape(c.escape ? 1 : 0);
-        EXPECT_FALSE(img.FloodFill(c.x, c.y, kRed, kWhite)) << "have succeeded " << c.name;
+        EXPECT_FALSE(FloodFill(img, c.x, c.y, kRed, kWhite)) << "have succeeded " << c.name;
         EXPECT_TRUE(test::LookOf(img) == test::LookOf(src)) << c.name;
     }
     Raster empty;
-    EXPECT_FALSE(empty.FloodFill(0, 0, kRed, kWhite));
+    EXPECT_FALSE(FloodFill(empty, 0, 0, kRed, kWhite));
     EXPECT_FALSE(empty.IsValid());
 }
 
@@ -112,7 +113,7 @@ TEST(FloodFill, AlphaTakesPartAndFilledPixelsBecomeOpaque)
     img.AlphaSet(1, 0, 0);
     img.AlphaSet(2, 0, 9);
     img.AlphaSet(3, 0, 0);
-    ASSERT_TRUE(img.FloodFill(0, 0, kRed, MakeRgb(255, 255, 255, 0)));
+    ASSERT_TRUE(FloodFill(img, 0, 0, kRed, MakeRgb(255, 255, 255, 0)));
     EXPECT_EQ(ToRows(img), (std::vector<std::string>{"RR.."})) << "alpha 9 walls the region off";
     EXPECT_EQ(img.AlphaGet(0, 0), 255);
     EXPECT_EQ(img.AlphaGet(1, 0), 255);
@@ -128,14 +129,14 @@ TEST(FloodFill, AFillThatReadsBackAsTheOldColourEnds)
     ASSERT_TRUE(bw.DecreaseBpp(1, false));
     const Raster bwBefore(bw);
     // Red is nearest to black in a black-and-white palette.
-    EXPECT_TRUE(bw.FloodFill(0, 1, kRed, bw.GetPixelColor(0, 1)));
+    EXPECT_TRUE(FloodFill(bw, 0, 1, kRed, bw.GetPixelColor(0, 1)));
     EXPECT_TRUE(test::LookOf(bw) == test::LookOf(bwBefore));
 
     // With an alpha plane the fourth byte read back is the alpha, 255 after a fill.
     Raster opaque = FromRows({"...", "..."});
     ASSERT_TRUE(opaque.AlphaCreate());
     opaque.AlphaSet(uint8_t{255});
-    EXPECT_TRUE(opaque.FloodFill(1, 1, MakeRgb(255, 255, 255, 0), MakeRgb(255, 255, 255, 255)));
+    EXPECT_TRUE(FloodFill(opaque, 1, 1, MakeRgb(255, 255, 255, 0), MakeRgb(255, 255, 255, 255)));
     for (uint32_t y = 0; y < 2; ++y)
         for (uint32_t x = 0; x < 3; ++x) EXPECT_EQ(opaque.GetPixelColor(x, y), MakeRgb(255, 255, 255, 255));
 }
@@ -147,7 +148,7 @@ TEST(FloodFill, PalettedImagesTakeTheNearestEntry)
         ASSERT_TRUE(img.DecreaseBpp(bpp, false));
         const RgbQuad white = img.GetPixelColor(0, 0);
         const RgbQuad black = img.GetPixelColor(2, 0);
-        ASSERT_TRUE(img.FloodFill(4, 1, black, white)) << bpp << " bpp";
+        ASSERT_TRUE(FloodFill(img, 4, 1, black, white)) << bpp << " bpp";
         for (uint32_t y = 0; y < 2; ++y)
             for (uint32_t x = 0; x < 5; ++x)
                 EXPECT_EQ(img.GetPixelColor(x, y), x < 2 ? white : black) << bpp << " bpp at " << x << "," << y;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "image/Raster.h"
+#include "processing/Filters.h"
 #include "processing/ProcessingCommon.h"
 #include "processing/ProcessingFixtures.h"
 
@@ -105,7 +106,7 @@ TEST(FilterRows, KernelsMatchTheWindowWalk)
         for (const Shape& s : kShapes) {
             const Raster src = Noisy(s.w, s.h, s.w * 7 + s.h);
             Raster have(src);
-            ASSERT_TRUE(have.KernelFilter(k.weights.data(), k.size, k.divisor, k.offset));
+            ASSERT_TRUE(KernelFilter(have, k.weights.data(), k.size, k.divisor, k.offset));
             const Raster want = ReferenceKernel(src, k.weights, k.size, k.divisor, k.offset);
             EXPECT_TRUE(Pixels(have) == Pixels(want)) << k.name << " " << s.w << "x" << s.h << ": have pixels differ from want";
         }
@@ -117,7 +118,7 @@ TEST(FilterRows, MediansMatchTheWindowWalk)
         for (const Shape& s : kShapes) {
             const Raster src = Noisy(s.w, s.h, s.w * 5 + s.h);
             Raster have(src);
-            ASSERT_TRUE(have.Median(size));
+            ASSERT_TRUE(Median(have, size));
             const Raster want = ReferenceMedian(src, size);
             EXPECT_TRUE(Pixels(have) == Pixels(want)) << "median " << size << " " << s.w << "x" << s.h << ": have pixels differ from want";
         }

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "processing/Geometry.h"
 #include "processing/ProcessingCommon.h"
 #include "processing/ProcessingFixtures.h"
+#include "processing/Resize.h"
 
 namespace vex {
 namespace {
@@ -136,13 +138,13 @@ Raster ReferenceResize(const Raster& src, int32_t newW, int32_t newH, int method
         uint8_t* p = out.GetBits(static_cast<uint32_t>(y)) + 3 * x;
         p[0] = c.blue, p[1] = c.green, p[2] = c.red;
     };
-    if (method == Raster::NearestPixel) {
+    if (method == ResizeMethod::NearestPixel) {
         for (int64_t y = 0; y < newH; ++y)
             for (int64_t x = 0; x < newW; ++x)
                 store(x, y,
                       sample(static_cast<int64_t>(static_cast<float>(x) * xScale),
                              static_cast<int64_t>(static_cast<float>(y) * yScale)));
-    } else if (method == Raster::Bicubic) {
+    } else if (method == ResizeMethod::Bicubic) {
         for (int64_t y = 0; y < newH; ++y)
             for (int64_t x = 0; x < newW; ++x) {
                 const float fx = static_cast<float>(x) * xScale - 0.5f, fy = static_cast<float>(y) * yScale - 0.5f;
@@ -151,8 +153,8 @@ Raster ReferenceResize(const Raster& src, int32_t newW, int32_t newH, int method
                 float r = 0, g = 0, bl = 0;
                 for (int m = -1; m <= 2; ++m)
                     for (int n = -1; n <= 2; ++n) {
-                        const float wgt = Raster::BSplineWeight(static_cast<float>(m) - a) *
-                                          Raster::BSplineWeight(b - static_cast<float>(n));
+                        const float wgt = BSplineWeight(static_cast<float>(m) - a) *
+                                          BSplineWeight(b - static_cast<float>(n));
                         const RgbQuad c = sample(std::clamp<int64_t>(ix + n, 0, w - 1), std::clamp<int64_t>(iy + m, 0, h - 1));
                         r += wgt * c.red;
                         g += wgt * c.green;
@@ -260,7 +262,8 @@ TEST(GeometryReference, RotateGivesTheSameBytesAsPerPixelSampling)
     for (const Source& s : Sources())
         for (float angle : angles) {
             Raster turned;
-            ASSERT_TRUE(Raster(s.img).Rotate(angle, &turned)) << s.what << " at " << angle;
+            Raster sourceCopy(s.img);
+            ASSERT_TRUE(Rotate(sourceCopy, angle, &turned)) << s.what << " at " << angle;
             const Stored have = StoredOf(turned), want = StoredOf(ReferenceRotate(s.img, angle));
             EXPECT_TRUE(have == want) << s.what << " at " << angle << ": have " << have.w << "x" << have.h
                                       << ", want " << want.w << "x" << want.h << " with the same bytes";
@@ -278,7 +281,7 @@ TEST(GeometryReference, ResizeGivesTheSameBytesAsPerPixelSampling)
     const Factor factors[] = {{"x2", 2, 2},        {"x3.7", 3.7, 3.7},  {"half", 0.5, 0.5},   {"third", 0.34, 0.3},
                               {"wide", 2.5, 0.6},  {"tall", 0.45, 1.9}, {"tiny", 0.01, 0.01}, {"odd", 1.13, 0.77},
                               {"row", 1, 3}};
-    const int methods[] = {Raster::NearestPixel, Raster::Bilinear, Raster::Bicubic};
+    const int methods[] = {ResizeMethod::NearestPixel, ResizeMethod::Bilinear, ResizeMethod::Bicubic};
     for (const Source& s : Sources())
         for (const Factor& f : factors) {
             const auto nw = std::max<int32_t>(1, static_cast<int32_t>(std::lround(s.img.GetWidth() * f.fx)));
@@ -286,7 +289,8 @@ TEST(GeometryReference, ResizeGivesTheSameBytesAsPerPixelSampling)
             if (nw == int32_t(s.img.GetWidth()) && nh == int32_t(s.img.GetHeight())) continue;
             for (int method : methods) {
                 Raster resized;
-                ASSERT_TRUE(Raster(s.img).Resize(nw, nh, method, &resized)) << s.what << " " << f.what;
+                Raster sourceCopy(s.img);
+                ASSERT_TRUE(Resize(sourceCopy, nw, nh, method, &resized)) << s.what << " " << f.what;
                 const Stored have = StoredOf(resized), want = StoredOf(ReferenceResize(s.img, nw, nh, method));
                 EXPECT_TRUE(have == want) << s.what << " " << f.what << " method " << method << ": have " << have.w << "x"
                                           << have.h << ", want " << want.w << "x" << want.h << " with the same bytes";
@@ -301,16 +305,20 @@ TEST(GeometryReference, LargerImagesGiveTheSameBytes)
     Raster photo = test::Varied(24, 403, 299, false);
     for (float angle : {30.0f, -17.5f, 200.0f}) {
         Raster turned;
-        ASSERT_TRUE(Raster(icon).Rotate(angle, &turned));
+        Raster iconCopy(icon);
+        ASSERT_TRUE(Rotate(iconCopy, angle, &turned));
         EXPECT_TRUE(StoredOf(turned) == StoredOf(ReferenceRotate(icon, angle))) << "icon at " << angle;
-        ASSERT_TRUE(Raster(photo).Rotate(angle, &turned));
+        Raster photoCopy(photo);
+        ASSERT_TRUE(Rotate(photoCopy, angle, &turned));
         EXPECT_TRUE(StoredOf(turned) == StoredOf(ReferenceRotate(photo, angle))) << "photo at " << angle;
     }
-    for (int method : {Raster::NearestPixel, Raster::Bilinear, Raster::Bicubic}) {
+    for (int method : {ResizeMethod::NearestPixel, ResizeMethod::Bilinear, ResizeMethod::Bicubic}) {
         Raster resized;
-        ASSERT_TRUE(Raster(icon).Resize(512, 512, method, &resized));
+        Raster iconCopy(icon);
+        ASSERT_TRUE(Resize(iconCopy, 512, 512, method, &resized));
         EXPECT_TRUE(StoredOf(resized) == StoredOf(ReferenceResize(icon, 512, 512, method))) << "icon method " << method;
-        ASSERT_TRUE(Raster(photo).Resize(101, 75, method, &resized));
+        Raster photoCopy(photo);
+        ASSERT_TRUE(Resize(photoCopy, 101, 75, method, &resized));
         EXPECT_TRUE(StoredOf(resized) == StoredOf(ReferenceResize(photo, 101, 75, method))) << "photo method " << method;
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "image/Orientation.h"
+#include "processing/Geometry.h"
 #include "processing/ProcessingFixtures.h"
 
 namespace vex {
@@ -18,8 +20,8 @@ TEST(Rotate, QuarterTurnGrowsByTwoAndHoldsTheRightTurnInside)
     for (uint32_t bpp : {1u, 4u, 8u, 24u}) {
         const Raster src = test::Varied(bpp, 5, 3);
         Raster turned(src), right(src);
-        ASSERT_TRUE(turned.Rotate(90));
-        ASSERT_TRUE(right.RotateRight());
+        ASSERT_TRUE(Rotate(turned, 90));
+        ASSERT_TRUE(RotateRight(right));
         ASSERT_EQ(turned.GetWidth(), 3u + 2);
         ASSERT_EQ(turned.GetHeight(), 5u + 2);
         EXPECT_EQ(turned.GetBpp(), bpp);
@@ -40,7 +42,7 @@ TEST(Rotate, UncoveredCornersTakeTheKeyColourAndZeroAlpha)
     img.AlphaSet(uint8_t{255});
     img.SetTransIndex(0);
     img.SetTransColor(MakeRgb(1, 2, 3));
-    ASSERT_TRUE(img.Rotate(45));
+    ASSERT_TRUE(Rotate(img, 45));
     EXPECT_GT(img.GetWidth(), 6u);
     EXPECT_EQ(img.GetPixelColor(0, 0), MakeRgb(1, 2, 3, 0)) << "corner outside the turned square";
     EXPECT_EQ(img.AlphaGet(0, 0), 0);
@@ -51,7 +53,7 @@ TEST(Rotate, UncoveredCornersTakeTheKeyColourAndZeroAlpha)
 TEST(Rotate, WithoutKeyUncoveredPixelsTakeTheBottomLeftColour)
 {
     Raster img = test::Rgb(6, 6, [](uint32_t x, uint32_t y) { return x == 0 && y == 0 ? C(9) : C(20); });
-    ASSERT_TRUE(img.Rotate(30));
+    ASSERT_TRUE(Rotate(img, 30));
     EXPECT_EQ(img.GetPixelColor(0, 0), C(9));
     EXPECT_EQ(img.GetPixelColor(img.GetWidth() - 1, img.GetHeight() - 1), C(9));
 }
@@ -61,13 +63,13 @@ TEST(Rotate, DestinationTakesTheResultAndTheSourceStays)
     Raster img = test::Varied(24, 7, 4);
     const test::Look before = test::LookOf(img);
     Raster dest;
-    ASSERT_TRUE(img.Rotate(180, &dest));
+    ASSERT_TRUE(Rotate(img, 180, &dest));
     EXPECT_TRUE(test::LookOf(img) == before);
     EXPECT_EQ(dest.GetWidth(), 9u);
     // sin(pi) is not exactly 0: the mapped corner (W, 0) floors to row -1.
     EXPECT_EQ(dest.GetHeight(), 7u);
     Raster none;
-    EXPECT_FALSE(none.Rotate(10));
+    EXPECT_FALSE(Rotate(none, 10));
 }
 
 TEST(Crop, RectanglesCountFromTheTopAndAreOrderedAndClamped)
@@ -85,7 +87,7 @@ TEST(Crop, RectanglesCountFromTheTopAndAreOrderedAndClamped)
     };
     for (const auto& c : cases) {
         Raster img(src);
-        ASSERT_TRUE(img.Crop(c.l, c.t, c.r, c.b)) << c.l << "," << c.t << "," << c.r << "," << c.b;
+        ASSERT_TRUE(Crop(img, c.l, c.t, c.r, c.b)) << c.l << "," << c.t << "," << c.r << "," << c.b;
         ASSERT_EQ(img.GetWidth(), c.w);
         ASSERT_EQ(img.GetHeight(), c.h);
         for (uint32_t y = 0; y < c.h; ++y)
@@ -93,8 +95,8 @@ TEST(Crop, RectanglesCountFromTheTopAndAreOrderedAndClamped)
                 EXPECT_EQ(img.GetPixelColor(x, y), src.GetPixelColor(c.x0 + x, c.y0 + y));
     }
     Raster img(src);
-    EXPECT_FALSE(img.Crop(2, 0, 2, 3)) << "empty width";
-    EXPECT_FALSE(img.Crop(0, 1, 4, 1)) << "empty height";
+    EXPECT_FALSE(Crop(img, 2, 0, 2, 3)) << "empty width";
+    EXPECT_FALSE(Crop(img, 0, 1, 4, 1)) << "empty height";
     EXPECT_EQ(img.GetWidth(), 4u);
 }
 
@@ -105,7 +107,7 @@ TEST(Crop, EveryDepthKeepsPaletteAlphaAndKeyButDropsSelection)
         img.SetTransIndex(1);
         test::Select(img, [](uint32_t x, uint32_t) { return x < 3; });
         const Raster src(img);
-        ASSERT_TRUE(img.Crop(3, 1, 12, 4));
+        ASSERT_TRUE(Crop(img, 3, 1, 12, 4));
         ASSERT_EQ(img.GetWidth(), 9u);
         ASSERT_EQ(img.GetHeight(), 3u);
         EXPECT_EQ(img.GetNumColors(), src.GetNumColors());
@@ -125,7 +127,7 @@ TEST(ExpandCanvas, CentresWithTheOddExtraRowOnTopAndColumnRight)
     img.AlphaCreate();
     img.AlphaSet(uint8_t{200});
     const RgbQuad fill = MakeRgb(250, 0, 5);
-    ASSERT_TRUE(img.ExpandCanvas(5, 4, fill, 17, 0));
+    ASSERT_TRUE(ExpandCanvas(img, 5, 4, fill, 17, 0));
     ASSERT_EQ(img.GetWidth(), 5u);
     ASSERT_EQ(img.GetHeight(), 4u);
     for (uint32_t y = 0; y < 4; ++y)
@@ -135,8 +137,8 @@ TEST(ExpandCanvas, CentresWithTheOddExtraRowOnTopAndColumnRight)
                                                       : MakeRgb(250, 0, 5, 17))
                 << x << "," << y;
         }
-    EXPECT_TRUE(img.ExpandCanvas(5, 4, fill, 0, 0)) << "same size: nothing to do";
-    EXPECT_FALSE(img.ExpandCanvas(4, 9, fill, 0, 0)) << "narrower";
+    EXPECT_TRUE(ExpandCanvas(img, 5, 4, fill, 0, 0)) << "same size: nothing to do";
+    EXPECT_FALSE(ExpandCanvas(img, 4, 9, fill, 0, 0)) << "narrower";
     EXPECT_EQ(img.GetWidth(), 5u);
 }
 
@@ -145,7 +147,7 @@ TEST(ExpandCanvas, PalettedImagesFillWithTheIndex)
     for (uint32_t bpp : {1u, 4u, 8u}) {
         Raster img = test::Varied(bpp, 3, 3, false);
         const Raster src(img);
-        ASSERT_TRUE(img.ExpandCanvas(6, 4, MakeRgb(1, 2, 3), 0, 1));
+        ASSERT_TRUE(ExpandCanvas(img, 6, 4, MakeRgb(1, 2, 3), 0, 1));
         for (uint32_t y = 0; y < 4; ++y)
             for (uint32_t x = 0; x < 6; ++x) {
                 const bool inside = x >= 1 && x < 4 && y < 3;
@@ -162,7 +164,7 @@ TEST(Mix, SourcePixelsOverwriteExceptTransparentOnesAndKeyMatches)
     Raster top = test::Rgb(5, 2, [](uint32_t x, uint32_t) { return x == 1 ? C(30) : C(int(x + 2)); });
     top.SetTransIndex(0);
     top.SetTransColor(C(4)); // x == 2 is transparent in the source
-    ASSERT_TRUE(base.Mix(top, 1, 0));
+    ASSERT_TRUE(Mix(base, top, 1, 0));
     // column x reads source x + 1: 2 equals base's key, 3 is transparent.
     const RgbQuad want[4] = {C(1), C(1), C(5), C(6)};
     for (uint32_t x = 0; x < 4; ++x) EXPECT_EQ(base.GetPixelColor(x, 0), want[x]) << x;
@@ -174,7 +176,7 @@ TEST(Mix, SelectionOfBothImagesIsHonoured)
     test::Select(base, [](uint32_t x, uint32_t) { return x != 0; });
     Raster top = test::Solid(4, 1, C(9));
     test::Select(top, [](uint32_t x, uint32_t) { return x != 3; });
-    ASSERT_TRUE(base.Mix(top, 0, 0));
+    ASSERT_TRUE(Mix(base, top, 0, 0));
     const RgbQuad want[4] = {C(1), C(9), C(9), C(1)};
     for (uint32_t x = 0; x < 4; ++x) EXPECT_EQ(base.GetPixelColor(x, 0), want[x]) << x;
 }

@@ -16,8 +16,12 @@
 #include <gtest/gtest.h>
 
 #include "image/Raster.h"
+#include "processing/Colour.h"
+#include "processing/Filters.h"
+#include "processing/Geometry.h"
 #include "processing/OperationTable.h"
 #include "processing/ProcessingFixtures.h"
+#include "processing/Tone.h"
 
 namespace vex {
 namespace {
@@ -157,30 +161,30 @@ std::vector<Operation> Operations()
                            pal[i] = RgbQuad{uint8_t((i % 5) * 60), uint8_t((i / 5 % 4) * 80), uint8_t((i / 20 % 3) * 120), 0};
                        return m.DecreaseBpp(8, true, pal.data(), 37);
                    }});
-    ops.push_back({"HistogramEqualize", [](Raster& m) { return m.HistogramEqualize(); }});
-    ops.push_back({"HistogramStretch", [](Raster& m) { return m.HistogramStretch(); }});
-    ops.push_back({"HistogramNormalize", [](Raster& m) { return m.HistogramNormalize(); }});
-    ops.push_back({"HistogramLog", [](Raster& m) { return m.HistogramLog(); }});
-    ops.push_back({"HistogramRoot", [](Raster& m) { return m.HistogramRoot(); }});
+    ops.push_back({"HistogramEqualize", [](Raster& m) { return HistogramEqualize(m); }});
+    ops.push_back({"HistogramStretch", [](Raster& m) { return HistogramStretch(m); }});
+    ops.push_back({"HistogramNormalize", [](Raster& m) { return HistogramNormalize(m); }});
+    ops.push_back({"HistogramLog", [](Raster& m) { return HistogramLog(m); }});
+    ops.push_back({"HistogramRoot", [](Raster& m) { return HistogramRoot(m); }});
     for (const char* preset : {"Sharpen", "Gaussian5x5"})
         ops.push_back({std::string("Kernel ") + preset, [preset](Raster& m) {
                            const auto& p = Preset(preset);
-                           return m.KernelFilter(p.kernel.data(), p.size, p.divisor, p.offset);
+                           return KernelFilter(m, p.kernel.data(), p.size, p.divisor, p.offset);
                        }});
     // Negative weights with an offset, no divisor, and an even size.
     ops.push_back({"Kernel 3 edge", [](Raster& m) {
                        const int32_t k[] = {-2, -1, 0, -1, 1, 1, 0, 1, 2};
-                       return m.KernelFilter(k, 3, 0, 128);
+                       return KernelFilter(m, k, 3, 0, 128);
                    }});
     ops.push_back({"Kernel 4 box", [](Raster& m) {
                        std::vector<int32_t> k(16);
                        for (int i = 0; i < 16; ++i) k[i] = i % 3 - 1 + (i == 5 ? 9 : 0);
-                       return m.KernelFilter(k.data(), 4, -3, 7);
+                       return KernelFilter(m, k.data(), 4, -3, 7);
                    }});
     for (int32_t size : {1, 2, 3, 5, 6})
-        ops.push_back({"Median " + std::to_string(size), [size](Raster& m) { return m.Median(size); }});
+        ops.push_back({"Median " + std::to_string(size), [size](Raster& m) { return Median(m, size); }});
     for (float g : {2.2f, 0.45f})
-        ops.push_back({"Gamma " + std::to_string(g), [g](Raster& m) { return m.Gamma(g); }});
+        ops.push_back({"Gamma " + std::to_string(g), [g](Raster& m) { return Gamma(m, g); }});
     return ops;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "processing/OperationTable.h"
 #include "processing/ProcessingFixtures.h"
@@ -70,6 +71,71 @@ TEST(OperationTable, ParametersOutsideTheirRangeOrMalformedAreRefused)
     EXPECT_EQ(colour.colour, MakeRgb(0x10, 0x20, 0x30));
     EXPECT_FALSE(proc::ParseParam(spec, "#10203g", colour, error));
     EXPECT_FALSE(proc::ParseParam(spec, "102030", colour, error));
+}
+
+// The ends of each row's ranges, as the editor and the tool both read them.
+TEST(OperationTable, EachRowKeepsTheEndsOfItsRanges)
+{
+    const auto colours = [](int n) {
+        std::string list;
+        for (int i = 0; i < n; ++i) list += i ? ",#090909" : "#090909";
+        return list;
+    };
+    struct Case {
+        const char* label;
+        const char* row;
+        size_t param;
+        std::string text;
+        bool want;
+    } cases[] = {
+        {"resize to no width", "Resize", 0, "0", false},
+        {"resize method 3", "Resize", 2, "3", false},
+        {"rotate past a full turn", "Rotate", 0, "360.001", false},
+        {"rotate a full turn", "Rotate", 0, "360", true},
+        {"rotate a full turn back", "Rotate", 0, "-360", true},
+        {"gamma 0", "Gamma", 0, "0", false},
+        {"gamma negative", "Gamma", 0, "-1", false},
+        {"gamma smallest", "Gamma", 0, "0.001", true},
+        {"threshold 256", "Threshold", 0, "256", false},
+        {"median window 0", "Median", 0, "0", false},
+        {"median window 64", "Median", 0, "64", false},
+        {"jitter negative", "Jitter", 0, "-1", false},
+        {"noise past its range", "Noise", 0, "1001", false},
+        {"hue 256", "Colorize", 0, "256", false},
+        {"saturation negative", "Colorize", 1, "-1", false},
+        {"red shift below -255", "ColorizeRGB", 0, "-256", false},
+        {"blue shift 255", "ColorizeRGB", 2, "255", true},
+        {"negative border", "AddBorder", 0, "-1", false},
+        {"border past the side limit", "AddBorder", 1, "262145", false},
+        {"flood fill left of the image", "FloodFill", 0, "-1", false},
+        {"palette of 257 entries", "SetPalette", 0, colours(257), false},
+        {"palette of 256 entries", "SetPalette", 0, colours(256), true},
+        {"palette of one entry", "SetPalette", 0, colours(1), true},
+    };
+    for (const Case& c : cases) {
+        const OperationSpec* op = proc::FindOperation(c.row);
+        ASSERT_NE(op, nullptr) << c.label;
+        ASSERT_LT(c.param, op->params.size()) << c.label;
+        proc::ParamValue v;
+        std::string error;
+        EXPECT_EQ(proc::ParseParam(op->params[c.param], c.text, v, error), c.want)
+            << "have the opposite for " << c.label;
+    }
+}
+
+TEST(OperationTable, SetPaletteReplacesOnlyTheEntriesGiven)
+{
+    const OperationSpec* op = proc::FindOperation("SetPalette");
+    ASSERT_NE(op, nullptr);
+    std::vector<proc::ParamValue> args(1);
+    std::string error;
+    ASSERT_TRUE(proc::ParseParam(op->params[0], "#010101,#020202", args[0], error)) << error;
+    Raster img = test::Varied(8, 2, 2);
+    const RgbQuad third = img.GetPaletteColor(2);
+    ASSERT_TRUE(op->run(img, args));
+    EXPECT_EQ(img.GetPaletteColor(0), MakeRgb(1, 1, 1));
+    EXPECT_EQ(img.GetPaletteColor(1), MakeRgb(2, 2, 2));
+    EXPECT_EQ(img.GetPaletteColor(2), third);
 }
 
 TEST(OperationTable, EscapeLeavesEveryImageUnchangedAndFails)

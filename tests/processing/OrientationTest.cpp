@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "image/Orientation.h"
 #include "image/Raster.h"
 #include "image/TestHelpers.h"
 
@@ -49,15 +50,15 @@ TEST(Orientation, InversePairsGiveTheInputBackAtEveryDepth)
             const Raster src = Pattern(bpp, w, h);
             const Snapshot start = Take(src);
             Raster img(src);
-            for (int i = 0; i < 4; ++i) ASSERT_TRUE(img.RotateRight());
+            for (int i = 0; i < 4; ++i) ASSERT_TRUE(RotateRight(img));
             EXPECT_TRUE(Take(img) == start) << "four right turns, bpp " << bpp << " " << w << "x" << h;
-            ASSERT_TRUE(img.RotateLeft());
-            ASSERT_TRUE(img.RotateRight());
+            ASSERT_TRUE(RotateLeft(img));
+            ASSERT_TRUE(RotateRight(img));
             EXPECT_TRUE(Take(img) == start) << "left then right, bpp " << bpp;
-            ASSERT_TRUE(img.Mirror());
-            ASSERT_TRUE(img.Mirror());
-            ASSERT_TRUE(img.Flip());
-            ASSERT_TRUE(img.Flip());
+            ASSERT_TRUE(Mirror(img));
+            ASSERT_TRUE(Mirror(img));
+            ASSERT_TRUE(Flip(img));
+            ASSERT_TRUE(Flip(img));
             EXPECT_TRUE(Take(img) == start) << "two mirrors and two flips, bpp " << bpp;
         }
     }
@@ -68,7 +69,7 @@ TEST(Orientation, MappingOfEachOperation)
     const Raster src = Pattern(24, 3, 2);
     Raster right;
     Raster copy(src);
-    ASSERT_TRUE(copy.RotateRight(&right));
+    ASSERT_TRUE(RotateRight(copy, &right));
     EXPECT_EQ(copy.GetWidth(), 3u); // the source stays when a destination is given
     ASSERT_EQ(right.GetWidth(), 2u);
     ASSERT_EQ(right.GetHeight(), 3u);
@@ -76,15 +77,15 @@ TEST(Orientation, MappingOfEachOperation)
     EXPECT_EQ(right.GetPixelColor(1, 0), src.GetPixelColor(2, 1));
     EXPECT_EQ(right.AlphaGet(0, 2), src.AlphaGet(0, 0));
     Raster left(src);
-    ASSERT_TRUE(left.RotateLeft());
+    ASSERT_TRUE(RotateLeft(left));
     // new (x', y') = source (y', H - 1 - x')
     EXPECT_EQ(left.GetPixelColor(0, 2), src.GetPixelColor(2, 1));
     Raster m(src);
-    ASSERT_TRUE(m.Mirror());
+    ASSERT_TRUE(Mirror(m));
     EXPECT_EQ(m.GetPixelColor(0, 1), src.GetPixelColor(2, 1));
     EXPECT_EQ(m.AlphaGet(0, 1), src.AlphaGet(2, 1));
     Raster f(src);
-    ASSERT_TRUE(f.Flip());
+    ASSERT_TRUE(Flip(f));
     EXPECT_EQ(f.GetPixelColor(2, 0), src.GetPixelColor(2, 1));
 }
 
@@ -92,19 +93,19 @@ TEST(Orientation, SelectionDroppedByReversalsAndEscapeChangesNothing)
 {
     Raster img = Pattern(8, 4, 4);
     ASSERT_TRUE(img.SelectionCreate());
-    ASSERT_TRUE(img.Mirror());
+    ASSERT_TRUE(Mirror(img));
     EXPECT_FALSE(img.SelectionIsValid());
 
     const Snapshot before = Take(img);
     img.SetEscape(1);
-    EXPECT_FALSE(img.RotateLeft());
-    EXPECT_FALSE(img.RotateRight());
-    EXPECT_FALSE(img.Mirror());
-    EXPECT_FALSE(img.Flip());
+    EXPECT_FALSE(RotateLeft(img));
+    EXPECT_FALSE(RotateRight(img));
+    EXPECT_FALSE(Mirror(img));
+    EXPECT_FALSE(Flip(img));
     EXPECT_TRUE(Take(img) == before);
 
     Raster empty;
-    EXPECT_FALSE(empty.Flip());
+    EXPECT_FALSE(Flip(empty));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "processing/Geometry.h"
 #include "processing/ProcessingFixtures.h"
 
 namespace vex {
@@ -55,7 +56,7 @@ TEST(Shear, WorkedCases)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " v" << c.vertical << " h" << c.horizontal);
         Raster f = Pattern(c.w, c.h);
-        ASSERT_TRUE(f.Shear(c.vertical, c.horizontal, fill));
+        ASSERT_TRUE(Shear(f, c.vertical, c.horizontal, fill));
         ASSERT_EQ(f.GetHeight(), c.rows.size());
         ASSERT_EQ(f.GetWidth(), c.rows[0].size());
         for (size_t y = 0; y < c.rows.size(); ++y)
@@ -63,7 +64,8 @@ TEST(Shear, WorkedCases)
                 EXPECT_TRUE(SameRgb(f.GetPixelColor(int64_t(x), int64_t(y)), Expect(c.rows[y][x], fill)))
                     << "at " << x << "," << y;
     }
-    EXPECT_FALSE(Raster().Shear(1, 1, fill));
+    Raster empty;
+    EXPECT_FALSE(Shear(empty, 1, 1, fill));
 }
 
 TEST(Shear, CarriesAlphaWithThePixelsAndTheFillIsOpaque)
@@ -73,7 +75,7 @@ TEST(Shear, CarriesAlphaWithThePixelsAndTheFillIsOpaque)
     ASSERT_TRUE(f.AlphaCreate());
     f.AlphaSet(0, 0, 10);
     f.AlphaSet(1, 0, 20);
-    ASSERT_TRUE(f.Shear(0, 1, MakeRgb(0, 0, 0)));
+    ASSERT_TRUE(Shear(f, 0, 1, MakeRgb(0, 0, 0)));
     ASSERT_TRUE(f.AlphaIsValid());
     EXPECT_EQ(f.AlphaGet(0, 0), 10);
     EXPECT_EQ(f.AlphaGet(1, 0), 20);
@@ -89,7 +91,7 @@ TEST(Shear, GrowsByTheAmountsAndKeepsTheDepthAndPalette)
         for (const Case& c : cases) {
             const Raster src = test::Varied(bpp, 6, 5);
             Raster img(src);
-            ASSERT_TRUE(img.Shear(c.vertical, c.horizontal, src.GetPixelColor(0, 0)));
+            ASSERT_TRUE(Shear(img, c.vertical, c.horizontal, src.GetPixelColor(0, 0)));
             EXPECT_EQ(img.GetWidth(), 6u + uint32_t(std::abs(c.horizontal))) << bpp << " bpp h" << c.horizontal;
             EXPECT_EQ(img.GetHeight(), 5u + uint32_t(std::abs(c.vertical))) << bpp << " bpp v" << c.vertical;
             EXPECT_EQ(img.GetBpp(), bpp);
@@ -103,7 +105,7 @@ TEST(Shear, GrowsByTheAmountsAndKeepsTheDepthAndPalette)
 TEST(Shear, PalettedFillTakesItsPaletteEntry)
 {
     Raster img = test::Varied(8, 3, 3, false);
-    ASSERT_TRUE(img.Shear(0, 2, img.GetPaletteColor(5)));
+    ASSERT_TRUE(Shear(img, 0, 2, img.GetPaletteColor(5)));
     EXPECT_EQ(img.GetPixelIndex(4, 0), 5) << "corner of the bottom row";
     EXPECT_EQ(img.GetPixelIndex(0, 2), 5) << "corner of the top row";
 }
@@ -112,18 +114,18 @@ TEST(Shear, RefusedLeavesTheImageAsItWas)
 {
     const Raster src = test::Varied(24, 6, 5);
     Raster tooWide(src);
-    EXPECT_FALSE(tooWide.Shear(0, 2147483647, MakeRgb(1, 2, 3))) << "have a side past the limit accepted";
+    EXPECT_FALSE(Shear(tooWide, 0, 2147483647, MakeRgb(1, 2, 3))) << "have a side past the limit accepted";
     EXPECT_TRUE(test::LookOf(tooWide) == test::LookOf(src));
     Raster escaped(src);
     escaped.SetEscape(1);
-    EXPECT_FALSE(escaped.Shear(2, 2, MakeRgb(1, 2, 3)));
+    EXPECT_FALSE(Shear(escaped, 2, 2, MakeRgb(1, 2, 3)));
     EXPECT_TRUE(test::LookOf(escaped) == test::LookOf(src));
 }
 
 TEST(AddBorder, MarginsLandAroundTheImage)
 {
     Raster f = Pattern(2, 2);
-    ASSERT_TRUE(f.AddBorder(1, 2, 0, 1, MakeRgb(0, 0, 255)));
+    ASSERT_TRUE(AddBorder(f, 1, 2, 0, 1, MakeRgb(0, 0, 255)));
     ASSERT_EQ(f.GetWidth(), 5u);
     ASSERT_EQ(f.GetHeight(), 3u);
     EXPECT_EQ(f.GetBpp(), 24);
@@ -134,7 +136,8 @@ TEST(AddBorder, MarginsLandAroundTheImage)
             EXPECT_TRUE(SameRgb(f.GetPixelColor(x, y), want)) << x << "," << y;
         }
     }
-    EXPECT_FALSE(Raster().AddBorder(1, 1, 1, 1, MakeRgb(0, 0, 0)));
+    Raster empty;
+    EXPECT_FALSE(AddBorder(empty, 1, 1, 1, 1, MakeRgb(0, 0, 0)));
 }
 
 TEST(AddBorder, PalettedImageKeepsOpaqueBlackAndMovesTheKey)
@@ -152,7 +155,7 @@ TEST(AddBorder, PalettedImageKeepsOpaqueBlackAndMovesTheKey)
     f.SetPixelIndex(1, 0, 1);
     f.SetTransIndex(0);
 
-    ASSERT_TRUE(f.AddBorder(1, 1, 1, 1, MakeRgb(0, 255, 0)));
+    ASSERT_TRUE(AddBorder(f, 1, 1, 1, 1, MakeRgb(0, 255, 0)));
     ASSERT_EQ(f.GetWidth(), 4u);
     ASSERT_EQ(f.GetHeight(), 3u);
     EXPECT_EQ(f.GetBpp(), 4);
@@ -168,7 +171,7 @@ TEST(AddBorder, EightBitComesBackEightBit)
 {
     Raster f = test::Solid(2, 2, MakeRgb(255, 0, 0));
     ASSERT_TRUE(f.DecreaseBpp(8, false));
-    ASSERT_TRUE(f.AddBorder(1, 1, 1, 1, MakeRgb(0, 0, 0)));
+    ASSERT_TRUE(AddBorder(f, 1, 1, 1, 1, MakeRgb(0, 0, 0)));
     EXPECT_EQ(f.GetBpp(), 8);
     EXPECT_EQ(f.GetWidth(), 4u);
     EXPECT_TRUE(SameRgb(f.GetPixelColor(1, 1), MakeRgb(255, 0, 0)));
@@ -183,7 +186,7 @@ TEST(AddBorder, SizesAtEveryDepth)
     for (uint32_t bpp : {1u, 4u, 8u, 24u}) {
         for (const Case& c : cases) {
             Raster img = test::Varied(bpp, 5, 4, false);
-            ASSERT_TRUE(img.AddBorder(c.top, c.left, c.bottom, c.right, MakeRgb(0, 0, 0)));
+            ASSERT_TRUE(AddBorder(img, c.top, c.left, c.bottom, c.right, MakeRgb(0, 0, 0)));
             EXPECT_EQ(img.GetWidth(), uint32_t(5 + c.left + c.right)) << bpp << " bpp";
             EXPECT_EQ(img.GetHeight(), uint32_t(4 + c.top + c.bottom)) << bpp << " bpp";
             EXPECT_EQ(img.GetBpp(), bpp);
@@ -199,7 +202,7 @@ TEST(AddBorder, AlphaIsDroppedAndTransparentPixelsShowTheFill)
     ASSERT_TRUE(img.AlphaCreate());
     img.AlphaSet(0, 0, 0);
     img.AlphaSet(1, 0, 128);
-    ASSERT_TRUE(img.AddBorder(0, 1, 0, 0, MakeRgb(7, 8, 9)));
+    ASSERT_TRUE(AddBorder(img, 0, 1, 0, 0, MakeRgb(7, 8, 9)));
     EXPECT_FALSE(img.AlphaIsValid());
     EXPECT_TRUE(SameRgb(img.GetPixelColor(0, 0), MakeRgb(7, 8, 9)));
     EXPECT_TRUE(SameRgb(img.GetPixelColor(1, 0), MakeRgb(7, 8, 9))) << "alpha 0 shows the fill";
@@ -222,7 +225,7 @@ TEST(AddBorder, RefusedLeavesTheImageAsItWas)
     for (const Case& c : cases) {
         Raster img(src);
         img.SetEscape(c.escape ? 1 : 0);
-        EXPECT_FALSE(img.AddBorder(c.top, c.left, c.bottom, c.right, MakeRgb(1, 2, 3))) << "have accepted " << c.name;
+        EXPECT_FALSE(AddBorder(img, c.top, c.left, c.bottom, c.right, MakeRgb(1, 2, 3))) << "have accepted " << c.name;
         EXPECT_TRUE(test::LookOf(img) == test::LookOf(src)) << c.name;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ProcessingFixtures.h"
 #include "image/Raster.h"
+#include "image/Shrink.h"
 
 namespace vex {
 namespace {
@@ -23,7 +24,7 @@ TEST(ShrinkTo, NeverEnlargesAnyDepth)
         for (uint32_t side : {9u, 10u, 300u}) {
             Raster img = Varied(bpp, 9, 7);
             const Look before = LookOf(img);
-            ASSERT_TRUE(img.ShrinkTo(side)) << "bpp " << bpp << " side " << side;
+            ASSERT_TRUE(ShrinkTo(img, side)) << "bpp " << bpp << " side " << side;
             EXPECT_TRUE(LookOf(img) == before) << "bpp " << bpp << " side " << side;
         }
     }
@@ -40,7 +41,7 @@ TEST(ShrinkTo, LongSideBecomesTheSideKeepingTheShape)
     for (const auto& c : cases) {
         for (uint32_t bpp : {1u, 8u, 24u}) {
             Raster img = Varied(bpp, c.w, c.h, bpp == 24);
-            ASSERT_TRUE(img.ShrinkTo(c.side));
+            ASSERT_TRUE(ShrinkTo(img, c.side));
             EXPECT_EQ(img.GetWidth(), c.wantW) << c.w << "x" << c.h << " to " << c.side << " bpp " << bpp;
             EXPECT_EQ(img.GetHeight(), c.wantH) << c.w << "x" << c.h << " to " << c.side << " bpp " << bpp;
             EXPECT_EQ(img.GetBpp(), 24);
@@ -56,7 +57,7 @@ TEST(ShrinkTo, AveragesTheAreaEachPixelCovers)
     const uint8_t levels[6] = {0, 30, 90, 120, 240, 255};
     Raster img = test::Rgb(6, 2, [&](uint32_t x, uint32_t) { return MakeRgb(levels[x], 10, 0); });
     Raster halves(img);
-    ASSERT_TRUE(halves.ShrinkTo(3));
+    ASSERT_TRUE(ShrinkTo(halves, 3));
     ASSERT_EQ(halves.GetWidth(), 3u);
     ASSERT_EQ(halves.GetHeight(), 1u);
     const int wantHalves[3] = {15, 105, 248}; // 247.5 rounds up
@@ -66,7 +67,7 @@ TEST(ShrinkTo, AveragesTheAreaEachPixelCovers)
     }
     // 6 to 4: each new pixel covers one and a half old ones.
     Raster thirds = test::Rgb(6, 6, [&](uint32_t x, uint32_t) { return MakeRgb(levels[x], 10, 0); });
-    ASSERT_TRUE(thirds.ShrinkTo(4));
+    ASSERT_TRUE(ShrinkTo(thirds, 4));
     ASSERT_EQ(thirds.GetWidth(), 4u);
     const int wantThirds[4] = {10, 70, 160, 250}; // (0 + 30/2) / 1.5, (30/2 + 90) / 1.5, ...
     for (uint32_t x = 0; x < 4; ++x)
@@ -82,7 +83,7 @@ TEST(ShrinkTo, TransparentEdgesStayClean)
     ASSERT_TRUE(img.AlphaCreate());
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x) img.AlphaSet(x, y, x < 3 ? 0 : 255);
-    ASSERT_TRUE(img.ShrinkTo(4));
+    ASSERT_TRUE(ShrinkTo(img, 4));
     for (uint32_t y = 0; y < 4; ++y)
         for (uint32_t x = 0; x < 4; ++x) {
             const uint8_t want = x == 0 ? 0 : x == 1 ? 128 : 255;
@@ -109,7 +110,7 @@ TEST(ShrinkTo, KeyedTransparencyBecomesAlpha)
     keyed.SetTransColor(MakeRgb(250, 0, 0));
 
     for (Raster* img : {&paletted, &keyed}) {
-        ASSERT_TRUE(img->ShrinkTo(2));
+        ASSERT_TRUE(ShrinkTo(*img, 2));
         ASSERT_TRUE(img->AlphaIsValid());
         EXPECT_EQ(img->GetTransIndex(), -1);
         EXPECT_EQ(img->AlphaGet(0, 0), 0);
@@ -123,7 +124,7 @@ TEST(ShrinkTo, EscapeLeavesThePictureAsItWas)
     Raster img = Varied(24, 40, 30);
     const Look before = LookOf(img);
     img.SetEscape(1);
-    EXPECT_FALSE(img.ShrinkTo(10));
+    EXPECT_FALSE(ShrinkTo(img, 10));
     EXPECT_TRUE(LookOf(img) == before);
 }
 
@@ -138,7 +139,7 @@ TEST(ToRgbAlpha, TransparencyOfEveryKindBecomesTheAlphaPlane)
     }
     palAlpha.AlphaPaletteEnable(true);
     Raster want(palAlpha);
-    ASSERT_TRUE(palAlpha.ToRgbAlpha());
+    ASSERT_TRUE(ToRgbAlpha(palAlpha));
     EXPECT_EQ(palAlpha.GetBpp(), 24);
     EXPECT_FALSE(palAlpha.IsAlphaPaletteEnabled());
     ASSERT_TRUE(palAlpha.AlphaIsValid());
@@ -153,7 +154,7 @@ TEST(ToRgbAlpha, TransparencyOfEveryKindBecomesTheAlphaPlane)
     for (uint32_t bpp : {1u, 4u, 8u, 24u}) {
         Raster plain = Varied(bpp, 5, 4, false);
         const std::vector<uint8_t> colours = test::RgbPixels(plain);
-        ASSERT_TRUE(plain.ToRgbAlpha());
+        ASSERT_TRUE(ToRgbAlpha(plain));
         EXPECT_EQ(plain.GetBpp(), 24);
         EXPECT_FALSE(plain.AlphaIsValid()) << "bpp " << bpp;
         EXPECT_EQ(test::RgbPixels(plain), colours) << "bpp " << bpp;

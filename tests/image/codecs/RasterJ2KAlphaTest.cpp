@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/Shrink.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/J2kBlockCoder.h"
 #include "image/codecs/RasterJ2K.h"
@@ -149,7 +150,7 @@ TEST(J2kOpacity, JpegTwoThousandFilesKeepTransparency)
         EXPECT_EQ(back.GetBpp(), c.wantBpp) << c.what;
         ASSERT_TRUE(back.AlphaIsValid()) << c.what;
         Raster want(*c.image);
-        ASSERT_TRUE(want.ToRgbAlpha());
+        ASSERT_TRUE(ToRgbAlpha(want));
         EXPECT_EQ(Rgba(back), Rgba(want)) << c.what;
     }
     // A bare code stream has no channel definitions: colour only.

@@ -5,11 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#include "image/Raster.h"
-#include "processing/ProcessingCommon.h"
+#include "image/Orientation.h"
+#include "image/RasterLike.h"
 
 namespace vex {
-using proc::MakeLike;
 
 namespace {
 
@@ -78,35 +77,35 @@ bool QuarterTurn(Raster& src, Raster* destination, SourceOf source)
 
 } // namespace
 
-bool Raster::RotateLeft(Raster* destination)
+bool RotateLeft(Raster& img, Raster* destination)
 {
     // new (x', y') = source (y', H - 1 - x')
-    return QuarterTurn(*this, destination, [](uint32_t xn, uint32_t yn, uint32_t, uint32_t h) {
+    return QuarterTurn(img, destination, [](uint32_t xn, uint32_t yn, uint32_t, uint32_t h) {
         return std::pair{yn, h - 1 - xn};
     });
 }
 
-bool Raster::RotateRight(Raster* destination)
+bool RotateRight(Raster& img, Raster* destination)
 {
     // new (x', y') = source (W - 1 - y', x')
-    return QuarterTurn(*this, destination, [](uint32_t xn, uint32_t yn, uint32_t w, uint32_t) {
+    return QuarterTurn(img, destination, [](uint32_t xn, uint32_t yn, uint32_t w, uint32_t) {
         return std::pair{w - 1 - yn, xn};
     });
 }
 
-bool Raster::Mirror()
+bool Mirror(Raster& img)
 {
-    if (!IsValid()) return false;
-    const uint32_t w = GetWidth(), h = GetHeight();
+    if (!img.IsValid()) return false;
+    const uint32_t w = img.GetWidth(), h = img.GetHeight();
     Raster out;
-    if (!MakeLike(*this, out, w, h, false)) return false;
-    out.AlphaCopy(*this);
+    if (!MakeLike(img, out, w, h, false)) return false;
+    out.AlphaCopy(img);
     for (uint32_t y = 0; y < h; ++y) {
-        SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
-        if (GetEscape()) return false;
-        const uint8_t* s = GetBits(y);
+        img.SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
+        if (img.GetEscape()) return false;
+        const uint8_t* s = img.GetBits(y);
         uint8_t* d = out.GetBits(y);
-        switch (GetBpp()) {
+        switch (img.GetBpp()) {
         case 8:
             for (uint32_t x = 0; x < w; ++x) d[x] = s[w - 1 - x];
             break;
@@ -114,43 +113,43 @@ bool Raster::Mirror()
             for (uint32_t x = 0; x < w; ++x) std::memcpy(d + 3 * x, s + 3 * (w - 1 - x), 3);
             break;
         default:
-            for (uint32_t x = 0; x < w; ++x) out.SetPixelIndex(x, y, GetPixelIndex(w - 1 - x, y));
+            for (uint32_t x = 0; x < w; ++x) out.SetPixelIndex(x, y, img.GetPixelIndex(w - 1 - x, y));
             break;
         }
     }
     out.AlphaMirror();
-    Transfer(out);
+    img.Transfer(out);
     return true;
 }
 
-bool Raster::Flip()
+bool Flip(Raster& img)
 {
-    if (!IsValid()) return false;
-    const uint32_t h = GetHeight();
+    if (!img.IsValid()) return false;
+    const uint32_t h = img.GetHeight();
     Raster out;
-    if (!MakeLike(*this, out, GetWidth(), h, false)) return false;
-    out.AlphaCopy(*this);
+    if (!MakeLike(img, out, img.GetWidth(), h, false)) return false;
+    out.AlphaCopy(img);
     for (uint32_t y = 0; y < h; ++y) {
-        SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
-        if (GetEscape()) return false;
-        std::memcpy(out.GetBits(y), GetBits(h - 1 - y), GetEffWidth());
+        img.SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
+        if (img.GetEscape()) return false;
+        std::memcpy(out.GetBits(y), img.GetBits(h - 1 - y), img.GetEffWidth());
     }
     out.AlphaFlip();
-    Transfer(out);
+    img.Transfer(out);
     return true;
 }
 
-bool Raster::ApplyOrientation(uint32_t orientation)
+bool ApplyOrientation(Raster& img, uint32_t orientation)
 {
     // The tag names where the stored first row and first column belong.
     switch (orientation) {
-    case 2: return Mirror();
-    case 3: return Flip() && Mirror();
-    case 4: return Flip();
-    case 5: return RotateRight() && Mirror();
-    case 6: return RotateRight();
-    case 7: return RotateLeft() && Mirror();
-    case 8: return RotateLeft();
+    case 2: return Mirror(img);
+    case 3: return Flip(img) && Mirror(img);
+    case 4: return Flip(img);
+    case 5: return RotateRight(img) && Mirror(img);
+    case 6: return RotateRight(img);
+    case 7: return RotateLeft(img) && Mirror(img);
+    case 8: return RotateLeft(img);
     default: return true;
     }
 }

@@ -7,11 +7,16 @@
 #include <cstring>
 #include <vector>
 
-#include "image/Raster.h"
-#include "processing/ProcessingCommon.h"
+#include "image/RasterLike.h"
+#include "image/Shrink.h"
 
 namespace vex {
 namespace {
+
+int Percent(int64_t done, int64_t total)
+{
+    return total > 0 ? static_cast<int>(done * 100 / total) : 0;
+}
 
 // How the source pixels of one axis fall into the output pixels: output i
 // covers the source span [i * scale, (i + 1) * scale); weight[k] is how much
@@ -69,23 +74,23 @@ uint8_t Rounded(double v)
 
 } // namespace
 
-bool Raster::ToRgbAlpha()
+bool ToRgbAlpha(Raster& img)
 {
-    if (!IsValid()) return false;
-    const int32_t trans = GetTransIndex();
-    const bool paletted = GetNumColors() != 0;
-    if (!paletted && GetBpp() == 24 && trans < 0) return true;
-    const uint32_t w = GetWidth(), h = GetHeight();
-    Raster out(*this);
-    if (!out.IsValid() || (AlphaIsValid() && !out.AlphaIsValid())) return false;
+    if (!img.IsValid()) return false;
+    const int32_t trans = img.GetTransIndex();
+    const bool paletted = img.GetNumColors() != 0;
+    if (!paletted && img.GetBpp() == 24 && trans < 0) return true;
+    const uint32_t w = img.GetWidth(), h = img.GetHeight();
+    Raster out(img);
+    if (!out.IsValid() || (img.AlphaIsValid() && !out.AlphaIsValid())) return false;
     if (paletted) {
-        const bool palAlpha = IsAlphaPaletteEnabled();
+        const bool palAlpha = img.IsAlphaPaletteEnabled();
         if (!out.AlphaIsValid() && (trans >= 0 || palAlpha)) {
             if (!out.AlphaCreate()) return false;
             for (uint32_t y = 0; y < h; ++y)
                 for (uint32_t x = 0; x < w; ++x) {
-                    const uint8_t index = GetPixelIndex(x, y);
-                    uint8_t a = palAlpha ? GetPaletteColor(index).reserved : 255;
+                    const uint8_t index = img.GetPixelIndex(x, y);
+                    uint8_t a = palAlpha ? img.GetPaletteColor(index).reserved : 255;
                     if (trans >= 0 && index == trans) a = 0;
                     out.AlphaSet(x, y, a);
                 }
@@ -93,12 +98,12 @@ bool Raster::ToRgbAlpha()
         out.AlphaPaletteEnable(false);
     }
     if (out.GetBpp() != 24 && !out.IncreaseBpp(24)) {
-        SetLastError(out.GetLastError());
+        img.SetLastError(out.GetLastError());
         return false;
     }
     if (!paletted && trans >= 0 && !out.AlphaIsValid()) {
         // A key colour: every pixel of that colour becomes transparent.
-        const RgbQuad key = GetTransColor();
+        const RgbQuad key = img.GetTransColor();
         if (!out.AlphaCreate()) return false;
         for (uint32_t y = 0; y < h; ++y) {
             const uint8_t* p = out.GetBits(y);
@@ -107,34 +112,34 @@ bool Raster::ToRgbAlpha()
         }
     }
     out.SetTransIndex(-1);
-    Transfer(out);
+    img.Transfer(out);
     return true;
 }
 
-bool Raster::ShrinkTo(uint32_t side)
+bool ShrinkTo(Raster& img, uint32_t side)
 {
-    if (!IsValid() || side == 0) return false;
-    const uint64_t w = GetWidth(), h = GetHeight(), longSide = std::max(w, h);
+    if (!img.IsValid() || side == 0) return false;
+    const uint64_t w = img.GetWidth(), h = img.GetHeight(), longSide = std::max(w, h);
     if (longSide <= side) return true;
     const auto nw = static_cast<uint32_t>(std::max<uint64_t>(1, (w * side + longSide / 2) / longSide));
     const auto nh = static_cast<uint32_t>(std::max<uint64_t>(1, (h * side + longSide / 2) / longSide));
 
     // Area averaging needs colours, not indexes: work on a true-colour copy.
     Raster rgb;
-    const Raster* src = this;
-    if (GetBpp() != 24 || GetNumColors() || GetTransIndex() >= 0) {
-        rgb.Copy(*this, true, false, true);
-        rgb.SetEscape(GetEscape());
-        if (!rgb.IsValid() || !rgb.ToRgbAlpha()) {
-            SetLastError(rgb.GetLastError());
+    const Raster* src = &img;
+    if (img.GetBpp() != 24 || img.GetNumColors() || img.GetTransIndex() >= 0) {
+        rgb.Copy(img, true, false, true);
+        rgb.SetEscape(img.GetEscape());
+        if (!rgb.IsValid() || !ToRgbAlpha(rgb)) {
+            img.SetLastError(rgb.GetLastError());
             return false;
         }
         src = &rgb;
     }
     const bool alpha = src->AlphaIsValid();
     Raster out;
-    if (!proc::MakeLike(*src, out, nw, nh, alpha)) {
-        SetLastError(out.GetLastError());
+    if (!MakeLike(*src, out, nw, nh, alpha)) {
+        img.SetLastError(out.GetLastError());
         return false;
     }
 
@@ -145,8 +150,8 @@ bool Raster::ShrinkTo(uint32_t side)
     const uint8_t* srcAlpha = src->AlphaGetPointer();
     uint8_t* outAlpha = out.AlphaGetPointer();
     for (uint32_t oy = 0; oy < nh; ++oy) {
-        SetProgress(proc::Percent(oy, nh));
-        if (GetEscape()) return false;
+        img.SetProgress(Percent(oy, nh));
+        if (img.GetEscape()) return false;
         std::fill(sum.begin(), sum.end(), 0.0);
         uint32_t sy = cy.first[oy];
         for (uint32_t k = cy.start[oy]; k < cy.start[oy + 1]; ++k, ++sy) {
@@ -165,7 +170,7 @@ bool Raster::ShrinkTo(uint32_t side)
             if (outAlpha) outAlpha[uint64_t{oy} * nw + x] = Rounded(a / area);
         }
     }
-    Transfer(out);
+    img.Transfer(out);
     return true;
 }
 

@@ -1,6 +1,6 @@
-#include "processing/ProcessingCommon.h"
+#include "image/RasterLike.h"
 
-namespace vex::proc {
+namespace vex {
 
 bool MakeLike(const Raster& src, Raster& out, uint32_t width, uint32_t height, bool withAlpha)
 {
@@ -22,4 +22,4 @@ bool WorkingCopy(const Raster& src, Raster& out)
            (!src.AlphaIsValid() || out.AlphaIsValid());
 }
 
-} // namespace vex::proc
+} // namespace vex
