@@ -11,7 +11,7 @@
 #include "browser/MultiImageView.h"
 #include "editing/EditableImage.h"
 #include "editor/ClipboardFormats.h"
-#include "image/ImageType.h"
+#include "image/FormatTable.h"
 
 namespace vex {
 namespace {
@@ -20,7 +20,8 @@ namespace {
 constexpr int kStillStepMs = 100;
 constexpr QSize kAreaSize(360, 260);
 
-bool IsAnimationType(uint32_t type) { return type == TypeAni || type == TypeGif || type == TypeXcur; }
+// Types whose files keep frame delays.
+bool IsAnimationType(uint32_t type) { return DelayUnitOf(type) != DelayUnit::None; }
 
 } // namespace
 
