@@ -139,10 +139,15 @@ TEST(FormatTable, PlacesAndExtensionsAreEachTakenOnce)
             ++listed;
         }
         EXPECT_EQ(row.filterPlace != 0, !row.saveExtension.empty()) << row.name;
-        for (const FormatExtension& e : row.extensions)
-            if (!e.name.empty()) EXPECT_TRUE(extensions.insert(std::string(e.name)).second) << e.name;
+        for (const FormatExtension& e : row.extensions) {
+            if (!e.name.empty()) {
+                EXPECT_TRUE(extensions.insert(std::string(e.name)).second) << e.name;
+            }
+        }
         // Animation steps are read from whole files only: never guessed.
-        if (row.reads == FrameReads::Steps) EXPECT_EQ(row.guessPlace, 0) << row.name;
+        if (row.reads == FrameReads::Steps) {
+            EXPECT_EQ(row.guessPlace, 0) << row.name;
+        }
     }
     EXPECT_EQ(guessed, std::size(kGuessOrder));
     EXPECT_EQ(listed, kFilterTypes.size());
