@@ -9,17 +9,20 @@
 #include "browser/BrowserEvents.h"
 #include "browser/TileFactory.h"
 #include "editing/EditableImage.h"
-#include "image/ImageType.h"
+#include "image/FormatTable.h"
 #include "image/ShownDepth.h"
 
 namespace vex {
 
-QString DelayUnit(uint32_t type)
+QString DelayUnitText(uint32_t type)
 {
     // A GIF counts hundredths of a second, an animated cursor jiffies.
-    if (type == TypeGif) return QStringLiteral(" \u00d7 1/100 s");
-    if (type == TypeAni) return QStringLiteral(" \u00d7 1/60 s");
-    if (FrameDelayIsMilliseconds(type)) return QStringLiteral(" ms");
+    switch (DelayUnitOf(type)) {
+    case DelayUnit::Hundredths: return QStringLiteral(" \u00d7 1/100 s");
+    case DelayUnit::Sixtieths: return QStringLiteral(" \u00d7 1/60 s");
+    case DelayUnit::Milliseconds: return QStringLiteral(" ms");
+    case DelayUnit::None: break;
+    }
     return {};
 }
 
@@ -52,7 +55,7 @@ QString FrameCaption(const Raster& frame, int index, int count)
                              : QString::asprintf("%dx%d", static_cast<int>(frame.GetWidth()),
                                                  static_cast<int>(frame.GetHeight()));
     return QString::asprintf("Frame %d of %d\nDelay - %d", index + 1, count, static_cast<int>(frame.GetFrameDelay())) +
-           DelayUnit(frame.GetType()) + QLatin1Char('\n') + size +
+           DelayUnitText(frame.GetType()) + QLatin1Char('\n') + size +
            QString::asprintf("\nBpp - %d", static_cast<int>(ShownBpp(frame)));
 }
 

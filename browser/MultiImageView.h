@@ -35,7 +35,7 @@ uint32_t CursorDelayMs(const Raster& frame);
 QString CursorSummary(const Raster& frame);
 // " x 1/100 s" for a GIF frame, " x 1/60 s" for an animated cursor's, " ms"
 // for an X cursor's; empty for formats without delays.
-QString DelayUnit(uint32_t type);
+QString DelayUnitText(uint32_t type);
 
 class CImageListBox : public QListWidget {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "editing/TemplateRender.h"
 #include "image/ByteStream.h"
 #include "image/FileContent.h"
+#include "image/FormatTable.h"
 #include "image/FrameReader.h"
 #include "image/FrameWriter.h"
 #include "image/ImageType.h"
@@ -26,16 +27,30 @@ namespace {
 const QString kAppCaption = QStringLiteral("Vexmira - https://vexmira.example.org/");
 const QString kCannotSaveCaption = QStringLiteral("The Image cannot be saved.");
 
-bool IsIconOrCursor(uint32_t type) { return type == TypeIco || type == TypeCur || type == TypeAni; }
+// The row of a type; an unknown type has no limits of its own.
+const FormatLimits& LimitsOf(uint32_t type)
+{
+    static constexpr FormatLimits kNone{};
+    const FormatRow* row = FindFormat(type);
+    return row ? row->holds : kNone;
+}
+// The editor saves frame lists in the formats its save dialog names.
 bool TakesFrameLists(uint32_t type)
 {
-    return type == TypeGif || type == TypeIco || type == TypeCur || type == TypeTif || type == TypeAni;
+    const FormatRow* row = FindFormat(type);
+    return WritesFrameLists(type) && row->filterPlace != 0;
 }
 // Types whose writers take only grey or true-colour pictures.
-bool NeedsGreyOrRgb(uint32_t type)
+bool NeedsGreyOrRgb(uint32_t type) { return LimitsOf(type).palette == PaletteRule::GreyOnly; }
+bool WritesNothing(uint32_t type)
 {
-    return type == TypeJpg || type == TypeJp2 || type == TypeJpc || type == TypePgx || type == TypePnm ||
-           type == TypeRas;
+    const FormatRow* row = FindFormat(type);
+    return row && row->writes == FrameWrites::Nothing;
+}
+// Each frame of a list is at most this deep (GIF animations: 8 bits).
+bool ListDepthTooLarge(uint32_t type, const CFrameImage* frame)
+{
+    return frame && frame->GetBpp() > LimitsOf(type).listMaxBpp;
 }
 
 // Whether the icon or cursor directory at the start of the file reads, and
@@ -333,19 +348,17 @@ int ImageDocument::CheckFrame(uint32_t type, int32_t index) const
     const CFrameImage* frame = image_.GetFrame(index);
     if (!frame) return kSaveWriteFailed;
     const uint32_t w = frame->GetWidth(), h = frame->GetHeight(), bpp = frame->GetBpp();
-    if (type == TypeWmf) return kSaveUnsupported;
-    if (type == TypeIco && frame->GetNumColors() == 0 && bpp <= 8) return kSaveNoPalette;
+    const FormatLimits& holds = LimitsOf(type);
+    if (WritesNothing(type)) return kSaveUnsupported;
+    if (holds.palette == PaletteRule::MustCarry && frame->GetNumColors() == 0 && bpp <= 8) return kSaveNoPalette;
     // Icons and cursors hold up to 256 x 256 pixels (the largest entry is
     // stored as PNG), WBMP pictures stay below 256.
-    if (IsIconOrCursor(type) && (w > kIconLargestSide || h > kIconLargestSide)) return kSaveTooLarge;
-    if (type == TypeWbmp && (w >= 256 || h >= 256)) return kSaveTooLarge;
-    if (type == TypeWbmp && bpp != 1) return kSaveBadDepth;
+    if (holds.maxSide != 0 && (w > holds.maxSide || h > holds.maxSide)) return kSaveTooLarge;
     if (NeedsGreyOrRgb(type) && frame->GetNumColors() != 0 && !frame->IsGrayScale()) return kSaveNeedsGreyOrRgb;
-    if (type == TypeTga && bpp < 8) return kSaveBadDepth;
     // PGX holds one grey channel; its writer takes paletted grey pictures only.
-    if (type == TypePgx && bpp >= 24) return kSaveBadDepth;
+    if (bpp < holds.minBpp || bpp > holds.maxBpp) return kSaveBadDepth;
     // Targa and PCX store their sides in 16 bits.
-    if ((type == TypeTga || type == TypePcx) && (w > 65535 || h > 65535)) return kSaveTooLarge;
+    if (holds.storedSideMax != 0 && (w > holds.storedSideMax || h > holds.storedSideMax)) return kSaveTooLarge;
     return kSaved;
 }
 
@@ -364,7 +377,7 @@ int ImageDocument::ValidateAllFrames(uint32_t type, bool showMessages)
     }
     for (int32_t i = 0; i < image_.GetFrameCount(); ++i) {
         const CFrameImage* frame = std::as_const(image_).GetFrame(i);
-        int code = type == TypeGif && frame && frame->GetBpp() > 8 ? kSaveDepthTooLarge : CheckFrame(type, i);
+        int code = ListDepthTooLarge(type, frame) ? kSaveDepthTooLarge : CheckFrame(type, i);
         if (code == kSaved) continue;
         // One message for the failing frame, naming it.
         if (showMessages) ShowSaveRefusal(code, i);

@@ -13,7 +13,7 @@
 #include "editing/EditableImage.h"
 #include "editing/ImageDocument.h"
 #include "editor/ClipboardFormats.h"
-#include "image/ImageType.h"
+#include "image/FormatTable.h"
 
 namespace vex {
 namespace {
@@ -22,7 +22,8 @@ namespace {
 constexpr int kStillStepMs = 100;
 constexpr QSize kAreaSize(360, 260);
 
-bool IsAnimationType(uint32_t type) { return type == TypeAni || type == TypeGif || type == TypeXcur; }
+// Types whose files keep frame delays.
+bool IsAnimationType(uint32_t type) { return DelayUnitOf(type) != DelayUnit::None; }
 
 } // namespace
 

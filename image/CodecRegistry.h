@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "image/FormatTable.h"
 #include "image/Raster.h"
 
 namespace vex {
@@ -32,10 +33,10 @@ CodecFactory FindCodec(uint32_t type);
 // Returns false for a type id outside the table or a null factory.
 bool RegisterExtraCodec(uint32_t type, CodecFactory make);
 
-// The readers tried, in order, when a stream's type is unknown. Xcursor files
-// have no extension and are known by their signature alone, so they come
-// before the formats whose readers take almost any bytes.
-inline constexpr uint32_t kGuessOrder[] = {TypeBmp, TypeJpg, TypeCur, TypeIco, TypeGif, TypePng, TypeTif,
-                                           TypeXcur, TypeTga, TypePcx, TypeWbmp, TypeWmf, TypeJp2};
+// The readers tried, in order, when a stream's type is unknown: the rows'
+// guessing places. Xcursor files have no extension and are known by their
+// signature alone, so they come before the formats whose readers take almost
+// any bytes.
+inline constexpr auto kGuessOrder = kGuessedTypes;
 
 } // namespace vex

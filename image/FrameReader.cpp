@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "image/FormatTable.h"
 #include "image/Limits.h"
 #include "image/ProgramIcons.h"
 #include "image/codecs/RasterANI.h"
@@ -58,6 +59,12 @@ bool ReadXcursorFrames(ByteStream& stream, FrameList& out)
     if (!limit.empty()) EndedAt(out, limit);
     else if (!ok || static_cast<int>(out.frames.size()) < codec.GetNumFrames()) EndedAt(out, codec.GetLastError());
     return true;
+}
+
+// The formats read in one pass, each by its own reader.
+bool ReadInOnePass(ByteStream& stream, uint32_t type, FrameList& out)
+{
+    return type == TypeGif ? ReadGifFrames(stream, out) : ReadXcursorFrames(stream, out);
 }
 
 // Animated cursors hold few, small steps: the step list is read again for each.
@@ -135,26 +142,20 @@ bool ReadFrames(ByteStream& stream, uint32_t type, FrameList& out)
     out = FrameList{};
     if (type > kLastImageType) type = TypeUnknown;
     const int64_t start = stream.Tell();
-    if (type == TypeAni) return ReadAniSteps(stream, start, out);
-    if (type == TypeXcur) {
-        if (ReadXcursorFrames(stream, out)) return true;
-        if (!stream.Seek(start, 0)) return false;
-    }
-    if (type == TypeGif) {
-        if (ReadGifFrames(stream, out)) return true;
+    const FormatRow* named = FindFormat(type);
+    if (named && named->reads == FrameReads::Steps) return ReadAniSteps(stream, start, out);
+    if (named && named->reads == FrameReads::OnePass) {
+        if (ReadInOnePass(stream, type, out)) return true;
         if (!stream.Seek(start, 0)) return false;
     }
 
     Raster first;
     if (!DecodeFirst(stream, start, type, first)) return NothingRead(out, first.GetLastError());
-    if (first.GetType() == TypeGif && type != TypeGif) {
+    const FormatRow* found = FindFormat(first.GetType());
+    if (found && found->reads == FrameReads::OnePass && first.GetType() != type) {
         // Found by guessing: read again, every frame in one pass.
         if (!stream.Seek(start, 0)) return NothingRead(out, nullptr);
-        return ReadGifFrames(stream, out);
-    }
-    if (first.GetType() == TypeXcur) {
-        if (!stream.Seek(start, 0)) return NothingRead(out, nullptr);
-        return ReadXcursorFrames(stream, out);
+        return ReadInOnePass(stream, first.GetType(), out);
     }
     const uint32_t actual = first.GetType();
     const int count = FramesOf(first);

@@ -7,12 +7,15 @@
 #include "image/Limits.h"
 #include "image/SafeFile.h"
 #include "image/codecs/RasterGIF.h"
-#include "image/codecs/RasterICO.h"
 
 namespace vex {
 namespace {
 
-bool IsIconType(uint32_t type) { return type == TypeIco || type == TypeCur || type == TypeAni; }
+bool ListsOnly(uint32_t type)
+{
+    const FormatRow* row = FindFormat(type);
+    return row && row->writes == FrameWrites::ListsOnly;
+}
 
 // Refusals that are known before anything is written.
 bool CheckFrames(uint32_t type, std::span<Raster* const> frames, std::string& error)
@@ -26,14 +29,15 @@ bool CheckFrames(uint32_t type, std::span<Raster* const> frames, std::string& er
             error = "No valid image";
             return false;
         }
-        if (IsIconType(type) && (frame->GetWidth() > kIconLargestSide || frame->GetHeight() > kIconLargestSide)) {
-            const std::string side = std::to_string(kIconLargestSide);
+        const FormatRow* row = FindFormat(type);
+        if (row && row->holds.iconFamily && (frame->GetWidth() > row->holds.maxSide || frame->GetHeight() > row->holds.maxSide)) {
+            const std::string side = std::to_string(row->holds.maxSide);
             error = "icons and cursors are at most " + side + " \u00D7 " + side + " pixels; this image is " +
                     std::to_string(frame->GetWidth()) + " \u00D7 " + std::to_string(frame->GetHeight());
             return false;
         }
     }
-    if ((frames.size() > 1 || type == TypeAni) && !HasFrameListWriter(type)) {
+    if ((frames.size() > 1 || ListsOnly(type)) && !HasFrameListWriter(type)) {
         error = "the " + TypeExtension(type, 0) + " format has no multi-frame writer";
         return false;
     }
@@ -58,8 +62,7 @@ std::unique_ptr<Raster> ListWriter(uint32_t type, const WriteOptions& options)
 
 bool HasFrameListWriter(uint32_t type)
 {
-    const CodecFactory make = type != TypeUnknown && type <= kLastImageType ? FindCodec(type) : nullptr;
-    return make && make()->HasMultiFrameWriter();
+    return WritesFrameLists(type) && FindCodec(type);
 }
 
 bool EncodeFrameList(ByteStream& stream, uint32_t type, std::span<Raster* const> frames, const WriteOptions& options,
@@ -75,7 +78,7 @@ bool EncodeFrameList(ByteStream& stream, uint32_t type, std::span<Raster* const>
         return false;
     }
     // Animated cursors exist only as frame lists, even of one frame.
-    if (frames.size() == 1 && type != TypeAni) {
+    if (frames.size() == 1 && !ListsOnly(type)) {
         Raster& frame = *frames[0];
         if (frame.Encode(&stream, type)) return true;
         error = frame.GetLastError()[0] ? frame.GetLastError() : "cannot write the file";

@@ -1,6 +1,7 @@
 #pragma once
-// Format type ids, their file-name extensions, descriptions and the filter
-// strings of the open and save dialogs.
+// Format type ids and the lookups most code needs: extensions, descriptions,
+// the filter strings of the open and save dialogs. The facts behind them are
+// the rows of image/FormatTable.h.
 
 #include <cstdint>
 #include <string>
@@ -52,25 +53,16 @@ std::string FileDialogFilter(int filterIndex);
 
 // Multi-frame formats keep the requested frame and report a frame count
 // (JPEG 2000 presents extra components as frames).
-inline bool IsMultiFrameType(uint32_t type)
-{
-    return type == TypeGif || type == TypeIco || type == TypeCur || type == TypeTif || type == TypeJp2 ||
-           type == TypeJpc || type == TypeXcur;
-}
+bool IsMultiFrameType(uint32_t type);
 
 // Frame delays are kept in the unit of the file they came from: GIF in
 // 1/100 s, animated cursors in 1/60 s, and Xcursor files in milliseconds,
 // exactly, since their timing has no coarser unit to round to.
-inline bool FrameDelayIsMilliseconds(uint32_t type) { return type == TypeXcur; }
+bool FrameDelayIsMilliseconds(uint32_t type);
 
-// A frame delay in milliseconds: Xcursor delays as they are, GIF's 1/100 s
-// times ten, and the 1/60 s of animated cursors (and of every other frame the
-// editor times) rounded to the nearest millisecond, so no step becomes zero.
-inline uint32_t FrameDelayToMs(uint32_t delay, uint32_t type)
-{
-    if (FrameDelayIsMilliseconds(type)) return delay;
-    const uint64_t ms = type == TypeGif ? uint64_t{delay} * 10 : (uint64_t{delay} * 1000 + 30) / 60;
-    return ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms);
-}
+// A frame delay in milliseconds, from the unit of its type (frames of types
+// without delays, as every other frame the editor times, count 1/60 s),
+// rounded to the nearest millisecond, so no step becomes zero.
+uint32_t FrameDelayToMs(uint32_t delay, uint32_t type);
 
 } // namespace vex

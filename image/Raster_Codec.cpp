@@ -12,12 +12,19 @@ namespace {
 constexpr const char* kUnknownDecode = "Decode: Unknown or wrong format";
 constexpr const char* kUnknownEncode = "Encode: Unknown format";
 
+// Animated cursors are read from a whole file by name, never from a stream.
+bool ReadsWholeFilesOnly(uint32_t type)
+{
+    const FormatRow* row = FindFormat(type);
+    return row && row->reads == FrameReads::Steps;
+}
+
 } // namespace
 
 bool Raster::Decode(ByteStream* stream, uint32_t type)
 {
     if (type == TypeUnknown) return DecodeGuess(stream);
-    if (type == TypeAni) return false; // read only by file name
+    if (ReadsWholeFilesOnly(type)) return false; // read only by file name
     CodecFactory make = type <= kLastImageType ? FindCodec(type) : nullptr;
     if (!make || !stream) {
         SetLastError(kUnknownDecode);
@@ -75,8 +82,8 @@ bool Raster::LoadResource(const void* data, uint64_t size, uint32_t type)
 bool Raster::Load(const char* fileName, uint32_t type)
 {
     if (!fileName) return false;
-    if (type == TypeAni) {
-        CodecFactory make = FindCodec(TypeAni);
+    if (ReadsWholeFilesOnly(type)) {
+        CodecFactory make = FindCodec(type);
         if (!make) {
             SetLastError(kUnknownDecode);
             return false;
@@ -109,7 +116,8 @@ bool Raster::Load(const char* fileName, uint32_t type)
 
 bool Raster::Encode(ByteStream* stream, uint32_t type)
 {
-    if (type == TypeAni) return false; // animated cursors are written as frame lists only
+    // Animated cursors are written as frame lists only.
+    if (const FormatRow* row = FindFormat(type); row && row->writes == FrameWrites::ListsOnly) return false;
     CodecFactory make = (type != TypeUnknown && type <= kLastImageType) ? FindCodec(type) : nullptr;
     if (!make) {
         SetLastError(kUnknownEncode);

@@ -28,9 +28,16 @@ add_custom_target(vexmira_icons ALL DEPENDS ${icon_outputs})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexmira.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexmira-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
   RENAME vexmira.xml)
-# The program's menu entry.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexmira.desktop.in DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-  RENAME vexmira.desktop)
+# The program's menu entry; its MimeType line comes from the format rows.
+add_executable(vexmira-format-rows ${CMAKE_SOURCE_DIR}/tools/FormatRowsGen.cpp)
+target_include_directories(vexmira-format-rows PRIVATE ${CMAKE_SOURCE_DIR})
+set(desktop_entry ${CMAKE_BINARY_DIR}/vexmira.desktop)
+add_custom_command(OUTPUT ${desktop_entry}
+  COMMAND vexmira-format-rows ${CMAKE_CURRENT_LIST_DIR}/vexmira.desktop.in ${desktop_entry}
+  DEPENDS vexmira-format-rows ${CMAKE_CURRENT_LIST_DIR}/vexmira.desktop.in
+  COMMENT "Writing the desktop entry from the format rows")
+add_custom_target(vexmira_desktop_entry ALL DEPENDS ${desktop_entry})
+install(FILES ${desktop_entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # cpack -G DEB. No maintainer scripts: the shared-mime-info and hicolor icon
 # theme triggers pick up the new files on Debian.

@@ -1,49 +1,15 @@
-// The fixed extension-to-type table, the rows of the association list and
-// the text of our desktop entry.
+// The extension-to-type lookup, the rows of the association list and the
+// text of our desktop entry, all from the format rows.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 
-#include "image/ImageType.h"
+#include "image/FormatTable.h"
 #include "shell/Associations.h"
 
 namespace vex {
 namespace {
-
-// A fixed table rather than the running system's MIME database, so what is
-// offered and which rows go together does not depend on the machine. It
-// agrees with the shared MIME database's globs; pgx has no type there.
-struct ExtensionType {
-    const char* extension;
-    const char* mimeType;
-};
-constexpr ExtensionType kExtensionTypes[] = {
-    {"bmp", "image/bmp"},
-    {"dib", "image/bmp"},
-    {"gif", "image/gif"},
-    {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"},
-    {"png", "image/png"},
-    {"ico", "image/vnd.microsoft.icon"},
-    {"cur", "image/x-win-bitmap"},
-    {"tiff", "image/tiff"},
-    {"tif", "image/tiff"},
-    {"tga", "image/x-tga"},
-    {"pcx", "image/vnd.zbrush.pcx"},
-    {"wbmp", "image/vnd.wap.wbmp"},
-    {"emf", "image/emf"},
-    {"wmf", "image/wmf"},
-    {"jp2", "image/jp2"},
-    {"j2k", "image/x-jp2-codestream"},
-    {"j2c", "image/x-jp2-codestream"},
-    {"jpc", "image/x-jp2-codestream"},
-    {"pnm", "image/x-portable-anymap"},
-    {"pgm", "image/x-portable-graymap"},
-    {"ppm", "image/x-portable-pixmap"},
-    {"ras", "image/x-cmu-raster"},
-    {"ani", "application/x-navi-animation"},
-};
 
 QString HomeRelative(const char* variable, const char* fallback)
 {
@@ -84,27 +50,31 @@ AssociationPlaces DefaultAssociationPlaces()
     return places;
 }
 
+// The format rows rather than the running system's MIME database, so what
+// is offered and which rows go together does not depend on the machine. They
+// agree with the shared MIME database's globs; pgx has no type there.
 QString MimeTypeOfExtension(const QString& extension)
 {
-    const QString lower = extension.toLower();
-    for (const ExtensionType& row : kExtensionTypes)
-        if (lower == QLatin1String(row.extension)) return QString::fromLatin1(row.mimeType);
+    const std::string lower = extension.toLower().toStdString();
+    for (const FormatRow& row : kFormatRows)
+        for (const FormatExtension& e : row.extensions)
+            if (!e.name.empty() && e.name == lower)
+                return QString::fromLatin1(e.associatedAs.data(), qsizetype(e.associatedAs.size()));
     return QString();
 }
 
 std::vector<AssociationRow> OfferedRows()
 {
     std::vector<AssociationRow> rows;
-    for (uint32_t type = 1; type <= kLastImageType; ++type) {
-        for (int k = 0;; ++k) {
-            const std::string ext = TypeExtension(type, k);
-            if (ext.empty()) break;
+    for (const FormatRow& format : kFormatRows) {
+        for (const FormatExtension& e : format.extensions) {
+            if (e.name.empty() || e.associatedAs.empty()) continue;
             AssociationRow row;
-            row.type = type;
-            row.description = QString::fromStdString(TypeDescription(type));
-            row.extension = QString::fromStdString(ext);
-            row.mimeType = MimeTypeOfExtension(row.extension);
-            if (!row.mimeType.isEmpty()) rows.push_back(std::move(row));
+            row.type = format.type;
+            row.description = QString::fromLatin1(format.name.data(), qsizetype(format.name.size()));
+            row.extension = QString::fromLatin1(e.name.data(), qsizetype(e.name.size()));
+            row.mimeType = QString::fromLatin1(e.associatedAs.data(), qsizetype(e.associatedAs.size()));
+            rows.push_back(std::move(row));
         }
     }
     return rows;
@@ -113,10 +83,8 @@ std::vector<AssociationRow> OfferedRows()
 QString DesktopEntryText(const QString& program)
 {
     QStringList types;
-    for (const ExtensionType& row : kExtensionTypes) {
-        const QString type = QString::fromLatin1(row.mimeType);
-        if (!types.contains(type)) types << type;
-    }
+    for (const AssociationRow& row : OfferedRows())
+        if (!types.contains(row.mimeType)) types << row.mimeType;
     QString text;
     text += QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");

@@ -1,20 +1,14 @@
 #include "theme/AniFile.h"
 
-#include <cstring>
 
 #include "image/ByteOrder.h"
 #include "image/Limits.h"
-#include "image/codecs/RasterANI.h"
+#include "image/codecs/AniLayout.h"
 
 namespace vex {
 namespace {
 
-bool IsTag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
-
-void PutTag(std::vector<uint8_t>& out, const char* tag)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-}
+bool IsTag(const uint8_t* p, const char* tag) { return IsAniTag(p, tag); }
 
 // A cursor between chunk boundaries: every read is checked against its end.
 struct Span {
@@ -66,7 +60,7 @@ bool ParseAniSteps(const uint8_t* data, size_t size, AniSteps& out, std::string&
     out = AniSteps{};
     Span file{data, size};
     const uint8_t* riff = nullptr;
-    if (!data || !file.Take(12, riff) || !IsTag(riff, "RIFF") || !IsTag(riff + 8, "ACON"))
+    if (!data || !file.Take(12, riff) || !IsAniForm(riff))
         return Fail(error, "not an animated cursor");
     bool haveHeader = false;
     uint32_t steps = 0, headerRate = 0;
@@ -79,9 +73,10 @@ bool ParseAniSteps(const uint8_t* data, size_t size, AniSteps& out, std::string&
         if (!file.Take(chunkSize, body)) return Fail(error, "animated cursor chunk is larger than the file");
         if (IsTag(head, "anih")) {
             if (chunkSize < kAniHeaderSize) return Fail(error, "animated cursor header is truncated");
-            steps = Le32(body + 8);
-            headerRate = Le32(body + 28);
-            if (!(Le32(body + 32) & kAniFlagIcon)) return Fail(error, "animated cursor holds raw bitmaps, not icons");
+            const AniHeader header = ReadAniHeader(body);
+            steps = header.steps;
+            headerRate = header.rate;
+            if (!(header.flags & kAniFlagIcon)) return Fail(error, "animated cursor holds raw bitmaps, not icons");
             if (steps == 0 || steps > size / 4 || steps > static_cast<uint32_t>(kMaxFrames))
                 return Fail(error, "animated cursor step count does not fit the file");
             haveHeader = true;
@@ -113,35 +108,15 @@ bool SerializeAniSteps(const std::vector<std::vector<uint8_t>>& stepIcons, const
     const size_t steps = stepIcons.size();
     if (steps == 0 || steps != stepJiffies.size() || steps > static_cast<size_t>(kMaxFrames))
         return Fail(error, "an animated cursor needs one time per step");
-    uint64_t listSize = 4;
-    for (const auto& icon : stepIcons) listSize += 8 + (icon.size() + 1) / 2 * 2;
-    const uint64_t stepBytes = 4 * uint64_t{steps};
-    const uint64_t riffSize = 4 + (8 + kAniHeaderSize) + (8 + stepBytes) + 8 + listSize;
-    if (riffSize > UINT32_MAX) return Fail(error, "the animation is too large for one file");
-
-    out.clear();
-    PutTag(out, "RIFF");
-    AppendLe32(out, static_cast<uint32_t>(riffSize));
-    PutTag(out, "ACON");
-    PutTag(out, "anih");
-    AppendLe32(out, kAniHeaderSize);
-    // Size, icons, steps, width, height, bit count and planes (0: the icons
-    // say), the default rate, and the flag "the frames are icon files".
-    for (uint32_t v : {kAniHeaderSize, static_cast<uint32_t>(steps), static_cast<uint32_t>(steps), 0u, 0u, 0u, 0u,
-                       stepJiffies[0], kAniFlagIcon})
-        AppendLe32(out, v);
-    PutTag(out, "rate");
-    AppendLe32(out, static_cast<uint32_t>(stepBytes));
-    for (uint32_t r : stepJiffies) AppendLe32(out, r);
-    PutTag(out, "LIST");
-    AppendLe32(out, static_cast<uint32_t>(listSize));
-    PutTag(out, "fram");
-    for (const auto& icon : stepIcons) {
-        PutTag(out, "icon");
-        AppendLe32(out, static_cast<uint32_t>(icon.size()));
-        out.insert(out.end(), icon.begin(), icon.end());
-        if (icon.size() & 1) out.push_back(0);
-    }
+    // Icons, steps, width, height, bit count and planes (0: the icons say),
+    // the default rate, and the flag "the frames are icon files".
+    const AniHeader header{kAniHeaderSize, static_cast<uint32_t>(steps), static_cast<uint32_t>(steps), 0, 0, 0, 0,
+                           stepJiffies[0], kAniFlagIcon};
+    std::vector<const std::vector<uint8_t>*> icons;
+    for (const auto& icon : stepIcons) icons.push_back(&icon);
+    std::vector<uint8_t> bytes;
+    if (!AppendAniFile(header, stepJiffies, {}, icons, bytes)) return Fail(error, "the animation is too large for one file");
+    out = std::move(bytes);
     return true;
 }
 

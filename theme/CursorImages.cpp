@@ -1,6 +1,8 @@
 #include "image/Shrink.h"
 #include "theme/CursorImages.h"
 
+#include "image/FrameDelay.h"
+
 #include <algorithm>
 #include <map>
 
@@ -113,12 +115,12 @@ bool RasterFromImage(const XcursorImage& image, Raster& out)
 
 uint32_t JiffiesToMs(uint32_t jiffies)
 {
-    return static_cast<uint32_t>((uint64_t{jiffies} * 1000 + 30) / 60);
+    return ConvertDelay(jiffies, DelayUnit::Sixtieths, DelayUnit::Milliseconds);
 }
 
 uint32_t MsToJiffies(uint32_t ms)
 {
-    return std::max<uint32_t>(1, static_cast<uint32_t>((uint64_t{ms} * 60 + 500) / 1000));
+    return std::max<uint32_t>(1, ConvertDelay(ms, DelayUnit::Milliseconds, DelayUnit::Sixtieths));
 }
 
 } // namespace vex

@@ -9,7 +9,7 @@
 #include "browser/ShellIconListView.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "image/ImageType.h"
+#include "image/FormatTable.h"
 
 namespace vex {
 namespace {
@@ -19,6 +19,13 @@ uint32_t TypeForSaving(const QString& name)
 {
     const uint32_t type = TypeFromName(QFileInfo(name).fileName().toStdString());
     return type == TypeUnknown ? uint32_t{TypeBmp} : type;
+}
+
+// Formats with no writer (the metafiles) are left out of the save dialog.
+bool HasNoWriter(uint32_t type)
+{
+    const FormatRow* row = FindFormat(type);
+    return row && row->writes == FrameWrites::Nothing;
 }
 
 SaveDialogRequest MakeRequest(const CIconView& editor, const QString& folder)
@@ -51,9 +58,9 @@ const std::vector<SaveFilter>& SaveDialogFilters()
             QStringList patterns;
             for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 const QString pattern = p.trimmed();
-                if (!pattern.isEmpty() && TypeFromName(pattern.toStdString()) != TypeWmf) patterns << pattern;
+                if (!pattern.isEmpty() && !HasNoWriter(TypeFromName(pattern.toStdString()))) patterns << pattern;
             }
-            if (type == TypeWmf || patterns.isEmpty()) continue;
+            if (HasNoWriter(type) || patterns.isEmpty()) continue;
             // The dialog reads space-separated patterns from the parentheses
             // at the end, which take the place of the description's own.
             QString description = parts[i];

@@ -20,6 +20,8 @@
 namespace vex {
 namespace {
 
+static_assert(FindFormat(TypeIco)->holds.maxSide == kIconLargestSide, "the icon row holds what the icon writer does");
+
 constexpr CodecEntry kCodecs[] = {
     {TypeBmp, &MakeCodec<RasterBMP>},
     {TypeIco, &MakeCodec<RasterICO>},

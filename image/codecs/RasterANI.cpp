@@ -9,15 +9,14 @@
 #include <new>
 #include <numeric>
 
+#include "image/FormatTable.h"
 #include "image/Limits.h"
 #include "image/codecs/RasterICO.h"
 
 namespace vex {
 namespace {
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
-
-bool IsTag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+bool IsTag(const uint8_t* p, const char* tag) { return IsAniTag(p, tag); }
 
 // Moves forward; a skip that would pass the end of the stream fails.
 bool Skip(ByteStream* stream, uint64_t n)
@@ -123,7 +122,7 @@ bool RasterANI::ReadRiff(ByteStream* stream)
     header_ = AniHeader{};
     title_[0] = author_[0] = '\0';
     uint8_t riff[12];
-    if (!stream || !stream->ReadExact(riff, 12) || !IsTag(riff, "RIFF") || !IsTag(riff + 8, "ACON"))
+    if (!stream || !stream->ReadExact(riff, 12) || !IsAniForm(riff))
         return Fail("Not an animated cursor");
 
     bool haveHeader = false;
@@ -141,8 +140,7 @@ bool RasterANI::ReadRiff(ByteStream* stream)
             uint8_t raw[kAniHeaderSize];
             if (size < kAniHeaderSize || !stream->ReadExact(raw, kAniHeaderSize))
                 return Fail("Animated cursor header is truncated");
-            header_ = AniHeader{Le32(raw), Le32(raw + 4), Le32(raw + 8), Le32(raw + 12), Le32(raw + 16),
-                                Le32(raw + 20), Le32(raw + 24), Le32(raw + 28), Le32(raw + 32)};
+            header_ = ReadAniHeader(raw);
             if (!(header_.flags & kAniFlagIcon) || header_.frames == 0)
                 return Fail("Animated cursor header is not supported");
             if (header_.steps > fileBytes / 4 || header_.steps > static_cast<uint32_t>(kMaxFrames))
@@ -234,7 +232,8 @@ bool RasterANI::WriteFrames(ByteStream* stream, Raster* const* frames, int count
         if (!cursor.EncodeFrames(&bytes, &one, 1)) return Fail(cursor.GetLastError());
         std::vector<uint8_t> data(bytes.GetBuffer(), bytes.GetBuffer() + bytes.Size());
         stepIcon[i] = AddIcon(std::move(data));
-        stepRate[i] = frames[i]->GetFrameDelay();
+        // Steps last whole 1/60 s, from the unit of the file the frame came from.
+        stepRate[i] = DelayIn(frames[i]->GetFrameDelay(), frames[i]->GetType(), DelayUnit::Sixtieths);
     }
 
     bool needSequence = false, needRates = false;
@@ -254,42 +253,12 @@ bool RasterANI::WriteFrames(ByteStream* stream, Raster* const* frames, int count
 
     header_ = AniHeader{kAniHeaderSize, static_cast<uint32_t>(order.size()), static_cast<uint32_t>(count), 32, 32, 0, 0,
                         kAniDefaultRate, needSequence ? kAniFlagIcon | kAniFlagSequence : kAniFlagIcon};
-    uint64_t listSize = 4;
-    for (int e : order) listSize += 8 + (cache_[e].bytes.size() + 1) / 2 * 2;
-    const uint64_t stepBytes = 4ull * static_cast<uint32_t>(count);
-    const uint64_t riffSize = 4 + (8 + kAniHeaderSize) + (needRates ? 8 + stepBytes : 0) + (needSequence ? 8 + stepBytes : 0) +
-                              8 + listSize;
-    if (riffSize > UINT32_MAX) return Fail("The animation is too large for one file");
-
+    std::vector<const std::vector<uint8_t>*> icons;
+    for (int e : order) icons.push_back(&cache_[static_cast<size_t>(e)].bytes);
     std::vector<uint8_t> out;
-    PutTag(out, "RIFF");
-    AppendLe32(out, static_cast<uint32_t>(riffSize));
-    PutTag(out, "ACON");
-    PutTag(out, "anih");
-    AppendLe32(out, kAniHeaderSize);
-    for (uint32_t v : {header_.headerSize, header_.frames, header_.steps, header_.width, header_.height,
-                       header_.bitCount, header_.planes, header_.rate, header_.flags})
-        AppendLe32(out, v);
-    if (needRates) {
-        PutTag(out, "rate");
-        AppendLe32(out, static_cast<uint32_t>(stepBytes));
-        for (uint32_t r : stepRate) AppendLe32(out, r);
-    }
-    if (needSequence) {
-        PutTag(out, "seq ");
-        AppendLe32(out, static_cast<uint32_t>(stepBytes));
-        for (uint32_t s : sequence) AppendLe32(out, s);
-    }
-    PutTag(out, "LIST");
-    AppendLe32(out, static_cast<uint32_t>(listSize));
-    PutTag(out, "fram");
-    for (int e : order) {
-        const auto& bytes = cache_[e].bytes;
-        PutTag(out, "icon");
-        AppendLe32(out, static_cast<uint32_t>(bytes.size()));
-        out.insert(out.end(), bytes.begin(), bytes.end());
-        if (bytes.size() & 1) out.push_back(0);
-    }
+    if (!AppendAniFile(header_, needRates ? std::span<const uint32_t>(stepRate) : std::span<const uint32_t>(),
+                       needSequence ? std::span<const uint32_t>(sequence) : std::span<const uint32_t>(), icons, out))
+        return Fail("The animation is too large for one file");
     if (!stream->WriteExact(out.data(), out.size())) return Fail("Error writing the image data");
     return true;
 }

@@ -1,32 +1,14 @@
 #pragma once
-// Animated cursors (.ani): a RIFF "ACON" form holding a header ("anih"),
-// optional per-step rates ("rate") and icon order ("seq "), and the icons
-// themselves as complete icon or cursor files in a "LIST"/"fram". Read only
-// by file name; never found by format guessing.
+// Animated cursors (.ani), laid out as image/codecs/AniLayout.h reads and
+// writes them. Read only by file name; never found by format guessing.
 
 #include <cstdint>
 #include <vector>
 
 #include "image/Raster.h"
+#include "image/codecs/AniLayout.h"
 
 namespace vex {
-
-struct AniHeader {
-    uint32_t headerSize = 36;
-    uint32_t frames = 0;
-    uint32_t steps = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t bitCount = 0;
-    uint32_t planes = 0;
-    uint32_t rate = 0;
-    uint32_t flags = 0;
-};
-inline constexpr uint32_t kAniHeaderSize = 36;
-inline constexpr uint32_t kAniFlagIcon = 1;
-inline constexpr uint32_t kAniFlagSequence = 2;
-// Display time of a step when the file gives none, in 1/60 s.
-inline constexpr uint32_t kAniDefaultRate = 10;
 
 class RasterANI : public Raster {
 public:

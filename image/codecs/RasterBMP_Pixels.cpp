@@ -110,18 +110,29 @@ bool RasterBMP::DecodeBitFields(ByteStream* stream, const BmpInfo& info)
     return true;
 }
 
-bool RasterBMP::DecodeRle8(ByteStream* stream)
+namespace {
+
+// The run-length escapes both RLE kinds share: a count and a value repeat it,
+// 0 0 ends a row, 0 1 ends the picture, 0 2 dx dy moves, 0 n gives n pixels
+// as they are (padded to whole 16-bit words). `perByte` pixels fit a byte
+// (1: RLE8, 2: RLE4, high nibble first); every run starts on a byte's first
+// pixel, wherever it lands in the row.
+bool DecodeRle(Raster& image, ByteStream* stream, int perByte)
 {
-    const int64_t w = GetWidth(), h = GetHeight();
+    const int64_t w = image.GetWidth(), h = image.GetHeight();
     int64_t x = 0, y = 0;
+    auto put = [&](int i, int value) {
+        const int pixel = perByte == 1 ? value : (i & 1) ? (value & 0x0F) : (value >> 4);
+        if (x < w) image.SetPixelIndex(x, y, static_cast<uint8_t>(pixel));
+        ++x;
+    };
     while (y < h) {
         const int count = stream->GetC();
         if (count < 0) break; // the data ends: keep what was decoded
         if (count > 0) {
             const int value = stream->GetC();
             if (value < 0) break;
-            for (int i = 0; i < count; ++i, ++x)
-                if (x < w) SetPixelIndex(x, y, static_cast<uint8_t>(value));
+            for (int i = 0; i < count; ++i) put(i, value);
             continue;
         }
         const int code = stream->GetC();
@@ -129,8 +140,8 @@ bool RasterBMP::DecodeRle8(ByteStream* stream)
         if (code == 0) {
             x = 0;
             ++y;
-            if (GetEscape()) {
-                SetLastError("Cancelled");
+            if (image.GetEscape()) {
+                image.SetLastError("Cancelled");
                 return false;
             }
         } else if (code == 2) {
@@ -139,64 +150,24 @@ bool RasterBMP::DecodeRle8(ByteStream* stream)
             x += dx;
             y += dy;
         } else {
-            for (int i = 0; i < code; ++i, ++x) {
-                const int v = stream->GetC();
-                if (v < 0) return true;
-                if (x < w) SetPixelIndex(x, y, static_cast<uint8_t>(v));
+            int value = 0;
+            for (int i = 0; i < code; ++i) {
+                if (i % perByte == 0) {
+                    value = stream->GetC();
+                    if (value < 0) return true;
+                }
+                put(i, value);
             }
-            if (code & 1) stream->GetC();
+            if (((code + perByte - 1) / perByte) & 1) stream->GetC();
         }
     }
     return true;
 }
 
-bool RasterBMP::DecodeRle4(ByteStream* stream)
-{
-    // Every run starts with the high nibble of its first byte, wherever it
-    // lands in the row; x counts pixels.
-    const int64_t w = GetWidth(), h = GetHeight();
-    int64_t x = 0, y = 0;
-    auto put = [&](uint8_t nibble) {
-        if (x < w) SetPixelIndex(x, y, nibble);
-        ++x;
-    };
-    while (y < h) {
-        const int count = stream->GetC();
-        if (count < 0) break;
-        if (count > 0) {
-            const int value = stream->GetC();
-            if (value < 0) break;
-            for (int i = 0; i < count; ++i) put(static_cast<uint8_t>((i & 1) ? (value & 0x0F) : (value >> 4)));
-            continue;
-        }
-        const int code = stream->GetC();
-        if (code < 0 || code == 1) break;
-        if (code == 0) {
-            x = 0;
-            ++y;
-            if (GetEscape()) {
-                SetLastError("Cancelled");
-                return false;
-            }
-        } else if (code == 2) {
-            const int dx = stream->GetC(), dy = stream->GetC();
-            if (dx < 0 || dy < 0) break;
-            x += dx;
-            y += dy;
-        } else {
-            const int bytes = (code + 1) / 2;
-            int value = 0;
-            for (int i = 0; i < code; ++i) {
-                if ((i & 1) == 0) {
-                    value = stream->GetC();
-                    if (value < 0) return true;
-                }
-                put(static_cast<uint8_t>((i & 1) ? (value & 0x0F) : (value >> 4)));
-            }
-            if (bytes & 1) stream->GetC();
-        }
-    }
-    return true;
-}
+} // namespace
+
+bool RasterBMP::DecodeRle8(ByteStream* stream) { return DecodeRle(*this, stream, 1); }
+
+bool RasterBMP::DecodeRle4(ByteStream* stream) { return DecodeRle(*this, stream, 2); }
 
 } // namespace vex

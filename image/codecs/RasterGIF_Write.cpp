@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/ByteOrder.h"
+#include "image/FormatTable.h"
 #include "image/codecs/GifLzw.h"
 #include "image/codecs/RasterGIF.h"
 #include "image/codecs/RasterGIF_Writer.h"
@@ -16,6 +17,12 @@ namespace {
 
 constexpr uint32_t kMaxGifSide = 65535;
 constexpr uint32_t kTileWidth = 17, kTileHeight = 15;
+
+// A frame's delay as GIF counts it: 1/100 s, at most 16 bits.
+uint16_t GifDelay(uint32_t delay, uint32_t frameType)
+{
+    return static_cast<uint16_t>(std::min<uint32_t>(DelayIn(delay, frameType, DelayUnit::Hundredths), 65535));
+}
 constexpr uint8_t kTrailer = 0x3B;
 
 bool Write(ByteStream* stream, const std::vector<uint8_t>& bytes)
@@ -188,7 +195,7 @@ bool RasterGIF::EncodeStream(ByteStream* stream)
     // an offset would put it outside the screen.
     const GifFrameArea whole{0, 0, GetWidth(), GetHeight(), disposal_};
     if (!WriteImage(stream, *this, whole, 0, 0, false, GetComment(),
-                    static_cast<uint16_t>(std::min<uint32_t>(GetFrameDelay(), 65535))))
+                    GifDelay(GetFrameDelay(), GetType())))
         return false;
     if (!stream->PutC(kTrailer) || stream->Error() > 0) return Fail("Write Error in GIF file");
     return true;
@@ -248,7 +255,8 @@ bool RasterGIF::EncodeFrames(ByteStream* stream, Raster* const* frames, int coun
     if (loops_ != 1 && !WriteLoops(stream, loops_)) return Fail("Write Error in GIF file");
     for (int i = 0; i < count; ++i) {
         const Raster& f = *list[i];
-        const auto delay = static_cast<uint16_t>(std::min<uint32_t>(f.GetFrameDelay(), 65535));
+        // The delay in 1/100 s, from the unit of the file the frame came from.
+        const uint16_t delay = GifDelay(f.GetFrameDelay(), frames[i]->GetType());
         // A frame with the global table's colours needs no table of its own.
         const bool local = i > 0 && localColorTables && !SamePalette(f, first);
         if (!WriteImage(stream, f, areas[i], f.GetXOffset(), f.GetYOffset(), local, i == 0 ? f.GetComment() : nullptr,

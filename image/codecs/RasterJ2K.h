@@ -8,6 +8,7 @@
 // frame per component.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "image/Raster.h"
@@ -55,6 +56,10 @@ private:
     bool EncodePnm(ByteStream* stream, bool grey);
     bool DecodeRas(ByteStream* stream);
     bool EncodeRas(ByteStream* stream, bool grey);
+    // The uncompressed writers' ending: the header, then each row from the
+    // top as `fill` lays it out in `rowBytes`; a failed write is reported.
+    bool WriteRows(ByteStream* stream, const void* header, size_t headerBytes, size_t rowBytes,
+                   const std::function<void(uint32_t top, uint8_t* row)>& fill);
     // The grey value of every pixel (top row first), 1 and 4 bpp widened.
     uint8_t GreyAt(uint32_t x, uint32_t top) const;
     // Colour from three components (the first sets the size), with alpha

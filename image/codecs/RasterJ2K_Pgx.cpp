@@ -80,10 +80,18 @@ bool RasterJ2K::EncodePgx(ByteStream* s)
     const uint32_t w = GetWidth(), h = GetHeight();
     char header[64];
     const int n = std::snprintf(header, sizeof header, "PG ML + 8 %u %u\n", w, h);
-    std::vector<uint8_t> row(w);
-    bool ok = s->WriteExact(header, static_cast<size_t>(n));
-    for (uint32_t top = 0; ok && top < h; ++top) {
+    return WriteRows(s, header, static_cast<size_t>(n), w, [&](uint32_t top, uint8_t* row) {
         for (uint32_t x = 0; x < w; ++x) row[x] = GreyAt(x, top);
+    });
+}
+
+bool RasterJ2K::WriteRows(ByteStream* s, const void* header, size_t headerBytes, size_t rowBytes,
+                          const std::function<void(uint32_t top, uint8_t* row)>& fill)
+{
+    std::vector<uint8_t> row(rowBytes, 0);
+    bool ok = s->WriteExact(header, headerBytes);
+    for (uint32_t top = 0; ok && top < GetHeight(); ++top) {
+        fill(top, row.data());
         ok = s->WriteExact(row.data(), row.size());
     }
     if (!ok || s->Error() > 0) {

@@ -95,9 +95,7 @@ bool RasterJ2K::EncodePnm(ByteStream* s, bool grey)
     const uint32_t w = GetWidth(), h = GetHeight();
     char header[64];
     const int n = std::snprintf(header, sizeof header, "P%c\n%u %u\n255\n", grey ? '5' : '6', w, h);
-    std::vector<uint8_t> row(uint64_t{w} * (grey ? 1 : 3));
-    bool ok = s->WriteExact(header, static_cast<size_t>(n));
-    for (uint32_t top = 0; ok && top < h; ++top) {
+    return WriteRows(s, header, static_cast<size_t>(n), uint64_t{w} * (grey ? 1 : 3), [&](uint32_t top, uint8_t* row) {
         const uint8_t* src = GetBits(h - 1 - top);
         for (uint32_t x = 0; x < w; ++x) {
             if (grey) {
@@ -106,13 +104,7 @@ bool RasterJ2K::EncodePnm(ByteStream* s, bool grey)
                 row[3 * x] = src[3 * x + 2], row[3 * x + 1] = src[3 * x + 1], row[3 * x + 2] = src[3 * x];
             }
         }
-        ok = s->WriteExact(row.data(), row.size());
-    }
-    if (!ok || s->Error() > 0) {
-        SetLastError("error: cannot encode image\n");
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace vex

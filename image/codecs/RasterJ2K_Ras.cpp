@@ -133,21 +133,14 @@ bool RasterJ2K::EncodeRas(ByteStream* s, bool grey)
     StoreBe32(head + 4, w), StoreBe32(head + 8, h), StoreBe32(head + 12, depth);
     StoreBe32(head + 16, static_cast<uint32_t>(rowBytes * h)), StoreBe32(head + 20, kTypeStandard);
     StoreBe32(head + 24, kMapNone);
-    std::vector<uint8_t> row(rowBytes, 0);
-    bool ok = s->WriteExact(head, sizeof head);
-    for (uint32_t top = 0; ok && top < h; ++top) {
+    // Rows are padded to 16 bits; the padding stays 0.
+    return WriteRows(s, head, sizeof head, rowBytes, [&](uint32_t top, uint8_t* row) {
         if (grey) {
             for (uint32_t x = 0; x < w; ++x) row[x] = GreyAt(x, top);
         } else {
-            std::memcpy(row.data(), GetBits(h - 1 - top), uint64_t{w} * 3); // blue, green, red as stored
+            std::memcpy(row, GetBits(h - 1 - top), uint64_t{w} * 3); // blue, green, red as stored
         }
-        ok = s->WriteExact(row.data(), row.size());
-    }
-    if (!ok || s->Error() > 0) {
-        SetLastError("error: cannot encode image\n");
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace vex

@@ -77,7 +77,7 @@ class InstallTest(unittest.TestCase):
         # The program and its menu entry, the template as it stands.
         self.assertTrue(os.access(os.path.join(self.prefix, "bin", "vexmira"), os.X_OK))
         with open(os.path.join(self.share, "applications", "vexmira.desktop"), "rb") as installed, \
-                open(os.path.join(SOURCE, "resources", "vexmira.desktop.in"), "rb") as template:
+                open(os.path.join(BUILD, "vexmira.desktop"), "rb") as template:
             self.assertEqual(installed.read(), template.read())
         self.assertEqual(os.listdir(os.path.join(self.share, "applications")), ["vexmira.desktop"])
         # The cursor role table, for people to read, as the sources hold it.
@@ -130,7 +130,7 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(types, set(THUMBNAILED))
 
     def test_desktop_entry_template(self):
-        path = os.path.join(SOURCE, "resources", "vexmira.desktop.in")
+        path = os.path.join(BUILD, "vexmira.desktop")
         e = entry(path, "Desktop Entry")
         self.assertEqual(e["Exec"], "vexmira %F")
         self.assertIn("Graphics", e["Categories"].split(";"))
