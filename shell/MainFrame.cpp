@@ -17,8 +17,8 @@
 #include <QToolButton>
 
 #include "window/ChildFrame.h"
-#include "editor/EditorStatus.h"
-#include "editor/HistogramBar.h"
+#include "editor/views/EditorStatus.h"
+#include "editor/views/HistogramBar.h"
 #include "editor/pages/GeneralInfoBar.h"
 #include "resources/Commands.h"
 #include "shell/Artwork.h"

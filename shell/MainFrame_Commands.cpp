@@ -18,7 +18,7 @@
 #include "shell/ConvertThemeDialog.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainFrame.h"
-#include "shell/OptionsDialog.h"
+#include "shell/options/OptionsDialog.h"
 #include "shell/TwainSession.h"
 #include "shell/UpdateReminder.h"
 

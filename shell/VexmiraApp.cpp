@@ -9,7 +9,7 @@
 
 #include "window/ChildFrame.h"
 #include "platform/RegisteredEvents.h"
-#include "shell/Associations.h"
+#include "shell/options/Associations.h"
 #include "shell/MainFrame.h"
 #include "shell/UpdateReminder.h"
 

@@ -12,7 +12,7 @@
 #include "editor/ClipboardFormats.h"
 #include "editor/IconView.h"
 #include "printing/PrintCommands.h"
-#include "editor/TestCursorWindow.h"
+#include "editor/views/TestCursorWindow.h"
 #include "editor/pages/GeneralInfoBar.h"
 #include "resources/Commands.h"
 

@@ -16,8 +16,8 @@
 #include <QStandardPaths>
 
 #include "AppTestSupport.h"
-#include "shell/Associations.h"
-#include "shell/MimeAppsList.h"
+#include "shell/options/Associations.h"
+#include "shell/options/MimeAppsList.h"
 #include "shell/VexmiraApp.h"
 #include "tests/app/TmpfsMount.h"
 

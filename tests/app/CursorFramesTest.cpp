@@ -12,7 +12,7 @@
 #include "browser/MultiImageView.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/TestCursorWindow.h"
+#include "editor/views/TestCursorWindow.h"
 #include "image/FrameWriter.h"
 #include "image/ImageType.h"
 #include "image/codecs/XcursorFile.h"

@@ -9,7 +9,7 @@
 #include "window/ChildCommands.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/RotateAnimation.h"
+#include "editor/dialogs/RotateAnimation.h"
 #include "editor/dialogs/MarginDialogs.h"
 #include "editor/dialogs/PropertiesDialog.h"
 #include "editor/dialogs/ResizeDialog.h"

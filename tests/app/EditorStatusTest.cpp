@@ -4,7 +4,7 @@
 
 #include <QMouseEvent>
 
-#include "editor/EditorStatus.h"
+#include "editor/views/EditorStatus.h"
 #include "editor/IconView.h"
 #include "tests/app/EditorTestSupport.h"
 

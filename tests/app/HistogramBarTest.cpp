@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "window/ChildFrame.h"
-#include "editor/HistogramBar.h"
+#include "editor/views/HistogramBar.h"
 #include "editor/IconView.h"
 #include "processing/Colour.h"
 #include "processing/OperationTable.h"

@@ -11,7 +11,7 @@
 #include <QToolBar>
 
 #include "window/ChildFrame.h"
-#include "editor/EditorStatus.h"
+#include "editor/views/EditorStatus.h"
 #include "editor/IconView.h"
 #include "editor/pages/InfoPages.h"
 #include "editor/pages/GeneralInfoBar.h"

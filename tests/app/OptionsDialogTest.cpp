@@ -18,8 +18,8 @@
 #include "editor/dialogs/DialogSupport.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
-#include "shell/PropertiesAsc.h"
-#include "shell/OptionsDialog.h"
+#include "shell/options/PropertiesAsc.h"
+#include "shell/options/OptionsDialog.h"
 
 namespace vex {
 namespace {

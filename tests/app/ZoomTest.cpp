@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 
 #include "window/ChildFrame.h"
-#include "editor/EditorStatus.h"
+#include "editor/views/EditorStatus.h"
 #include "editor/IconView.h"
 #include "tests/app/EditorTestSupport.h"
 

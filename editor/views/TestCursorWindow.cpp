@@ -1,4 +1,4 @@
-#include "editor/TestCursorWindow.h"
+#include "editor/views/TestCursorWindow.h"
 
 #include <algorithm>
 #include <utility>

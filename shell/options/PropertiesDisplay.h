@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "shell/OptionsHooks.h"
+#include "shell/options/OptionsHooks.h"
 
 class QCheckBox;
 class QComboBox;

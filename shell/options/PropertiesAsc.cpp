@@ -1,4 +1,4 @@
-#include "shell/PropertiesAsc.h"
+#include "shell/options/PropertiesAsc.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

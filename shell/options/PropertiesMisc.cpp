@@ -1,4 +1,4 @@
-#include "shell/PropertiesMisc.h"
+#include "shell/options/PropertiesMisc.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "shell/PropertiesDisplay.h"
+#include "shell/options/PropertiesDisplay.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "shell/OptionsHooks.h"
+#include "shell/options/OptionsHooks.h"
 
 class QCheckBox;
 

@@ -1,4 +1,4 @@
-#include "editor/RotateAnimation.h"
+#include "editor/dialogs/RotateAnimation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "shell/OptionsDialog.h"
+#include "shell/options/OptionsDialog.h"
 
 #include <QDialogButtonBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "shell/PropertiesAsc.h"
+#include "shell/options/PropertiesAsc.h"
 
 namespace vex {
 

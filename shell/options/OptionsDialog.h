@@ -8,9 +8,9 @@
 #include <QDialog>
 
 #include "platform/Prompt.h"
-#include "shell/Associations.h"
-#include "shell/PropertiesDisplay.h"
-#include "shell/PropertiesMisc.h"
+#include "shell/options/Associations.h"
+#include "shell/options/PropertiesDisplay.h"
+#include "shell/options/PropertiesMisc.h"
 
 class QTabWidget;
 

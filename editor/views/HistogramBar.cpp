@@ -1,4 +1,4 @@
-#include "editor/HistogramBar.h"
+#include "editor/views/HistogramBar.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "shell/MimeAppsList.h"
+#include "shell/options/MimeAppsList.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/Associations.h"
+#include "shell/options/Associations.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,7 +8,7 @@
 #include <QSaveFile>
 
 #include "platform/Settings.h"
-#include "shell/MimeAppsList.h"
+#include "shell/options/MimeAppsList.h"
 
 namespace vex {
 namespace {

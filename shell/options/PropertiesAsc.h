@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-#include "shell/Associations.h"
+#include "shell/options/Associations.h"
 
 class QPushButton;
 class QTreeWidget;

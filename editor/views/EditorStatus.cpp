@@ -1,4 +1,4 @@
-#include "editor/EditorStatus.h"
+#include "editor/views/EditorStatus.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "image/FormatTable.h"
-#include "shell/Associations.h"
+#include "shell/options/Associations.h"
 
 namespace vex {
 namespace {
