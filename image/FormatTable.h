@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "image/FrameDelay.h"
-#include "image/ImageType.h"
+#include "image/ImageTypeId.h"
 
 namespace vex {
 

@@ -7,32 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "image/ImageTypeId.h"
+
 namespace vex {
-
-enum ImageType : uint32_t {
-    TypeUnknown = 0,
-    TypeBmp = 1,
-    TypeGif = 2,
-    TypeJpg = 3,
-    TypePng = 4,
-    TypeIco = 5,
-    TypeCur = 6,
-    TypeTif = 7,
-    TypeTga = 8,
-    TypePcx = 9,
-    TypeWbmp = 10,
-    TypeWmf = 11,
-    TypeJp2 = 12,
-    TypeJpc = 13,
-    TypePgx = 14,
-    TypePnm = 15,
-    TypeRas = 16,
-    TypeAni = 17,
-    // X11 cursor files have no extension: found by their signature only.
-    TypeXcur = 18,
-};
-
-inline constexpr uint32_t kLastImageType = TypeXcur;
 
 // Type id from the text after the last "." of a name (case-insensitive);
 // 0 for anything unknown, "dib" included.
