@@ -10,6 +10,7 @@
 #include "browser/TileFactory.h"
 #include "editing/EditableImage.h"
 #include "image/FormatTable.h"
+#include "image/ImageType.h"
 #include "image/ShownDepth.h"
 
 namespace vex {

@@ -10,6 +10,7 @@
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "image/FormatTable.h"
+#include "image/ImageType.h"
 
 namespace vex {
 namespace {

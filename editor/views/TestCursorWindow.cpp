@@ -14,6 +14,7 @@
 #include "editing/ImageDocument.h"
 #include "editor/ClipboardFormats.h"
 #include "image/FormatTable.h"
+#include "image/ImageType.h"
 
 namespace vex {
 namespace {

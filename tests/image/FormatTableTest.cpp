@@ -9,6 +9,7 @@
 
 #include "image/CodecRegistry.h"
 #include "image/FormatTable.h"
+#include "image/ImageType.h"
 #include "image/FrameReader.h"
 #include "image/FrameWriter.h"
 #include "image/TestHelpers.h"
