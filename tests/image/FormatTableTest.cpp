@@ -22,7 +22,7 @@ namespace {
 // least one tick; past 32 bits the largest count.
 TEST(FrameDelay, EveryPairOfUnits)
 {
-    constexpr uint32_t kDelays[] = {0, 1, 2, 3, 6, 10, 60, 3000000000u, UINT32_MAX};
+    static constexpr uint32_t kDelays[] = {0, 1, 2, 3, 6, 10, 60, 3000000000u, UINT32_MAX};
     struct Pair {
         DelayUnit from, to;
         uint32_t want[std::size(kDelays)];
