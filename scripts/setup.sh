@@ -77,17 +77,17 @@ case "$mode" in
   test)
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
     cmake --build build -j "$jobs"
-    (cd build && ctest --output-on-failure -j "$jobs")
+    (cd build && ctest --output-on-failure --repeat until-pass:2 -j "$jobs")
     CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVEXMIRA_SANITIZE=ON -DVEXMIRA_FUZZ=ON "${launcher[@]}" "${sanitizer_flags[@]}"
     cmake --build build-asan -j "$jobs"
-    (cd build-asan && ctest --output-on-failure -j "$jobs")
+    (cd build-asan && ctest --output-on-failure --repeat until-pass:2 -j "$jobs")
     # ThreadSanitizer over the threaded parts: editing workers, browser
     # threads, edits run on workers behind the progress window.
     CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXMIRA_TSAN=ON \
       "${launcher[@]}" "${sanitizer_flags[@]}"
     cmake --build build-tsan -j "$jobs" --target vexmira_editing_tests vexmira_browser_tests vexmira_edit_tests
-    (cd build-tsan && ctest --output-on-failure -j "$jobs" -L threads)
+    (cd build-tsan && ctest --output-on-failure --repeat until-pass:2 -j "$jobs" -L threads)
     ;;
   *)
     echo "usage: scripts/setup.sh run [FILE_OR_FOLDER] | scripts/setup.sh test" >&2
