@@ -36,7 +36,7 @@
 #include "image/ByteStream.h"
 #include "image/ImageType.h"
 #include "image/Raster.h"
-#include "image/codecs/RasterICO.h"
+#include "image/codecs/icon/RasterICO.h"
 #include "image/codecs/RasterJPG.h"
 #include "platform/Settings.h"
 

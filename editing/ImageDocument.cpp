@@ -16,8 +16,7 @@
 #include "image/FrameReader.h"
 #include "image/FrameWriter.h"
 #include "image/ImageType.h"
-#include "image/codecs/RasterICO.h"
-#include "processing/Geometry.h"
+#include "image/codecs/icon/RasterICO.h"
 #include "processing/Resize.h"
 
 namespace vex {
@@ -25,33 +24,6 @@ namespace {
 
 // The caption of an image that was never saved.
 const QString kAppCaption = QStringLiteral("Vexmira - https://vexmira.example.org/");
-const QString kCannotSaveCaption = QStringLiteral("The Image cannot be saved.");
-
-// The row of a type; an unknown type has no limits of its own.
-const FormatLimits& LimitsOf(uint32_t type)
-{
-    static constexpr FormatLimits kNone{};
-    const FormatRow* row = FindFormat(type);
-    return row ? row->holds : kNone;
-}
-// The editor saves frame lists in the formats its save dialog names.
-bool TakesFrameLists(uint32_t type)
-{
-    const FormatRow* row = FindFormat(type);
-    return WritesFrameLists(type) && row->filterPlace != 0;
-}
-// Types whose writers take only grey or true-colour pictures.
-bool NeedsGreyOrRgb(uint32_t type) { return LimitsOf(type).palette == PaletteRule::GreyOnly; }
-bool WritesNothing(uint32_t type)
-{
-    const FormatRow* row = FindFormat(type);
-    return row && row->writes == FrameWrites::Nothing;
-}
-// Each frame of a list is at most this deep (GIF animations: 8 bits).
-bool ListDepthTooLarge(uint32_t type, const CFrameImage* frame)
-{
-    return frame && frame->GetBpp() > LimitsOf(type).listMaxBpp;
-}
 
 // Whether the icon or cursor directory at the start of the file reads, and
 // which of the two it is. A Targa picture can start like one.
@@ -89,31 +61,6 @@ uint32_t EditorTypeOf(const std::string& path, uint32_t byName)
 }
 
 } // namespace
-
-QString SaveRefusalText(int code)
-{
-    switch (code) {
-    case kSaveTooLarge:
-        return QStringLiteral("The dimensions of this image are too large.\nSee the help manual for saving in this format.");
-    case kSaveBadDepth:
-        return QStringLiteral(
-            "The bit depth for this image is invalid.\nSee the help manual for saving in this format and this bpp.");
-    case kSaveNeedsGreyOrRgb:
-        return QStringLiteral("The image must be gray scale or in RGB format.\nSee the help manual for saving in this format.");
-    case kSaveNeedsRgb:
-        return QStringLiteral("The image must be in RGB format.\nSee the help manual for saving in this format.");
-    case kSaveUnsupported:
-        return QStringLiteral("This format is not supported.\nPlease check the web site for the latest version.");
-    case kSaveNoMultiPage:
-        return QStringLiteral("The format you selected does not support multi-page.\nNo image was saved.");
-    case kSaveDepthTooLarge:
-        return QStringLiteral("The bit depth you selected for this image is too large.\nCheck the help manual for this "
-                              "format and setting the maximum bit depth.");
-    default:
-        return QStringLiteral("There was an error, [%1], saving this file.\nSee the help manual for saving in this format.")
-            .arg(code);
-    }
-}
 
 QString NormalisePathForTitle(const QString& path)
 {
@@ -327,137 +274,6 @@ void ImageDocument::TakeFrames(FrameList& frames)
 bool ImageDocument::Notify(Notice notice, const QString& text, const QString& caption)
 {
     return notices_ && notices_(notice, text, caption);
-}
-
-void ImageDocument::ShowSaveRefusal(int code, int32_t frame)
-{
-    QString text = SaveRefusalText(code);
-    if (frame >= 0) text = QStringLiteral("%1\n\n\tInvalid frame number %2.").arg(text).arg(frame + 1, 2, 10, QLatin1Char('0'));
-    Notify(Notice::Refusal, text, kCannotSaveCaption);
-}
-
-void ImageDocument::ShowWriteError()
-{
-    Notify(Notice::WriteError,
-           QStringLiteral("There was a problem saving the file.\nPlease ensure that you have proper access to the directory."),
-           QStringLiteral("Error Writing file"));
-}
-
-int ImageDocument::CheckFrame(uint32_t type, int32_t index) const
-{
-    const CFrameImage* frame = image_.GetFrame(index);
-    if (!frame) return kSaveWriteFailed;
-    const uint32_t w = frame->GetWidth(), h = frame->GetHeight(), bpp = frame->GetBpp();
-    const FormatLimits& holds = LimitsOf(type);
-    if (WritesNothing(type)) return kSaveUnsupported;
-    if (holds.palette == PaletteRule::MustCarry && frame->GetNumColors() == 0 && bpp <= 8) return kSaveNoPalette;
-    // Icons and cursors hold up to 256 x 256 pixels (the largest entry is
-    // stored as PNG), WBMP pictures stay below 256.
-    if (holds.maxSide != 0 && (w > holds.maxSide || h > holds.maxSide)) return kSaveTooLarge;
-    if (NeedsGreyOrRgb(type) && frame->GetNumColors() != 0 && !frame->IsGrayScale()) return kSaveNeedsGreyOrRgb;
-    // PGX holds one grey channel; its writer takes paletted grey pictures only.
-    if (bpp < holds.minBpp || bpp > holds.maxBpp) return kSaveBadDepth;
-    // Targa and PCX store their sides in 16 bits.
-    if (holds.storedSideMax != 0 && (w > holds.storedSideMax || h > holds.storedSideMax)) return kSaveTooLarge;
-    return kSaved;
-}
-
-int ImageDocument::ValidateForFormat(uint32_t type, int32_t frame, bool showMessages)
-{
-    const int code = CheckFrame(type, frame);
-    if (code != kSaved && showMessages) ShowSaveRefusal(code, -1);
-    return code;
-}
-
-int ImageDocument::ValidateAllFrames(uint32_t type, bool showMessages)
-{
-    if (!TakesFrameLists(type)) {
-        if (showMessages) ShowSaveRefusal(kSaveNoMultiPage, -1);
-        return kSaveNoMultiPage;
-    }
-    for (int32_t i = 0; i < image_.GetFrameCount(); ++i) {
-        const CFrameImage* frame = std::as_const(image_).GetFrame(i);
-        int code = ListDepthTooLarge(type, frame) ? kSaveDepthTooLarge : CheckFrame(type, i);
-        if (code == kSaved) continue;
-        // One message for the failing frame, naming it.
-        if (showMessages) ShowSaveRefusal(code, i);
-        return code;
-    }
-    return kSaved;
-}
-
-int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t currentFrame, bool showMessages,
-                               bool allFramesWithoutAsking)
-{
-    // Nothing to write is a failed save, not a saved one.
-    if (!HasFrames()) {
-        if (showMessages) ShowWriteError();
-        return kSaveWriteFailed;
-    }
-    bool allFrames = false;
-    if (FrameCount() >= 2) {
-        allFrames = allFramesWithoutAsking ||
-                    Notify(Notice::AllFramesQuestion,
-                           QStringLiteral("There is more than one frame in this image.\nWould you like to save them all "
-                                          "together?\n\nClick 'Yes' to save all the frames or 'No' to save the current "
-                                          "frame alone.\n"),
-                           QStringLiteral("Multi-Frame image."));
-    }
-    std::vector<std::unique_ptr<CFrameImage>> rendered;
-    if (!allFrames) {
-        if (const int code = ValidateForFormat(type, currentFrame, showMessages); code != kSaved) return code;
-        rendered.push_back(RenderFrame(currentFrame));
-        CFrameImage* frame = rendered.back().get();
-        // A bitmap saved as JPEG keeps its colours at the best quality.
-        if (frame && frame->IsValid() && fileType_ == TypeBmp && type == TypeJpg) {
-            if (!frame->IsGrayScale() && frame->GetBpp() < 24) frame->IncreaseBpp(24);
-            frame->SetJpegQuality(99);
-        }
-    } else {
-        if (const int code = ValidateAllFrames(type, showMessages); code != kSaved) return code;
-        int32_t cw = 0, ch = 0;
-        GetCanvasSize(cw, ch);
-        for (int32_t i = 0; i < image_.GetFrameCount(); ++i) {
-            rendered.push_back(RenderFrame(i));
-            CFrameImage* frame = rendered.back().get();
-            // GIF frames share one screen: each is centred on the canvas over
-            // the colour of its own top-left pixel.
-            if (type == TypeGif && frame && frame->IsValid()) {
-                const int64_t top = frame->GetHeight() - 1;
-                ExpandCanvas(*frame, cw, ch, frame->GetPixelColor(0, top),
-                             frame->AlphaIsValid() ? frame->AlphaGet(0, top) : 255,
-                             frame->GetNumColors() ? frame->GetPixelIndex(0, top) : 0);
-            }
-        }
-    }
-    std::vector<Raster*> frames;
-    for (const auto& frame : rendered) {
-        // Nothing to write is a failed save, not a saved one.
-        if (!frame || !frame->IsValid()) {
-            if (showMessages) ShowWriteError();
-            return kSaveWriteFailed;
-        }
-        frames.push_back(frame.get());
-    }
-    std::string error;
-    SafeWriteResult outcome = SafeWriteResult::WriterFailed;
-    if (!WriteFrames(QFile::encodeName(path).toStdString(), type, frames, WriteOptions{}, error, &outcome)) {
-        if (showMessages) ShowWriteError();
-        return allFrames && outcome == SafeWriteResult::CannotOpen ? kSaveCannotCreate : kSaveWriteFailed;
-    }
-    SetModified(false);
-    SetPathName(path, true);
-    fileType_ = type;
-    MarkSavePoint(history_.GetPosition(), &image_);
-    emit Saved(path);
-    return kSaved;
-}
-
-bool ImageDocument::CanSaveInPlace() const
-{
-    // Pictures taken from a program, metafiles and one-frame animated cursors
-    // cannot be written back to their file: they go through Save As.
-    return path_ && fileType_ != TypeUnknown && fileType_ != TypeWmf && !(fileType_ == TypeAni && FrameCount() < 2);
 }
 
 void ImageDocument::ReportFramesEdited(int32_t frame)

@@ -12,7 +12,7 @@
 #include "image/ByteStream.h"
 #include "image/FrameReader.h"
 #include "image/Limits.h"
-#include "image/codecs/IconPng.h"
+#include "image/codecs/icon/IconPng.h"
 
 namespace vex {
 namespace {

@@ -1,5 +1,5 @@
 #include "fuzz/FuzzHarness.h"
-#include "image/codecs/RasterANI.h"
+#include "image/codecs/icon/RasterANI.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -1,7 +1,7 @@
 // The JPEG-2000 family reader with automatic detection: JP2, J2K, PGX, PNM
 // and Sun raster.
 #include "fuzz/FuzzHarness.h"
-#include "image/codecs/RasterJ2K.h"
+#include "image/codecs/j2k/RasterJ2K.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -3,7 +3,7 @@
 
 #include "fuzz/FuzzHarness.h"
 #include "image/FrameReader.h"
-#include "image/codecs/XcursorFile.h"
+#include "image/codecs/icon/XcursorFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -8,10 +8,10 @@
 #include "image/ImageType.h"
 #include "image/ProgramIcons.h"
 #include "image/Shrink.h"
-#include "image/codecs/RasterANI.h"
-#include "image/codecs/RasterICO.h"
+#include "image/codecs/icon/RasterANI.h"
+#include "image/codecs/icon/RasterICO.h"
 #include "image/codecs/RasterJPG.h"
-#include "image/codecs/RasterXCUR.h"
+#include "image/codecs/icon/RasterXCUR.h"
 
 namespace vex {
 namespace {

@@ -5,9 +5,9 @@
 #include "image/FormatTable.h"
 #include "image/Limits.h"
 #include "image/ProgramIcons.h"
-#include "image/codecs/RasterANI.h"
-#include "image/codecs/RasterGIF.h"
-#include "image/codecs/RasterXCUR.h"
+#include "image/codecs/icon/RasterANI.h"
+#include "image/codecs/gif/RasterGIF.h"
+#include "image/codecs/icon/RasterXCUR.h"
 
 namespace vex {
 namespace {

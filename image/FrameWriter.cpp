@@ -6,7 +6,7 @@
 #include "image/CodecRegistry.h"
 #include "image/Limits.h"
 #include "image/SafeFile.h"
-#include "image/codecs/RasterGIF.h"
+#include "image/codecs/gif/RasterGIF.h"
 
 namespace vex {
 namespace {

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "image/Limits.h"
-#include "image/codecs/RasterICO.h"
+#include "image/codecs/icon/RasterICO.h"
 
 namespace vex {
 namespace {

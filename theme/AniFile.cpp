@@ -3,7 +3,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/Limits.h"
-#include "image/codecs/AniLayout.h"
+#include "image/codecs/icon/AniLayout.h"
 
 namespace vex {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "image/Raster.h"
-#include "image/codecs/XcursorFile.h"
+#include "image/codecs/icon/XcursorFile.h"
 
 namespace vex {
 

@@ -5,17 +5,17 @@
 
 #include "image/CodecRegistry.h"
 #include "image/codecs/RasterBMP.h"
-#include "image/codecs/RasterANI.h"
-#include "image/codecs/RasterICO.h"
+#include "image/codecs/icon/RasterANI.h"
+#include "image/codecs/icon/RasterICO.h"
 #include "image/codecs/RasterPNG.h"
-#include "image/codecs/RasterJ2K.h"
+#include "image/codecs/j2k/RasterJ2K.h"
 #include "image/codecs/RasterJPG.h"
-#include "image/codecs/RasterTIF.h"
-#include "image/codecs/RasterGIF.h"
+#include "image/codecs/tiff/RasterTIF.h"
+#include "image/codecs/gif/RasterGIF.h"
 #include "image/codecs/RasterPCX.h"
 #include "image/codecs/RasterTGA.h"
 #include "image/codecs/RasterWBMP.h"
-#include "image/codecs/RasterXCUR.h"
+#include "image/codecs/icon/RasterXCUR.h"
 
 namespace vex {
 namespace {

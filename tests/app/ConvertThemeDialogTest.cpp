@@ -16,7 +16,7 @@
 
 #include "editor/dialogs/DialogSupport.h"
 #include "image/FrameWriter.h"
-#include "image/codecs/XcursorFile.h"
+#include "image/codecs/icon/XcursorFile.h"
 #include "resources/Commands.h"
 #include "shell/ConvertThemeDialog.h"
 #include "shell/MainFrame.h"

@@ -15,7 +15,7 @@
 #include "editor/views/TestCursorWindow.h"
 #include "image/FrameWriter.h"
 #include "image/ImageType.h"
-#include "image/codecs/XcursorFile.h"
+#include "image/codecs/icon/XcursorFile.h"
 #include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"
 

@@ -15,8 +15,8 @@
 
 #include "image/ByteStream.h"
 #include "image/Raster.h"
-#include "image/codecs/RasterGIF.h"
-#include "image/codecs/RasterICO.h"
+#include "image/codecs/gif/RasterGIF.h"
+#include "image/codecs/icon/RasterICO.h"
 #include "platform/Settings.h"
 
 namespace vex::test {

@@ -18,7 +18,7 @@
 #include "image/ProgramFixtures.h"
 #include "image/Raster.h"
 #include "image/TestHelpers.h"
-#include "image/codecs/RasterICO.h"
+#include "image/codecs/icon/RasterICO.h"
 
 namespace vex::test {
 

@@ -10,7 +10,7 @@
 #include "BrowserFixtures.h"
 #include "browser/FileAliases.h"
 #include "browser/IconListCtrl.h"
-#include "image/codecs/XcursorFile.h"
+#include "image/codecs/icon/XcursorFile.h"
 #include "platform/Settings.h"
 
 namespace vex {

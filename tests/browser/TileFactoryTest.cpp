@@ -5,7 +5,7 @@
 #include "BrowserFixtures.h"
 #include "browser/MultiImageView.h"
 #include "browser/TileFactory.h"
-#include "image/codecs/RasterICO.h"
+#include "image/codecs/icon/RasterICO.h"
 #include "image/codecs/RasterJPG.h"
 #include "processing/Resize.h"
 #include "tests/Corpus.h"

@@ -10,8 +10,8 @@
 #include "image/FramePreview.h"
 #include "image/ProgramFixtures.h"
 #include "image/TestHelpers.h"
-#include "image/codecs/RasterICO.h"
-#include "image/codecs/XcursorFile.h"
+#include "image/codecs/icon/RasterICO.h"
+#include "image/codecs/icon/XcursorFile.h"
 
 namespace vex {
 namespace {

@@ -16,9 +16,9 @@
 #include "image/TestHelpers.h"
 #include "image/codecs/GifFixtures.h"
 #include "image/codecs/IconFixtures.h"
-#include "image/codecs/RasterANI.h"
-#include "image/codecs/RasterICO.h"
-#include "image/codecs/RasterTIF.h"
+#include "image/codecs/icon/RasterANI.h"
+#include "image/codecs/icon/RasterICO.h"
+#include "image/codecs/tiff/RasterTIF.h"
 
 namespace vex {
 namespace {

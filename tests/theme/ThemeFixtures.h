@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "image/codecs/XcursorFile.h"
+#include "image/codecs/icon/XcursorFile.h"
 #include "theme/CursorImages.h"
 
 namespace vex::test {

@@ -17,7 +17,7 @@
 
 #include "image/FrameReader.h"
 #include "image/TestHelpers.h"
-#include "image/codecs/GifLzw.h"
+#include "image/codecs/gif/GifLzw.h"
 
 namespace vex {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/TestHelpers.h"
-#include "image/codecs/GifLzw.h"
+#include "image/codecs/gif/GifLzw.h"
 
 namespace vex::test {
 

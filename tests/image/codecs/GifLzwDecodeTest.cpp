@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "image/BufferedReader.h"
-#include "image/codecs/GifLzw.h"
+#include "image/codecs/gif/GifLzw.h"
 
 namespace vex {
 namespace {

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "image/codecs/IconFixtures.h"
-#include "image/codecs/RasterANI.h"
-#include "image/codecs/RasterICO.h"
+#include "image/codecs/icon/RasterANI.h"
+#include "image/codecs/icon/RasterICO.h"
 
 namespace vex {
 namespace {

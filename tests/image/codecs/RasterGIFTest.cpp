@@ -5,8 +5,8 @@
 
 #include "image/TestHelpers.h"
 #include "image/codecs/GifFixtures.h"
-#include "image/codecs/GifLzw.h"
-#include "image/codecs/RasterGIF.h"
+#include "image/codecs/gif/GifLzw.h"
+#include "image/codecs/gif/RasterGIF.h"
 
 namespace vex {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/TestHelpers.h"
-#include "image/codecs/RasterGIF.h"
+#include "image/codecs/gif/RasterGIF.h"
 
 namespace vex {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "image/codecs/IconFixtures.h"
-#include "image/codecs/RasterICO.h"
+#include "image/codecs/icon/RasterICO.h"
 
 namespace vex {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "image/TestHelpers.h"
-#include "image/codecs/J2kBlockCoder.h"
-#include "image/codecs/RasterJ2K.h"
+#include "image/codecs/j2k/J2kBlockCoder.h"
+#include "image/codecs/j2k/RasterJ2K.h"
 
 namespace vex {
 namespace {

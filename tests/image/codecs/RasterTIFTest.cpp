@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "image/TestHelpers.h"
-#include "image/codecs/RasterTIF.h"
-#include "image/codecs/TiffClient.h"
+#include "image/codecs/tiff/RasterTIF.h"
+#include "image/codecs/tiff/TiffClient.h"
 #include "tests/image/codecs/TiffFixtures.h"
 
 namespace vex {

@@ -11,7 +11,7 @@
 #include "image/FrameReader.h"
 #include "image/FrameWriter.h"
 #include "image/TestHelpers.h"
-#include "image/codecs/RasterXCUR.h"
+#include "image/codecs/icon/RasterXCUR.h"
 
 namespace vex {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image/ByteStream.h"
-#include "image/codecs/TiffClient.h"
+#include "image/codecs/tiff/TiffClient.h"
 
 namespace vex::test {
 

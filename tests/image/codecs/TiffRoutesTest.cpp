@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "image/Limits.h"
-#include "image/codecs/RasterTIF.h"
-#include "image/codecs/TiffLayout.h"
+#include "image/codecs/tiff/RasterTIF.h"
+#include "image/codecs/tiff/TiffLayout.h"
 #include "tests/image/codecs/TiffFixtures.h"
 
 namespace vex {

@@ -8,7 +8,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/TestHelpers.h"
-#include "image/codecs/XcursorFile.h"
+#include "image/codecs/icon/XcursorFile.h"
 
 namespace vex {
 namespace {

@@ -16,7 +16,7 @@
 #include "image/ByteOrder.h"
 #include "image/FrameReader.h"
 #include "image/FrameWriter.h"
-#include "image/codecs/XcursorFile.h"
+#include "image/codecs/icon/XcursorFile.h"
 
 namespace {
 
