@@ -27,7 +27,7 @@ QString DelayUnitText(uint32_t type)
     return {};
 }
 
-bool IsCursorFrame(uint32_t type) { return type == TypeCur || type == TypeAni || type == TypeXcur; }
+bool IsCursorFrame(uint32_t type) { return HasHotspots(type); }
 
 uint32_t CursorDelayMs(const Raster& frame)
 {

@@ -393,6 +393,7 @@ private:
     void PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, int64_t originY);
     void PaintFramedRect(QImage& buffer, const QRect& clip);
     void PaintGrid(QImage& buffer, const QRect& clip);
+    void PaintHotspot(QImage& buffer, const QRect& clip);
     void UpdateCursor(QPoint windowPoint);
     void MakeActiveTool();
     // The topmost template layer of the current frame at an image point, or -1.

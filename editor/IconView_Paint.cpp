@@ -2,6 +2,7 @@
 // the framed rectangle with its handles and the grid, double-buffered and
 // limited to the clip.
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "editor/CanvasPainter.h"
 #include "editor/IconView.h"
 #include "editor/LayerArrow.h"
+#include "image/FormatTable.h"
 
 namespace vex {
 namespace {
@@ -83,6 +85,35 @@ void CIconView::PaintCanvas(QImage& buffer, const QRect& clip)
     PaintFrames(buffer, clip, clip.left(), clip.top());
     PaintFramedRect(buffer, clip);
     if (zoom_ >= 5.0f && (drawStyle_ & StyleGrid)) PaintGrid(buffer, clip);
+    PaintHotspot(buffer, clip);
+}
+
+// A cursor frame shows where its hotspot is: the pixel outlined, with a
+// cross reaching past it, black over white so it shows on any colour.
+void CIconView::PaintHotspot(QImage& buffer, const QRect& clip)
+{
+    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
+    if (!frame || !(HasHotspots(GetFileType()) || HasHotspots(frame->GetType()))) return;
+    if (frame->GetWidth() == 0 || frame->GetHeight() == 0) return;
+    const int64_t hx = std::min<int64_t>(frame->GetHotspotX(), int64_t{frame->GetWidth()} - 1);
+    const int64_t hy = std::min<int64_t>(frame->GetHotspotY(), int64_t{frame->GetHeight()} - 1);
+    const RasterRect place = frame->GetPlacement();
+    const QRect pixel = ZoomedRect(RasterRect{int32_t(place.left + hx), int32_t(place.top + hy),
+                                              int32_t(place.left + hx + 1), int32_t(place.top + hy + 1)},
+                                   zoom_)
+                            .translated(-clip.topLeft());
+    const QPointF c = QRectF(pixel).center();
+    const double reach = std::max(6.0, double(pixel.width()) / 2 + 5);
+    QPainter p(&buffer);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3}, std::pair{QColor(Qt::black), 1}}) {
+        p.setPen(QPen(colour, width));
+        p.drawLine(QPointF(c.x() - reach, c.y()), QPointF(c.x() - pixel.width() / 2.0 - 1, c.y()));
+        p.drawLine(QPointF(c.x() + pixel.width() / 2.0 + 1, c.y()), QPointF(c.x() + reach, c.y()));
+        p.drawLine(QPointF(c.x(), c.y() - reach), QPointF(c.x(), c.y() - pixel.height() / 2.0 - 1));
+        p.drawLine(QPointF(c.x(), c.y() + pixel.height() / 2.0 + 1), QPointF(c.x(), c.y() + reach));
+        if (pixel.width() >= 4) p.drawRect(pixel.adjusted(-1, -1, 0, 0));
+    }
 }
 
 void CIconView::PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, int64_t originY)

@@ -1,7 +1,9 @@
 // Zoom steps, their storage, the zoom a new image opens at, zooming about
 // the pointer and the scroll extent the zoom gives.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -14,14 +16,25 @@ namespace {
 
 constexpr float kLargestFitZoom = 10.0f;
 
+// Geometric steps, each about 1.3 to 1.5 times the one before: a 16-pixel
+// icon reaches a working size in a few presses either way.
+constexpr float kZoomSteps[] = {0.125f, 1.0f / 6, 0.25f, 1.0f / 3, 0.5f, 2.0f / 3, 1.0f, 1.5f, 2.0f,
+                                3.0f,   4.0f,     6.0f,  8.0f,     12.0f, 16.0f,   24.0f,    32.0f};
+constexpr float kMinZoom = kZoomSteps[0];
+constexpr float kMaxZoom = kZoomSteps[std::size(kZoomSteps) - 1];
+// A stored percentage is whole: 33 stands for a third, so steps are compared
+// with this much give.
+constexpr float kStepTolerance = 1.02f;
+
 // The stored zoom, when the display style keeps it and it is in range.
 bool StoredZoom(float& zoom)
 {
     if (!(GetDisplayStyle() & kStyleSaveView)) return false;
     uint32_t value = 0;
     if (!GetSettingInt(kSectionDisplay, "Zoom", value)) return false;
-    if (value < 25 || value > 1000) return false;
-    zoom = float(value) * 0.01f;
+    const float stored = float(value) * 0.01f;
+    if (stored < kMinZoom / kStepTolerance || stored > kMaxZoom) return false;
+    zoom = std::max(stored, kMinZoom);
     return true;
 }
 
@@ -40,20 +53,23 @@ float FittingZoom(QSize canvas, QSize room)
 
 } // namespace
 
-bool CanZoomIn(float zoom) { return zoom < 10.0f; }
-bool CanZoomOut(float zoom) { return zoom > 0.25f; }
+bool CanZoomIn(float zoom) { return zoom * kStepTolerance < kMaxZoom; }
+bool CanZoomOut(float zoom) { return zoom > kMinZoom * kStepTolerance; }
 
-// Quarter steps below 1, whole steps from 1 up; from 1 in gives 2, out 0.75.
+// The next step above or below; a zoom between steps (a fitted or a stored
+// one) goes to the neighbouring step, not past it.
 float ZoomInStep(float zoom)
 {
-    if (!CanZoomIn(zoom)) return zoom;
-    return zoom < 1.0f ? zoom + 0.25f : zoom + 1.0f;
+    for (float step : kZoomSteps)
+        if (step > zoom * kStepTolerance) return step;
+    return zoom;
 }
 
 float ZoomOutStep(float zoom)
 {
-    if (!CanZoomOut(zoom)) return zoom;
-    return zoom > 1.0f ? zoom - 1.0f : zoom - 0.25f;
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it * kStepTolerance < zoom) return *it;
+    return zoom;
 }
 
 void CIconView::ZoomIn()
@@ -82,7 +98,7 @@ void CIconView::ZoomReset()
 
 void CIconView::ZoomAbout(QPoint viewportPoint, float zoom)
 {
-    if (!HasFrames() || zoom == zoom_ || zoom < 0.25f || zoom > 10.0f) return;
+    if (!HasFrames() || zoom == zoom_ || zoom < kMinZoom || zoom > kMaxZoom) return;
     autoFit_ = false;
     // The pointer keeps its place in the editor while the viewport may move
     // (a centred canvas that grows past the editor loses its margins).
@@ -128,8 +144,8 @@ void CIconView::AfterZoomChange()
 void CIconView::StoreZoom() const
 {
     if (!(GetDisplayStyle() & kStyleSaveView)) return;
-    if (zoom_ < 0.25f || zoom_ > 10.0f) return;
-    SetSettingInt(kSectionDisplay, "Zoom", uint32_t(std::trunc(zoom_ * 100.0f)));
+    if (zoom_ < kMinZoom || zoom_ > kMaxZoom) return;
+    SetSettingInt(kSectionDisplay, "Zoom", uint32_t(std::lround(zoom_ * 100.0f)));
 }
 
 void CIconView::LoadStoredZoom()

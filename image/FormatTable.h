@@ -69,6 +69,7 @@ struct FormatRow {
     FrameWrites writes = FrameWrites::One;
     DelayUnit delays = DelayUnit::None;
     FormatLimits holds = {};
+    bool hotspots = false; // frames carry a pointer's hotspot (cursor formats)
 };
 
 // Row k describes type id k; row 0 (no type) is empty.
@@ -94,7 +95,8 @@ inline constexpr FormatRow kFormatRows[] = {
      .holds = {.maxSide = 256, .palette = PaletteRule::MustCarry, .iconFamily = true}},
     {.type = TypeCur, .name = "Cursor", .extensions = {{{"cur", "image/x-win-bitmap"}}}, .filterPatterns = "(*.cur)",
      .saveExtension = "cur", .desktopMimeTypes = "image/x-win-bitmap", .filterPlace = 3, .guessPlace = 3,
-     .reads = FrameReads::ByIndex, .writes = FrameWrites::Many, .holds = {.maxSide = 256, .iconFamily = true}},
+     .reads = FrameReads::ByIndex, .writes = FrameWrites::Many, .holds = {.maxSide = 256, .iconFamily = true},
+     .hotspots = true},
     {.type = TypeTif, .name = "Tagged Image File", .extensions = {{{"tiff", "image/tiff"}, {"tif", "image/tiff"}}},
      .filterPatterns = "(*.tif; *.tiff)", .saveExtension = "tif", .desktopMimeTypes = "image/tiff", .filterPlace = 8,
      .guessPlace = 7, .reads = FrameReads::ByIndex, .writes = FrameWrites::Many},
@@ -134,10 +136,11 @@ inline constexpr FormatRow kFormatRows[] = {
     {.type = TypeAni, .name = "Animated Cursor", .extensions = {{{"ani", "application/x-navi-animation"}}},
      .filterPatterns = "(*.ani)", .saveExtension = "ani", .desktopMimeTypes = "application/x-navi-animation",
      .filterPlace = 4, .reads = FrameReads::Steps, .writes = FrameWrites::ListsOnly, .delays = DelayUnit::Sixtieths,
-     .holds = {.maxSide = 256, .iconFamily = true}},
+     .holds = {.maxSide = 256, .iconFamily = true}, .hotspots = true},
     // X11 cursor files have no extension: found by their signature only.
     {.type = TypeXcur, .name = "X11 Cursor", .desktopMimeTypes = "image/x-xcursor", .guessPlace = 8,
-     .reads = FrameReads::OnePass, .writes = FrameWrites::Many, .delays = DelayUnit::Milliseconds},
+     .reads = FrameReads::OnePass, .writes = FrameWrites::Many, .delays = DelayUnit::Milliseconds,
+     .hotspots = true},
 };
 
 static_assert(std::size(kFormatRows) == kLastImageType + 1, "one row per type id");
@@ -178,6 +181,13 @@ constexpr DelayUnit TimingUnitOf(uint32_t type)
 constexpr uint32_t DelayIn(uint32_t delay, uint32_t frameType, DelayUnit to)
 {
     return ConvertDelay(delay, DelayUnitOf(frameType), to);
+}
+
+// Whether frames of this type carry a hotspot.
+constexpr bool HasHotspots(uint32_t type)
+{
+    const FormatRow* row = FindFormat(type);
+    return row && row->hotspots;
 }
 
 constexpr bool WritesFrameLists(uint32_t type)

@@ -41,6 +41,18 @@ std::string TypeDescription(uint32_t type)
     return row ? std::string(row->name) : std::string();
 }
 
+namespace {
+
+// Whether a list of "*.ext;" patterns, each after a space or a bar, holds one.
+bool ListsPattern(const std::string& list, const std::string& pattern)
+{
+    for (size_t at = list.find(pattern); at != std::string::npos; at = list.find(pattern, at + 1))
+        if (at == 0 || list[at - 1] == ' ' || list[at - 1] == '|') return true;
+    return false;
+}
+
+} // namespace
+
 std::string FilterEntry(uint32_t type, std::string& allPatterns)
 {
     const FormatRow* row = FindFormat(type);
@@ -51,7 +63,7 @@ std::string FilterEntry(uint32_t type, std::string& allPatterns)
         if (e.name.empty()) break;
         std::string pattern = " *." + std::string(e.name) + ";";
         entry += pattern;
-        allPatterns += pattern;
+        if (!ListsPattern(allPatterns, pattern.substr(1))) allPatterns += pattern;
     }
     entry.back() = '|';
     return entry;

@@ -1,7 +1,11 @@
 #include "shell/HelpWindow.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QTextBlock>
@@ -45,6 +49,21 @@ QToolButton* NavigationButton(QWidget* parent, QStyle::StandardPixmap icon, cons
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;
+}
+
+// A first showing fits the screen its owner is on and stands over the owner,
+// never partly off the screen's free area.
+void PlaceOnScreen(QWidget* window, QWidget* owner)
+{
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QSize size = window->size().boundedTo(room.size() * 9 / 10);
+    QRect placed(QPoint(), size);
+    placed.moveCenter(owner ? owner->frameGeometry().center() : room.center());
+    placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
+    window->setGeometry(placed);
 }
 
 } // namespace
@@ -116,7 +135,11 @@ QString CHelpWindow::CurrentPage() const
 
 CHelpWindow* ShowManual(QWidget* owner, const QString& page)
 {
-    if (!gHelpWindow) gHelpWindow = new CHelpWindow(owner ? owner->window() : nullptr);
+    if (!gHelpWindow) {
+        QWidget* ownerWindow = owner ? owner->window() : nullptr;
+        gHelpWindow = new CHelpWindow(ownerWindow);
+        PlaceOnScreen(gHelpWindow, ownerWindow);
+    }
     gHelpWindow->ShowPage(page);
     gHelpWindow->show();
     gHelpWindow->raise();

@@ -36,12 +36,18 @@ void Describe(QAction* action, const CommandInfo& info, const char* textOverride
     action->setText(tab < 0 ? text : text.left(tab));
     QList<QKeySequence> keys;
     if (tab >= 0) keys << QKeySequence(text.mid(tab + 1), QKeySequence::PortableText);
-    if (*info.extraKeys) keys << QKeySequence(QString::fromUtf8(info.extraKeys), QKeySequence::PortableText);
+    // Further keys are separated by "; ".
+    if (*info.extraKeys) keys << QKeySequence::listFromString(QString::fromUtf8(info.extraKeys), QKeySequence::PortableText);
     if (!textOverride) action->setShortcuts(keys);
     const QString prompt = QString::fromUtf8(info.prompt);
     const int newline = prompt.indexOf(QLatin1Char('\n'));
     action->setStatusTip(newline < 0 ? prompt : prompt.left(newline));
-    if (newline >= 0) action->setToolTip(prompt.mid(newline + 1));
+    // The tool-tip names the first key, so a toolbar teaches its keys.
+    if (newline >= 0) {
+        QString tip = prompt.mid(newline + 1);
+        if (!keys.isEmpty()) tip += QStringLiteral(" (%1)").arg(keys.front().toString(QKeySequence::NativeText));
+        action->setToolTip(tip);
+    }
     action->setCheckable(info.checkable);
 }
 
@@ -182,7 +188,7 @@ void CMainFrame::CreateStatusBar()
     // The editor's panes, each wide enough for its longest usual text so
     // the row does not jump while the pointer moves.
     const char* names[] = {"zoom", "position", "colour", "frame"};
-    const char* widest[] = {"Zoom 1600%", "00000, 00000", "RGBA(255, 255, 255, 255) index 255", "00000 x 00000, 32 bpp"};
+    const char* widest[] = {"Zoom 3200%", "00000, 00000", "RGBA(255, 255, 255, 255) index 255", "00000 x 00000, 32 bpp"};
     for (size_t i = 0; i < statusPanes_.size(); ++i) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QLatin1String(names[i]));

@@ -32,7 +32,7 @@ int DatePart(const char* name, int today)
 
 CUpdateDialog::CUpdateDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Check For Updates."));
+    setWindowTitle(QStringLiteral("Check for Updates"));
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     auto* now = new QPushButton(QStringLiteral("Check Update Now..."), this);

@@ -15,6 +15,7 @@
 #include "editor/dialogs/ResizeDialog.h"
 #include "editor/dialogs/ShearDialog.h"
 #include "editor/dialogs/SmallDialogs.h"
+#include "image/FormatTable.h"
 #include "resources/Commands.h"
 
 namespace vex {
@@ -217,7 +218,7 @@ void FrameRate(Context& c, int)
     const int32_t index = view.GetCurrentFrame();
     const CFrameImage* frame = CurrentFrame(view);
     if (!frame) return;
-    CFrameRateDialog dialog(frame->GetFrameDelay(), index, &view);
+    CFrameRateDialog dialog(frame->GetFrameDelay(), index, TimingUnitOf(view.GetFileType()), &view);
     dialog.SetPrompt(EditorPrompt(view));
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.Delay() == frame->GetFrameDelay()) return;
     const std::string label =

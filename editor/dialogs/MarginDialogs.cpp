@@ -114,7 +114,7 @@ CCanvasDialog::CCanvasDialog(const Raster& frame, uint32_t background, QWidget* 
     grid->addWidget(height_, 3, 1);
     centreX_ = new QCheckBox(QStringLiteral("Center Horizontally"), this);
     centreY_ = new QCheckBox(QStringLiteral("Center Vertically"), this);
-    template_ = new QCheckBox(QStringLiteral("Place image on new canvas as template."), this);
+    template_ = new QCheckBox(QStringLiteral("Place the image on the new canvas as a template"), this);
     centreX_->setChecked(true);
     centreY_->setChecked(true);
     grid->addWidget(centreX_, 4, 0, 1, 2);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -47,8 +48,8 @@ CSetDegreeDialog::CSetDegreeDialog(int64_t angle, uint32_t options, QWidget* par
     countEdit_ = DigitsEdit(this);
     angleEdit_->setText(QString::number(angle));
     inFrames_ = new QCheckBox(QStringLiteral("In x Frames"), this);
-    onlySelected_ = new QCheckBox(QStringLiteral("Only Rotate selected frame."), this);
-    centre_ = new QCheckBox(QStringLiteral("Resize images to center."), this);
+    onlySelected_ = new QCheckBox(QStringLiteral("Only rotate the selected frame"), this);
+    centre_ = new QCheckBox(QStringLiteral("Resize images to the centre"), this);
     countEdit_->setEnabled(options & kDegreeCountEnabled);
     onlySelected_->setEnabled(options & kDegreeOnlySelectedEnabled);
     onlySelected_->setChecked(options & kDegreeOnlySelected);
@@ -94,16 +95,49 @@ void CSetDegreeDialog::done(int result)
     QDialog::done(result);
 }
 
-CFrameRateDialog::CFrameRateDialog(uint32_t delay, int32_t frameIndex, QWidget* parent)
-    : CPromptingDialog(parent), delay_(delay)
+namespace {
+
+QString UnitName(DelayUnit unit)
+{
+    switch (unit) {
+    case DelayUnit::Hundredths: return QStringLiteral("1/100 s");
+    case DelayUnit::Milliseconds: return QStringLiteral("ms");
+    case DelayUnit::Sixtieths:
+    case DelayUnit::None: break;
+    }
+    return QStringLiteral("1/60 s");
+}
+
+} // namespace
+
+CFrameRateDialog::CFrameRateDialog(uint32_t delay, int32_t frameIndex, DelayUnit unit, QWidget* parent)
+    : CPromptingDialog(parent), delay_(delay), unit_(unit == DelayUnit::None ? DelayUnit::Sixtieths : unit)
 {
     setWindowTitle(QStringLiteral("Frame Rate"));
     edit_ = DigitsEdit(this);
     edit_->setText(QString::number(delay));
     frameText_ = new QLabel(QStringLiteral("Frame: %1").arg(int64_t{frameIndex} + 1), this);
+    unitText_ = new QLabel(UnitName(unit_), this);
+    timeText_ = new QLabel(this);
+    auto* delayRow = new QHBoxLayout;
+    delayRow->addWidget(edit_);
+    delayRow->addWidget(unitText_);
     auto* form = new QFormLayout;
     form->addRow(frameText_);
-    form->addRow(QStringLiteral("Delay"), edit_);
+    form->addRow(QStringLiteral("Delay"), delayRow);
+    form->addRow(QStringLiteral("Time"), timeText_);
+    // The time follows the typing; a count too large to be a delay says so.
+    auto showTime = [this] {
+        const std::optional<int64_t> typed = ParseWholeNumber(edit_->text(), false);
+        if (!typed || *typed > kMaxFrameDelay) {
+            timeText_->setText(QStringLiteral("\u2014"));
+            return;
+        }
+        const uint32_t ms = ConvertDelay(uint32_t(*typed), unit_, DelayUnit::Milliseconds);
+        timeText_->setText(QStringLiteral("%1 ms").arg(ms));
+    };
+    connect(edit_, &QLineEdit::textChanged, this, showTime);
+    showTime();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(OkCancel(this));
@@ -127,8 +161,8 @@ CImageChoiceDialog::CImageChoiceDialog(const QString& caption, const QString& te
 {
     setWindowTitle(caption);
     text_ = new QLabel(text, this);
-    current_ = new QRadioButton(QStringLiteral("To the current image."), this);
-    new_ = new QRadioButton(QStringLiteral("To a new Image."), this);
+    current_ = new QRadioButton(QStringLiteral("To the current image"), this);
+    new_ = new QRadioButton(QStringLiteral("To a new image"), this);
     (choice == NewImage ? new_ : current_)->setChecked(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "editor/dialogs/DialogSupport.h"
+#include "image/FrameDelay.h"
 
 class QCheckBox;
 class QLabel;
@@ -62,10 +63,15 @@ private:
 class CFrameRateDialog : public CPromptingDialog {
     Q_OBJECT
 public:
-    CFrameRateDialog(uint32_t delay, int32_t frameIndex, QWidget* parent = nullptr);
+    // `unit` is what the frame's delay counts: the dialog names it and shows
+    // the delay typed as a time in milliseconds.
+    CFrameRateDialog(uint32_t delay, int32_t frameIndex, DelayUnit unit = DelayUnit::Sixtieths,
+                     QWidget* parent = nullptr);
     uint32_t Delay() const { return delay_; }
     QLineEdit* DelayEdit() const { return edit_; }
     QLabel* FrameText() const { return frameText_; }
+    QLabel* UnitText() const { return unitText_; }
+    QLabel* TimeText() const { return timeText_; }
     // OK keeps the dialog open, with a message, for a delay past 65535.
     void done(int result) override;
 
@@ -73,6 +79,9 @@ private:
     uint32_t delay_;
     QLineEdit* edit_ = nullptr;
     QLabel* frameText_ = nullptr;
+    QLabel* unitText_ = nullptr;
+    QLabel* timeText_ = nullptr;
+    DelayUnit unit_;
 };
 
 class CImageChoiceDialog : public QDialog {

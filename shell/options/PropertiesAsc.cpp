@@ -46,7 +46,7 @@ void CPropertiesAsc::FillAssociations()
     if (list_->columnCount() < 3 || list_->headerItem()->text(kColumnType).isEmpty()) {
         list_->setColumnCount(3);
         list_->setHeaderLabels({QStringLiteral("File Type"), QStringLiteral("Extension"),
-                                QStringLiteral("Original Value.")});
+                                QStringLiteral("Original Value")});
         SetColumnWidths();
     }
     list_->clear();

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resources/Commands.h"
@@ -57,7 +59,11 @@ TEST(CommandTableTest, NoKeyServesTwoCommands)
         std::vector<std::string> keys;
         const std::string text = info.text;
         if (const size_t tab = text.find('\t'); tab != std::string::npos) keys.push_back(text.substr(tab + 1));
-        if (*info.extraKeys) keys.emplace_back(info.extraKeys);
+        for (std::string extra = info.extraKeys; !extra.empty();) {
+            const size_t end = extra.find("; ");
+            keys.push_back(extra.substr(0, end));
+            extra = end == std::string::npos ? std::string() : extra.substr(end + 2);
+        }
         for (const std::string& key : keys) {
             const auto [it, fresh] = owner.emplace(key, info.id);
             EXPECT_TRUE(fresh) << key << " on " << it->second << " and " << info.id;
@@ -74,71 +80,71 @@ TEST(CommandTableTest, TextsOfTheResources)
     };
     const Case cases[] = {
         {kCmdTipOfTheDay, "Ti&p of the Day..."},
-        {kCmdProperties, "&Properties"},
+        {kCmdProperties, "P&roperties"},
         {kCmdSaveAs, "Save &As..."},
-        {kCmdDelete, "Delete"},
+        {kCmdDelete, "&Delete"},
         {kCmdSave, "&Save\tCtrl+S"},
         {kCmdViewRotateBar, "&Rotate Toolbar"},
-        {kCmdViewTemplatesBar, "&Templates Toolbar"},
+        {kCmdViewTemplatesBar, "Te&mplates Toolbar"},
         {kCmdViewDrawingBar, "&Drawing tools Toolbar"},
-        {kCmdViewTransformBar, "Tr&ansformation Toolbar"},
+        {kCmdViewTransformBar, "&Transformation Toolbar"},
         {kCmdViewInfoBar, "&View Info Bar"},
-        {kCmdCheckUpdates, "Check For Updates online."},
-        {kCmdHistogram, "Histogram"},
+        {kCmdCheckUpdates, "Check for &Updates Online"},
+        {kCmdHistogram, "&Histogram"},
         {kCmdEditCopy, "&Copy\tCtrl+C"},
-        {kCmdEditPaste, "Paste\tCtrl+V"},
-        {kCmdEditCut, "&Cut\tCtrl+X"},
+        {kCmdEditPaste, "&Paste\tCtrl+V"},
+        {kCmdEditCut, "Cu&t\tCtrl+X"},
         {kCmdHelpFinder, "&Help Topics\tF1"},
         {kCmdViewToolbar, "&Basic Toolbar"},
         {kCmdUndo, "&Undo\tCtrl+Z"},
         {kCmdRedo, "&Redo\tCtrl+Y"},
-        {kCmdRotate180, "Flip Image 180 degrees"},
-        {kCmdRotateRight, "Rotate 90 Degrees Right"},
-        {kCmdRotateLeft, "Rotate 90 Degrees Left"},
-        {kCmdRotateAngle, "Select the angle of rotation."},
+        {kCmdRotate180, "Flip Image &180 degrees"},
+        {kCmdRotateRight, "Rotate 90 Degrees Ri&ght"},
+        {kCmdRotateLeft, "Rotate 90 Degrees &Left"},
+        {kCmdRotateAngle, "Select the angle of &rotation..."},
         {kCmdAddRotateFrame, "&Add and rotate frame"},
-        {kCmdGrayScale, "Gray Scale"},
-        {kCmdNegative, "Negative"},
-        {kCmdLighten, "Lighten"},
-        {kCmdDarken, "Darken"},
-        {kCmdMoreContrast, "More Contrast"},
-        {kCmdLessContrast, "Less Contrast"},
-        {kCmdLightContrast, "Set The light/contrast"},
-        {kCmdBlur, "Blur"},
-        {kCmdEmboss, "Emboss"},
-        {kCmdSoften, "Soften"},
-        {kCmdSharpen, "Sharpen"},
-        {kCmdEdge, "Pencil draw, (Edge)"},
-        {kCmdGaussian2, "Gaussian 2x2"},
-        {kCmdGaussian3, "Gaussian 3x3"},
-        {kCmdGaussian5, "Gaussian 5x5"},
-        {kCmdGaussian7, "Gaussian 7x7"},
-        {kCmdNoise, "Add Noise"},
-        {kCmdMedian, "Median"},
-        {kCmdErode, "Erode"},
-        {kCmdDilate, "Dilate"},
-        {kCmdContour, "Contour"},
-        {kCmdPseudoColors, "Pseudo Colors"},
-        {kCmdJitter, "Jitter"},
-        {kCmdMirror, "Mirror"},
-        {kCmdFlip, "Flip"},
-        {kCmdShear, "Shear..."},
-        {kCmdHueSaturation, "Hue and Saturation..."},
-        {kCmdRgb, "RGB..."},
-        {kCmdThreshold, "Threshold"},
-        {kCmdGamma, "Gamma..."},
-        {kCmdResize, "&Resize"},
-        {kCmdAddBorder, "Add Border..."},
-        {kCmdResizeCanvas, "Resize Canvas..."},
-        {kCmdFrameRate, "Set Frame Rate."},
-        {kCmdSaveAsNewFrame, "Save As New Frame"},
-        {kCmdRemoveFrame, "Remove Frame.\tCtrl+R"},
-        {kCmdImageProperties, "Image Properties"},
-        {kCmdSelectAll, "Select All\tCtrl+A"},
-        {kCmdClearSelection, "Clear Selection\tDel"},
-        {kCmdCrop, "Crop \tShift+R"},
-        {kCmdSelectSource, "Select Source..."},
-        {kCmdAcquire, "Acquire"},
+        {kCmdGrayScale, "&Gray Scale"},
+        {kCmdNegative, "&Negative"},
+        {kCmdLighten, "&Lighten"},
+        {kCmdDarken, "&Darken"},
+        {kCmdMoreContrast, "&More Contrast"},
+        {kCmdLessContrast, "L&ess Contrast"},
+        {kCmdLightContrast, "Set the Light/&Contrast..."},
+        {kCmdBlur, "&Blur"},
+        {kCmdEmboss, "&Emboss"},
+        {kCmdSoften, "&Soften"},
+        {kCmdSharpen, "S&harpen"},
+        {kCmdEdge, "&Pencil Draw (Edge)"},
+        {kCmdGaussian2, "Gaussian &2x2"},
+        {kCmdGaussian3, "Gaussian &3x3"},
+        {kCmdGaussian5, "Gaussian &5x5"},
+        {kCmdGaussian7, "Gaussian &7x7"},
+        {kCmdNoise, "Add &Noise"},
+        {kCmdMedian, "&Median"},
+        {kCmdErode, "E&rode"},
+        {kCmdDilate, "&Dilate"},
+        {kCmdContour, "&Contour"},
+        {kCmdPseudoColors, "Pse&udo Colors"},
+        {kCmdJitter, "&Jitter"},
+        {kCmdMirror, "&Mirror"},
+        {kCmdFlip, "&Flip"},
+        {kCmdShear, "S&hear..."},
+        {kCmdHueSaturation, "&Hue and Saturation..."},
+        {kCmdRgb, "&RGB..."},
+        {kCmdThreshold, "&Threshold"},
+        {kCmdGamma, "G&amma..."},
+        {kCmdResize, "Re&size..."},
+        {kCmdAddBorder, "Add &Border..."},
+        {kCmdResizeCanvas, "Resize &Canvas..."},
+        {kCmdFrameRate, "Set &Frame Rate..."},
+        {kCmdSaveAsNewFrame, "Save As Ne&w Frame"},
+        {kCmdRemoveFrame, "Remo&ve Frame\tCtrl+R"},
+        {kCmdImageProperties, "Image &Properties..."},
+        {kCmdSelectAll, "Select &All\tCtrl+A"},
+        {kCmdClearSelection, "Clear &Selection\tDel"},
+        {kCmdCrop, "Cr&op\tShift+R"},
+        {kCmdSelectSource, "Select Sour&ce..."},
+        {kCmdAcquire, "Ac&quire"},
     };
     for (const Case& c : cases) {
         const CommandInfo* info = FindCommand(c.id);
@@ -147,37 +153,85 @@ TEST(CommandTableTest, TextsOfTheResources)
     }
 }
 
-TEST(CommandTableTest, PromptsOfTheResources)
+TEST(CommandTableTest, PromptsOfTheTools)
 {
     struct Case {
         int id;
         const char* prompt;
     };
     const Case cases[] = {
-        {kCmdToolMove, "Move the picture around.\nMove picture."},
-        {kCmdToolPencil, "Pencil draw on the current image.\nPencil Draw"},
+        {kCmdToolMove, "Move the picture around\nMove picture"},
+        {kCmdToolPencil, "Draw with the pencil on the current image\nPencil"},
         {kCmdGrid, "Show the Grid\nShow the Grid"},
-        {kCmdToolLine, "Draw a straight line.\nLine"},
-        {kCmdToolText, "Insert Text\nText"},
-        {kCmdToolFill, "Fill a drawing area with the current selected color.\nFill area with color."},
-        {kCmdToolEllipse, "Draw a circle\nCircle"},
-        {kCmdToolRectangle, "Draw a rectangle\nRectangle."},
-        {kCmdToolRoundRect, "Draw a Rounded rectangle\nRounded rectangle"},
-        {kCmdToolSelect, "Rectangle Selection\nRectangle Selection"},
-        {kCmdToolEraser,
-         "Use the cursor as an eraser, select the size of the eraser on the toolbar.\n Use Cursor as Eraser. "},
-        {kCmdToolHotspot, "Set The Hotspot.\nSet The Hotspot."},
-        {kCmdToolTransparent,
-         "Select the transparent color on your image. Simply click the color\nSet Transparent color."},
-        {kCmdRotateLeft, "Rotate the curent image 90 degrees Left.\nRotate 90 degrees Left."},
-        {kCmdPictureTemplate, "Add a picture template\nPicture template."},
-        {kCmdTemplateArrow, "Show/Hide the arrow of the currently selected template.\nShow/Hide the arrow"},
-        {kCmdArrowProperties, "Set the basic properties for the arrow.\nSet arrow property"},
+        {kCmdToolLine, "Draw a straight line\nLine"},
+        {kCmdToolText, "Insert text\nText"},
+        {kCmdToolFill, "Fill an area with the current colour\nFill area with colour"},
+        {kCmdToolEllipse, "Draw a circle or an ellipse\nCircle"},
+        {kCmdToolRectangle, "Draw a rectangle\nRectangle"},
+        {kCmdToolRoundRect, "Draw a rounded rectangle\nRounded rectangle"},
+        {kCmdToolSelect, "Select a rectangle\nRectangle Selection"},
+        {kCmdToolEraser, "Erase with the pointer; choose the size of the eraser on the toolbar\nEraser"},
+        {kCmdToolHotspot, "Set the hotspot of the cursor\nSet the Hotspot"},
+        {kCmdToolTransparent, "Click the colour of the image that is to be transparent\nSet Transparent Color"},
+        {kCmdRotateLeft, "Rotate the current image 90 degrees left\nRotate 90 degrees Left"},
+        {kCmdPictureTemplate, "Add a picture template\nPicture Template"},
+        {kCmdTemplateArrow, "Show or hide the arrow of the selected template\nShow/Hide the arrow"},
+        {kCmdArrowProperties, "Set the basic properties of the arrow\nArrow properties"},
     };
     for (const Case& c : cases) {
         const CommandInfo* info = FindCommand(c.id);
         ASSERT_NE(info, nullptr) << "id " << c.id;
         EXPECT_STREQ(info->prompt, c.prompt) << "id " << c.id;
+    }
+}
+
+// Every menu item can be reached from the keyboard: each has a mnemonic, and
+// no two items of one menu (nor two menus of the bar) share one.
+TEST(CommandTableTest, MnemonicsAreUniqueInEachMenu)
+{
+    auto mnemonic = [](const std::string& text) {
+        for (size_t i = 0; i + 1 < text.size() && text[i] != '\t'; ++i) {
+            if (text[i] != '&') continue;
+            if (text[i + 1] != '&') return char(std::tolower(static_cast<unsigned char>(text[i + 1])));
+            ++i;
+        }
+        return '\0';
+    };
+    std::set<char> bar;
+    for (const MenuInfo& menu : MainMenus()) {
+        const char own = mnemonic(menu.title);
+        EXPECT_NE(own, '\0') << menu.title;
+        EXPECT_TRUE(bar.insert(own).second) << menu.title << " shares its mnemonic";
+        std::map<char, std::string> taken;
+        for (const MenuItem& item : menu.items) {
+            if (item.id == 0) continue;
+            const std::string text = item.textOverride ? item.textOverride : FindCommand(item.id)->text;
+            const char m = mnemonic(text);
+            EXPECT_NE(m, '\0') << menu.title << ": " << text;
+            if (m == '\0') continue;
+            const auto [it, fresh] = taken.emplace(m, text);
+            EXPECT_TRUE(fresh) << menu.title << ": " << text << " and " << it->second;
+        }
+    }
+}
+
+// Visible texts carry no stray full stop or space; a dialog's item ends in "...".
+TEST(CommandTableTest, VisibleTextsHaveNoStrayStops)
+{
+    auto stray = [](std::string_view t) {
+        if (t.empty()) return false;
+        if (t.front() == ' ' || t.back() == ' ') return true;
+        return t.back() == '.' && !t.ends_with("...");
+    };
+    for (const CommandInfo& info : CommandTable()) {
+        const std::string_view text = info.text;
+        const std::string_view item = text.substr(0, text.find('\t'));
+        EXPECT_FALSE(stray(item)) << "item \"" << item << '"';
+        const std::string_view prompt = info.prompt;
+        const size_t newline = prompt.find('\n');
+        EXPECT_FALSE(stray(prompt.substr(0, newline))) << "prompt \"" << prompt << '"';
+        if (newline != std::string_view::npos)
+            EXPECT_FALSE(stray(prompt.substr(newline + 1))) << "tool-tip \"" << prompt << '"';
     }
 }
 

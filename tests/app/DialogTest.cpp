@@ -218,7 +218,7 @@ TEST_F(DialogTest, CanvasMarginsComeFromTheNewSize)
     EXPECT_EQ(d.SizeText(false)->text(), QStringLiteral("Width:\t31px"));
     EXPECT_EQ(d.SizeText(true)->text(), QStringLiteral("Height:\t17px"));
     EXPECT_FALSE(d.AsTemplate());
-    EXPECT_EQ(d.TemplateBox()->text(), QStringLiteral("Place image on new canvas as template."));
+    EXPECT_EQ(d.TemplateBox()->text(), QStringLiteral("Place the image on the new canvas as a template"));
 }
 
 TEST_F(DialogTest, ShearAmountsTakeASignAndStayWithin200)
@@ -404,6 +404,21 @@ TEST_F(DialogTest, FrameRateTakesDelaysUpTo65535)
         EXPECT_EQ(d.Delay(), c.want) << c.text;
         EXPECT_EQ(told_.size(), c.closes ? 0u : 1u) << c.text;
     }
+    // The dialog names the unit of the frame's type and shows the typed delay in ms.
+    struct UnitCase {
+        DelayUnit unit;
+        const char* name;
+        const char* time; // of a delay of 6
+    };
+    for (const UnitCase& u : {UnitCase{DelayUnit::Sixtieths, "1/60 s", "100 ms"},
+                              UnitCase{DelayUnit::Hundredths, "1/100 s", "60 ms"},
+                              UnitCase{DelayUnit::Milliseconds, "ms", "6 ms"}}) {
+        CFrameRateDialog d(6, 0, u.unit);
+        EXPECT_EQ(d.UnitText()->text(), QLatin1String(u.name));
+        EXPECT_EQ(d.TimeText()->text(), QLatin1String(u.time)) << u.name;
+        d.DelayEdit()->setText(QStringLiteral("12"));
+        EXPECT_NE(d.TimeText()->text(), QLatin1String(u.time)) << "the time follows the typing";
+    }
     // The largest delay plays at its full interval, and no delay wraps the
     // 16 ms product.
     EXPECT_EQ(PlaybackInterval(uint32_t(kMaxFrameDelay)), 65535 * 16);
@@ -417,10 +432,10 @@ TEST_F(DialogTest, ImageChoiceOffersCurrentOrNewImage)
     EXPECT_EQ(d.windowTitle(), QStringLiteral("New Image"));
     EXPECT_EQ(d.Text()->text(), QStringLiteral("Create a new image..."));
     EXPECT_EQ(d.GetChoice(), CImageChoiceDialog::CurrentImage);
-    EXPECT_EQ(d.Button(CImageChoiceDialog::CurrentImage)->text(), QStringLiteral("To the current image."));
+    EXPECT_EQ(d.Button(CImageChoiceDialog::CurrentImage)->text(), QStringLiteral("To the current image"));
     d.Button(CImageChoiceDialog::NewImage)->click();
     EXPECT_EQ(d.GetChoice(), CImageChoiceDialog::NewImage);
-    EXPECT_EQ(d.Button(CImageChoiceDialog::NewImage)->text(), QStringLiteral("To a new Image."));
+    EXPECT_EQ(d.Button(CImageChoiceDialog::NewImage)->text(), QStringLiteral("To a new image"));
 }
 
 CEditableImage ThreeFrames()

@@ -119,6 +119,7 @@ TEST_F(EditorStatusTest, FollowsThePointerTheZoomAndTheFrame)
     EXPECT_EQ(status.ColourText(), QString());
 
     view.ZoomIn();
+    view.ZoomIn();
     QApplication::processEvents();
     EXPECT_EQ(status.ZoomText(), QStringLiteral("Zoom 200%"));
     MoveTo(view, QPoint(5, 3));

@@ -15,25 +15,20 @@ using test::MakePicture;
 
 class IconViewTest : public AppTest {};
 
-TEST_F(IconViewTest, ZoomWalksTheDocumentedSteps)
+TEST_F(IconViewTest, ZoomWalksGeometricSteps)
 {
     CIconView view;
     ASSERT_TRUE(view.SetImage(WriteIcon("one.ico", 1)));
-    // From 1: in gives 2, out gives 0.75 (the asymmetry at 1).
-    view.ZoomIn();
-    EXPECT_FLOAT_EQ(view.GetZoom(), 2.0f);
-    view.ZoomReset();
-    view.ZoomOut();
-    EXPECT_FLOAT_EQ(view.GetZoom(), 0.75f);
-    // Down to 0.25, where zooming out stops.
-    const float down[] = {0.5f, 0.25f, 0.25f};
+    // Down from 1 to the smallest step, where zooming out stops.
+    const float down[] = {2.0f / 3, 0.5f, 1.0f / 3, 0.25f, 1.0f / 6, 0.125f, 0.125f};
     for (float want : down) {
         view.ZoomOut();
         EXPECT_FLOAT_EQ(view.GetZoom(), want);
     }
     EXPECT_FALSE(CanZoomOut(view.GetZoom()));
-    // Up through the quarter steps and then whole steps to 10.
-    const float up[] = {0.5f, 0.75f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 10.0f};
+    view.ZoomReset();
+    // Up from 1 to the largest step, where zooming in stops.
+    const float up[] = {1.5f, 2.0f, 3.0f, 4.0f, 6.0f, 8.0f, 12.0f, 16.0f, 24.0f, 32.0f, 32.0f};
     for (float want : up) {
         view.ZoomIn();
         EXPECT_FLOAT_EQ(view.GetZoom(), want) << "have " << view.GetZoom() << " want " << want;
@@ -43,13 +38,16 @@ TEST_F(IconViewTest, ZoomWalksTheDocumentedSteps)
     EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f);
 }
 
-TEST_F(IconViewTest, ZoomStepFunctionsMatchTheTable)
+TEST_F(IconViewTest, ZoomStepFunctionsGoToTheNeighbouringStep)
 {
     struct Case {
         float from, in, out;
     };
-    const Case cases[] = {{1.0f, 2.0f, 0.75f}, {0.25f, 0.5f, 0.25f}, {10.0f, 10.0f, 9.0f}, {9.5f, 10.5f, 8.5f},
-                          {0.75f, 1.0f, 0.5f}};
+    // Between steps (a fitted or stored zoom) the next press reaches the
+    // neighbour on that side; a whole percentage of a step counts as the step.
+    const Case cases[] = {{1.0f, 1.5f, 2.0f / 3}, {0.125f, 1.0f / 6, 0.125f}, {32.0f, 32.0f, 24.0f},
+                          {10.0f, 12.0f, 8.0f},   {0.33f, 0.5f, 0.25f},       {0.67f, 1.0f, 0.5f},
+                          {5.0f, 6.0f, 4.0f}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(ZoomInStep(c.from), c.in) << "from " << c.from;
         EXPECT_FLOAT_EQ(ZoomOutStep(c.from), c.out) << "from " << c.from;
@@ -64,24 +62,23 @@ TEST_F(IconViewTest, StoredZoomIsWrittenAndReadOnlyWithTheSaveViewBit)
         CIconView view;
         ASSERT_TRUE(view.SetImage(icon));
         for (int i = 0; i < 3; ++i) view.ZoomOut();
-        EXPECT_FLOAT_EQ(view.GetZoom(), 0.25f);
+        EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f / 3);
         uint32_t stored = 0;
         ASSERT_TRUE(GetSettingInt(kSectionDisplay, "Zoom", stored));
-        EXPECT_EQ(stored, 25u);
+        EXPECT_EQ(stored, 33u);
         for (int i = 0; i < 20; ++i) view.ZoomIn();
         ASSERT_TRUE(GetSettingInt(kSectionDisplay, "Zoom", stored));
-        EXPECT_EQ(stored, 1000u);
+        EXPECT_EQ(stored, 3200u);
     }
-    // 950 gives 9.5, which zooms in to 10.5 and then stops.
-    SetSettingInt(kSectionDisplay, "Zoom", 950);
+    // 33 stands for a third: the next step in is a half, not a third again.
+    SetSettingInt(kSectionDisplay, "Zoom", 33);
     CIconView view;
     ASSERT_TRUE(view.SetImage(icon));
-    EXPECT_FLOAT_EQ(view.GetZoom(), 9.5f);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.33f);
     view.ZoomIn();
-    EXPECT_FLOAT_EQ(view.GetZoom(), 10.5f);
-    EXPECT_FALSE(CanZoomIn(view.GetZoom()));
-    // Values outside 25..1000 are ignored.
-    for (uint32_t bad : {24u, 1001u}) {
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.5f);
+    // Values outside the steps' range are ignored.
+    for (uint32_t bad : {11u, 3201u}) {
         SetSettingInt(kSectionDisplay, "Zoom", bad);
         CIconView other;
         ASSERT_TRUE(other.SetImage(icon));
@@ -296,6 +293,35 @@ TEST_F(IconViewTest, UndoAndRedoFollowTheSavePoint)
     view.Redo();
     EXPECT_TRUE(view.IsModified());
     EXPECT_FALSE(view.CanRedo());
+}
+
+// A cursor frame shows its hotspot on the canvas; an icon frame shows none.
+TEST_F(IconViewTest, CursorFramesShowTheirHotspot)
+{
+    struct Case {
+        uint32_t type;
+        bool marked;
+    };
+    for (const Case& c : {Case{TypeCur, true}, Case{TypeIco, false}}) {
+        Raster frame;
+        ASSERT_TRUE(frame.Create(16, 16, 24));
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x) frame.SetPixelColor(x, y, MakeRgb(255, 255, 255));
+        frame.SetHotspot(5, 9);
+        const QString path = Path(c.type == TypeCur ? "one.cur" : "one.ico");
+        std::vector<Raster> frames{frame};
+        ASSERT_TRUE(test::WriteFrames(path, c.type, frames));
+        CIconView view;
+        ASSERT_TRUE(view.SetImage(path));
+        view.resize(300, 300);
+        view.show();
+        QCoreApplication::processEvents();
+        view.ZoomAbout(QPoint(0, 0), 8.0f);
+        const QImage shot = view.grab().toImage();
+        // The cross runs left of the white hotspot pixel through its row's middle.
+        const QPoint onCross = view.CanvasOrigin() + QPoint(5 * 8 + 4 - 8, 9 * 8 + 4);
+        EXPECT_EQ(shot.pixel(onCross) & 0xFFFFFFu, c.marked ? 0u : 0xFFFFFFu) << "type " << c.type;
+    }
 }
 
 } // namespace

@@ -140,7 +140,7 @@ TEST_F(InfoBarTest, StatusBarSaysWhatTheActiveEditorShows)
 
     child->GetEditor()->ZoomIn();
     QApplication::processEvents();
-    EXPECT_EQ(pane("zoom"), QStringLiteral("Zoom 200%"));
+    EXPECT_EQ(pane("zoom"), QStringLiteral("Zoom 150%"));
     // The CAP, NUM and SCRL indicators stay after the editor's panes.
     QStringList texts;
     for (QLabel* label : frame.statusBar()->findChildren<QLabel*>()) texts << label->text();

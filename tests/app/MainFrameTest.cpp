@@ -60,9 +60,10 @@ TEST_F(MainFrameTest, MenusShowTheTableTextsAndAccelerators)
         const char* key;
     };
     const Key keys[] = {
-        {kCmdSave, "&Save", "Ctrl+S"},       {kCmdEditCopy, "&Copy", "Ctrl+C"},   {kCmdEditPaste, "Paste", "Ctrl+V"},
-        {kCmdCrop, "Crop ", "Shift+R"},      {kCmdClearSelection, "Clear Selection", "Del"},
-        {kCmdRemoveFrame, "Remove Frame.", "Ctrl+R"}, {kCmdHelpFinder, "&Help Topics", "F1"},
+        {kCmdSave, "&Save", "Ctrl+S"},       {kCmdEditCopy, "&Copy", "Ctrl+C"},   {kCmdEditPaste, "&Paste", "Ctrl+V"},
+        {kCmdCrop, "Cr&op", "Shift+R"},      {kCmdClearSelection, "Clear &Selection", "Del"},
+        {kCmdRemoveFrame, "Remo&ve Frame", "Ctrl+R"}, {kCmdHelpFinder, "&Help Topics", "F1"},
+        {kCmdToolPencil, "&Pencil", "B"},   {kCmdToolEraser, "&Eraser", "E"},
     };
     for (const Key& k : keys) {
         QAction* action = frame.Router().Action(k.id);
@@ -71,8 +72,21 @@ TEST_F(MainFrameTest, MenusShowTheTableTextsAndAccelerators)
         EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromUtf8(k.key))) << k.id;
     }
     EXPECT_EQ(frame.Router().Action(kCmdEditCopy)->shortcuts().size(), 2);
-    EXPECT_EQ(frame.Router().Action(kCmdToolMove)->toolTip(), QStringLiteral("Move picture."));
-    EXPECT_EQ(frame.Router().Action(kCmdToolMove)->statusTip(), QStringLiteral("Move the picture around."));
+    // Several further keys: redo on both usual keys, zoom on the bare and the unshifted keys.
+    const struct {
+        int id;
+        QList<QKeySequence> keys;
+    } further[] = {
+        {kCmdRedo, {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}},
+        {kCmdZoomIn,
+         {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence(Qt::Key_Plus)}},
+        {kCmdZoomOut, {QKeySequence(QStringLiteral("Ctrl+-")), QKeySequence(Qt::Key_Minus)}},
+    };
+    for (const auto& f : further) EXPECT_EQ(frame.Router().Action(f.id)->shortcuts(), f.keys) << f.id;
+    // The tool-tip names the first key; the status prompt has no stray full stop.
+    EXPECT_EQ(frame.Router().Action(kCmdToolMove)->toolTip(), QStringLiteral("Move picture (V)"));
+    EXPECT_EQ(frame.Router().Action(kCmdToolMove)->statusTip(), QStringLiteral("Move the picture around"));
+    EXPECT_EQ(frame.Router().Action(kCmdSave)->toolTip(), QStringLiteral("Save (Ctrl+S)"));
 }
 
 TEST_F(MainFrameTest, ToolbarsHoldTheTableButtons)

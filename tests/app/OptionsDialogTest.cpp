@@ -248,7 +248,7 @@ TEST_F(OptionsDialogTest, AssociationPageTicksSharedTypesTogetherAndOkApplies)
     ASSERT_EQ(list->columnCount(), 3);
     EXPECT_EQ(list->headerItem()->text(0), "File Type");
     EXPECT_EQ(list->headerItem()->text(1), "Extension");
-    EXPECT_EQ(list->headerItem()->text(2), "Original Value.");
+    EXPECT_EQ(list->headerItem()->text(2), "Original Value");
     EXPECT_EQ(page->SelectAllButton()->text(), "&Select all");
     EXPECT_EQ(page->RefreshButton()->text(), "&Refresh");
     auto row = [list](const char* ext) -> QTreeWidgetItem* {

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -174,6 +175,8 @@ TEST_F(ShellFinishTest, HelpOpensTheManualAndItsLinksWork)
     CHelpWindow* help = OpenHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
+    const QRect room = frame.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(help->geometry())) << "the help window opens on the screen";
     EXPECT_EQ(help->CurrentPage(), QStringLiteral("index.md"));
     EXPECT_TRUE(help->Browser()->toPlainText().startsWith(QStringLiteral("Vexmira manual")));
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Vexmira Help - Vexmira manual"));

@@ -69,7 +69,8 @@ TEST_F(ToolCursorTest, TheEraserCursorCoversTheSquareItClears)
     Raster pic;
     pic.Create(16, 16, 24);
     ASSERT_TRUE(view.SetImage(QString(), &pic, 0));
-    view.ZoomIn(); // zoom 2
+    view.ZoomIn(); // 1.5
+    view.ZoomIn(); // 2
     for (int size = 0; size <= 3; ++size) {
         view.SetEraserSize(size);
         const int side = 2 * (size == 0 ? 2 : size + 2) * 2;

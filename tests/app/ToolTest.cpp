@@ -64,7 +64,8 @@ protected:
         Raster card = MakePicture(10, 10, 200);
         card.SetFrameRect(RasterRect{5, 5, 15, 15});
         view.GetImage().GetFrame(0)->AddLayer(card);
-        view.ZoomIn();
+        view.ZoomIn(); // 1.5
+        view.ZoomIn(); // 2
         view.resize(200, 200);
     }
     static void Send(CIconView& view, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
@@ -116,7 +117,7 @@ TEST_F(CanvasToolTest, MoveToolPansWhereThereIsNoTemplate)
     CIconView view;
     const Raster pic = MakePicture(64, 64, 3);
     ASSERT_TRUE(view.SetImage(QString(), &pic, 0));
-    for (int i = 0; i < 9; ++i) view.ZoomIn(); // zoom 10: 640 x 640 in a 100 x 100 window
+    for (int i = 0; i < 6; ++i) view.ZoomIn(); // zoom 8: 512 x 512 in a 100 x 100 window
     view.resize(100, 100);
     view.show(); // the viewport takes its size when laid out
     QCoreApplication::processEvents();

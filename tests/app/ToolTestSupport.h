@@ -61,7 +61,7 @@ protected:
         v.show();
         QCoreApplication::processEvents();
         v.ZoomReset();
-        for (int z = 1; z < zoom; ++z) v.ZoomIn();
+        if (zoom != 1) v.ZoomAbout(QPoint(0, 0), float(zoom));
         QCoreApplication::processEvents();
         v.UpdateScrollSizes();
         ASSERT_EQ(v.GetZoom(), float(zoom));

@@ -75,7 +75,7 @@ TEST_F(UpdateReminderTest, WholeDaysCountFromNoon)
 TEST_F(UpdateReminderTest, DialogTextsAndTheStopBox)
 {
     CUpdateDialog dialog;
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Check For Updates."));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Check for Updates"));
     QStringList buttons;
     for (QPushButton* b : dialog.findChildren<QPushButton*>()) buttons << b->text();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Check Update Now...")));

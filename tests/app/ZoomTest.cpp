@@ -137,11 +137,11 @@ TEST_F(ZoomTest, AHiddenEditorFitsWhenShownAndFollowsItsSizeUntilAZoomIsChosen)
     EXPECT_FLOAT_EQ(view.GetZoom(), 6.0f);
     ExpectCentred(view);
     view.ZoomOut();
-    EXPECT_FLOAT_EQ(view.GetZoom(), 5.0f);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 4.0f);
     ExpectCentred(view);
     view.resize(400, 400);
     QApplication::processEvents();
-    EXPECT_FLOAT_EQ(view.GetZoom(), 5.0f) << "a chosen zoom stays";
+    EXPECT_FLOAT_EQ(view.GetZoom(), 4.0f) << "a chosen zoom stays";
     ExpectCentred(view);
 }
 
@@ -158,8 +158,8 @@ TEST_F(ZoomTest, ControlWheelZoomsAboutThePointer)
         int delta;
         float want;
     };
-    const Step steps[] = {{{150, 120}, 120, 6.0f}, {{40, 200}, 120, 7.0f}, {{250, 30}, -120, 6.0f},
-                          {{20, 80}, -120, 5.0f}};
+    const Step steps[] = {{{150, 120}, 120, 6.0f}, {{40, 200}, 120, 8.0f}, {{250, 30}, -120, 6.0f},
+                          {{20, 80}, 120, 8.0f}};
     for (const Step& s : steps) {
         // Where the pointer is on the image, to a fraction of a pixel.
         const QPoint scroll = view.ScrollPosition();
@@ -175,27 +175,27 @@ TEST_F(ZoomTest, ControlWheelZoomsAboutThePointer)
     }
     // The wheel alone scrolls and leaves the zoom.
     Wheel(view, QPoint(100, 100), -120, Qt::NoModifier);
-    EXPECT_FLOAT_EQ(view.GetZoom(), 5.0f);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 8.0f);
 }
 
 TEST_F(ZoomTest, ControlWheelStopsAtTheZoomLimitsAndTheStatusFollows)
 {
-    SetSettingInt(kSectionDisplay, "Zoom", 900);
+    SetSettingInt(kSectionDisplay, "Zoom", 2400);
     CIconView view;
     CEditorStatus status;
     status.Watch(&view);
     Open(view, QSize(300, 300), 8, 8);
-    ASSERT_FLOAT_EQ(view.GetZoom(), 9.0f);
+    ASSERT_FLOAT_EQ(view.GetZoom(), 24.0f);
     Wheel(view, QPoint(40, 40), 120, Qt::ControlModifier);
-    EXPECT_FLOAT_EQ(view.GetZoom(), 10.0f);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 32.0f);
     Wheel(view, QPoint(40, 40), 120, Qt::ControlModifier);
-    EXPECT_FLOAT_EQ(view.GetZoom(), 10.0f);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 32.0f);
     QApplication::processEvents();
-    EXPECT_EQ(status.ZoomText(), QStringLiteral("Zoom 1000%"));
-    for (int i = 0; i < 15; ++i) Wheel(view, QPoint(40, 40), -120, Qt::ControlModifier);
-    EXPECT_FLOAT_EQ(view.GetZoom(), 0.25f);
+    EXPECT_EQ(status.ZoomText(), QStringLiteral("Zoom 3200%"));
+    for (int i = 0; i < 20; ++i) Wheel(view, QPoint(40, 40), -120, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.125f);
     QApplication::processEvents();
-    EXPECT_EQ(status.ZoomText(), QStringLiteral("Zoom 25%"));
+    EXPECT_EQ(status.ZoomText(), QStringLiteral("Zoom 13%"));
 }
 
 TEST_F(ZoomTest, TheSpaceAroundACentredCanvasIsPaintedAndTakesTheMouse)

@@ -45,12 +45,15 @@ TEST(ImageType, FilterEntryAccumulatesPatterns)
     EXPECT_EQ(FilterEntry(1, all), "Bitmaps, (*.bmp; *.dib)| *.bmp; *.dib|");
     EXPECT_EQ(FilterEntry(7, all), "Tagged Image File, (*.tif; *.tiff)| *.tiff; *.tif|");
     EXPECT_EQ(all, "start; *.bmp; *.dib; *.tiff; *.tif;");
+    // A pattern already listed is not listed again.
+    EXPECT_EQ(FilterEntry(1, all), "Bitmaps, (*.bmp; *.dib)| *.bmp; *.dib|");
+    EXPECT_EQ(all, "start; *.bmp; *.dib; *.tiff; *.tif;");
 }
 
 TEST(ImageType, FileDialogFilterText)
 {
     const std::string want =
-        "All supported formats (*.bmp; *.cur; *.ani etc...)|*.bmp; *.cur; *.ani; *.bmp; *.dib; *.ico; *.cur; *.ani;"
+        "All supported formats (*.bmp; *.cur; *.ani etc...)|*.bmp; *.cur; *.ani; *.dib; *.ico;"
         " *.jpg; *.jpeg; *.gif; *.png; *.tiff; *.tif; *.tga; *.pcx; *.wbmp; *.emf; *.wmf; *.jp2; *.j2k; *.j2c;"
         " *.jpc; *.pgx; *.ras; *.pnm; *.pgm; *.ppm;|"
         "Bitmaps, (*.bmp; *.dib)| *.bmp; *.dib|"
