@@ -118,8 +118,7 @@ TEST_F(CanvasTest, FramePixelsShowAtTheZoomOverTheHatch)
     CIconView view;
     const Raster pic = MakePicture(16, 16, 5);
     ASSERT_TRUE(view.SetImage(QString(), &pic, 0));
-    view.ZoomIn();
-    view.ZoomIn();
+    view.ZoomAbout(QPoint(0, 0), 3.0f);
     ASSERT_FLOAT_EQ(view.GetZoom(), 3.0f);
     const QImage img = PaintAll(view);
     for (int y = 0; y < 16; y += 5)
@@ -142,7 +141,7 @@ TEST_F(CanvasTest, TransparentPixelsShowACheckerboardOnlyInsideTheFrame)
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 16; ++x) pic.AlphaSet(x, y, 0);
     ASSERT_TRUE(view.SetImage(QString(), &pic, 0));
-    view.ZoomIn();
+    view.ZoomAbout(QPoint(0, 0), 2.0f);
     ASSERT_FLOAT_EQ(view.GetZoom(), 2.0f);
     const QImage img = PaintAll(view); // 40 x 40, the frame 32 x 32
     const std::set<uint32_t> checker = {0xF4F4F4, 0xCBCBCB}, hatch = {0xDDDDDD, 0xFFFFFF};
@@ -182,11 +181,11 @@ TEST_F(CanvasTest, GridShowsFromZoomFive)
         for (int x = 0; x < 8; ++x) pic.SetPixelColor(x, y, MakeRgb(255, 255, 255));
     ASSERT_TRUE(view.SetImage(QString(), &pic, 0));
     view.ToggleGrid();
-    for (int i = 0; i < 3; ++i) view.ZoomIn();
+    view.ZoomAbout(QPoint(0, 0), 4.0f);
     ASSERT_FLOAT_EQ(view.GetZoom(), 4.0f);
     QImage img = PaintAll(view);
     EXPECT_EQ(img.pixel(4 * 3 - 1, 4 * 2 + 2) & 0xFFFFFF, 0xFFFFFFu) << "no grid at zoom 4";
-    view.ZoomIn();
+    view.ZoomAbout(QPoint(0, 0), 5.0f);
     img = PaintAll(view);
     // The left edge of column 3 and the top edge of row 2, one pixel before the cell.
     EXPECT_EQ(img.pixel(5 * 3 - 1, 5 * 4 + 2) & 0xFFFFFF, 0x808080u);
@@ -237,7 +236,7 @@ TEST_F(CanvasTest, ImagePointsAreClampedOrRefused)
     CIconView view;
     const Raster pic = MakePicture(10, 6, 5);
     ASSERT_TRUE(view.SetImage(QString(), &pic, 0));
-    view.ZoomIn();
+    view.ZoomAbout(QPoint(0, 0), 2.0f);
     EXPECT_EQ(view.ImagePointAt(QPoint(-1, -1), true), QPoint(-1, -1));
     EXPECT_EQ(view.ImagePointAt(QPoint(5, 3), false), QPoint(2, 1));
     EXPECT_EQ(view.ImagePointAt(QPoint(40, 3), false), QPoint(-1, -1));
@@ -252,7 +251,7 @@ TEST_F(CanvasTest, EraserCursorFollowsZoomAndSize)
     EXPECT_EQ(view.EraserCursorSize(), QSize(4, 4));
     view.SetEraserSize(2);
     EXPECT_EQ(view.EraserCursorSize(), QSize(8, 8));
-    view.ZoomIn();
+    view.ZoomAbout(QPoint(0, 0), 2.0f);
     EXPECT_EQ(view.EraserCursorSize(), QSize(16, 16));
 }
 
@@ -295,7 +294,7 @@ TEST_F(TemplateCanvasTest, LayerArrowAndAnchorMarkerArePainted)
 {
     CIconView view;
     ASSERT_TRUE(ShowWhiteWithArrowLayer(view));
-    view.ZoomIn();
+    view.ZoomAbout(QPoint(0, 0), 2.0f);
     QImage img = PaintAll(view);
     // The marker's red centre at the zoomed anchor.
     EXPECT_EQ(img.pixel(60, 60) & 0xFFFFFF, 0xFF0000u);

@@ -5,6 +5,7 @@
 
 #include "editor/IconView.h"
 #include "image/Limits.h"
+#include "image/codecs/icon/RasterICO.h"
 #include "tests/app/EditorTestSupport.h"
 
 namespace vex {
@@ -309,8 +310,12 @@ TEST_F(IconViewTest, CursorFramesShowTheirHotspot)
             for (uint32_t x = 0; x < 16; ++x) frame.SetPixelColor(x, y, MakeRgb(255, 255, 255));
         frame.SetHotspot(5, 9);
         const QString path = Path(c.type == TypeCur ? "one.cur" : "one.ico");
-        std::vector<Raster> frames{frame};
-        ASSERT_TRUE(test::WriteFrames(path, c.type, frames));
+        Raster* list[] = {&frame};
+        MemoryStream bytes;
+        RasterICO icon;
+        RasterCUR cursor;
+        ASSERT_TRUE((c.type == TypeCur ? static_cast<RasterICO&>(cursor) : icon).EncodeFrames(&bytes, list, 1));
+        ASSERT_TRUE(test::WriteBytes(path, bytes, size_t(bytes.Size())));
         CIconView view;
         ASSERT_TRUE(view.SetImage(path));
         view.resize(300, 300);

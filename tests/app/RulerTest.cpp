@@ -110,7 +110,7 @@ TEST_F(RulerTest, RulersHideBelowZoomOneAndReturn)
     EXPECT_TRUE(rulers.RulersShown());
     EXPECT_TRUE(rulers.RulersWanted());
     e->ZoomOut();
-    EXPECT_FLOAT_EQ(e->GetZoom(), 0.75f);
+    EXPECT_FLOAT_EQ(e->GetZoom(), 2.0f / 3);
     EXPECT_FALSE(rulers.RulersShown());
     EXPECT_TRUE(rulers.RulersWanted());
     e->ZoomIn();

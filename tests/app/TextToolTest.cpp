@@ -42,8 +42,7 @@ protected:
             for (int64_t x = 0; x < 64; ++x) white.SetPixelColor(x, y, ColorRefToRgb(kWhite));
         white.SetFrameRect(RasterRect{0, 0, 64, 48});
         ASSERT_TRUE(view_->SetImage(QString(), &white, 0));
-        while (view_->GetZoom() < zoom) view_->ZoomIn();
-        while (view_->GetZoom() > zoom) view_->ZoomOut();
+        if (zoom != view_->GetZoom()) view_->ZoomAbout(QPoint(0, 0), zoom);
         ASSERT_FLOAT_EQ(view_->GetZoom(), zoom);
         view_->SelectTool(ToolText);
     }

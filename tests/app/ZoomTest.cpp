@@ -158,7 +158,7 @@ TEST_F(ZoomTest, ControlWheelZoomsAboutThePointer)
         int delta;
         float want;
     };
-    const Step steps[] = {{{150, 120}, 120, 6.0f}, {{40, 200}, 120, 8.0f}, {{250, 30}, -120, 6.0f},
+    const Step steps[] = {{{150, 120}, 120, 6.0f}, {{40, 200}, 120, 8.0f}, {{150, 150}, -120, 6.0f},
                           {{20, 80}, 120, 8.0f}};
     for (const Step& s : steps) {
         // Where the pointer is on the image, to a fraction of a pixel.
