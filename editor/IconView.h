@@ -142,7 +142,9 @@ public:
     int32_t GetCurrentFrame() const { return currentFrame_; }
     int32_t GetCurrentTemplate() const { return currentTemplate_; }
     void SetCurrentTemplate(int32_t index);
-    void GetCanvasSize(int32_t& width, int32_t& height) const { document_->GetCanvasSize(width, height); }
+    // The frames of an animation share one canvas; the sizes of an icon and
+    // the pages of a file are pictures of their own, each its own canvas.
+    void GetCanvasSize(int32_t& width, int32_t& height) const;
     std::unique_ptr<CFrameImage> RenderFrame(int32_t index) const { return document_->RenderFrame(index); }
     void CommitFloatingSelection() override;
     // Recounts the current frame's histograms when asked (or while none is
@@ -394,6 +396,8 @@ private:
     void PaintFramedRect(QImage& buffer, const QRect& clip);
     void PaintGrid(QImage& buffer, const QRect& clip);
     void PaintHotspot(QImage& buffer, const QRect& clip);
+    // Scroll extent, rulers and pages after another frame is shown.
+    void AfterFrameChange();
     void UpdateCursor(QPoint windowPoint);
     void MakeActiveTool();
     // The topmost template layer of the current frame at an image point, or -1.

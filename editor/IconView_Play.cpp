@@ -88,9 +88,7 @@ void CIconView::OnAnimationTick()
         if (currentFrame_ >= image_.GetFrameCount() || currentFrame_ < 0) currentFrame_ = 0;
     }
     RestartTimer();
-    viewport()->update();
-    RefreshFrameInfo(true, true);
-    emit CurrentFrameChanged(currentFrame_);
+    AfterFrameChange();
 }
 
 void CIconView::PauseAnimation()
@@ -104,9 +102,7 @@ void CIconView::StopAnimation()
     timer_.stop();
     if (currentFrame_ != 0) EndSelection();
     currentFrame_ = 0;
-    viewport()->update();
-    RefreshFrameInfo(true, true);
-    emit CurrentFrameChanged(currentFrame_);
+    AfterFrameChange();
 }
 
 void CIconView::StepFrame(int delta)
@@ -118,9 +114,7 @@ void CIconView::StepFrame(int delta)
     currentFrame_ += delta;
     if (currentFrame_ < 0) currentFrame_ = count - 1;
     else if (currentFrame_ >= count) currentFrame_ = 0;
-    viewport()->update();
-    RefreshFrameInfo(true, true);
-    emit CurrentFrameChanged(currentFrame_);
+    AfterFrameChange();
 }
 
 void CIconView::SelectFrame(int32_t index)
@@ -130,8 +124,17 @@ void CIconView::SelectFrame(int32_t index)
     if (index == currentFrame_) return;
     EndSelection();
     currentFrame_ = index;
-    RefreshFrameInfo(true, true);
+    AfterFrameChange();
+}
+
+void CIconView::AfterFrameChange()
+{
+    // A frame of another size gets a canvas of its size, centred, with its
+    // rulers; the pages and bars hear of it through the signal.
+    UpdateScrollSizes();
+    NotifyRulers(3, QPoint(0, 0), true);
     viewport()->update();
+    RefreshFrameInfo(true, true);
     emit CurrentFrameChanged(currentFrame_);
 }
 

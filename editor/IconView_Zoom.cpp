@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -166,6 +167,21 @@ void CIconView::ChooseInitialZoom()
     // UpdateScrollSizes fits it whenever the editor shows or changes size.
     autoFit_ = true;
     fittedFor_ = QSize();
+}
+
+void CIconView::GetCanvasSize(int32_t& width, int32_t& height) const
+{
+    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
+    if (image_.GetFrameCount() < 2 || !frame || IsAnimated()) {
+        document_->GetCanvasSize(width, height);
+        return;
+    }
+    frame->GetExtent(width, height);
+    if (image_.HasSelectionRect()) {
+        const RasterRect sel = image_.GetSelectionRect(true);
+        width = std::max(width, sel.right);
+        height = std::max(height, sel.bottom);
+    }
 }
 
 void CIconView::UpdateScrollSizes()

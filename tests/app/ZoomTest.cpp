@@ -91,15 +91,47 @@ TEST_F(ZoomTest, ACanvasGrownByAnEditKeepsTheFittedZoom)
     CIconView view;
     Open(view, {400, 300}, 16, 16);
     ASSERT_FLOAT_EQ(view.GetZoom(), 10.0f);
-    // A text card or a pasted frame can make the canvas larger than the room
-    // at this zoom; the user keeps drawing at the zoom they see.
-    view.GetImage().Append(MakePicture(60, 60, 4));
+    // A text card can make the canvas larger than the room at this zoom; the
+    // user keeps drawing at the zoom they see.
+    Raster card = MakePicture(60, 60, 4);
+    card.SetFrameRect(RasterRect{0, 0, 60, 60});
+    view.GetImage().GetFrame(0)->AddLayer(card);
     view.UpdateScrollSizes();
     EXPECT_FLOAT_EQ(view.GetZoom(), 10.0f);
     // A new editor size still fits the grown canvas.
     view.resize(410, 310);
     QApplication::processEvents();
     EXPECT_FLOAT_EQ(view.GetZoom(), 5.0f);
+}
+
+// The sizes of an icon are pictures of their own: the canvas is the shown
+// frame's, so a small size shows centred, not in a corner of the largest.
+TEST_F(ZoomTest, EachSizeOfAnIconIsACanvasOfItsOwn)
+{
+    SetSettingInt(kSectionDisplay, "Zoom", 600);
+    SetDisplayStyle(kStyleSaveView);
+    std::vector<Raster> sizes{MakePicture(16, 16, 1), MakePicture(256, 256, 2)};
+    const QString path = Path("two.ico");
+    ASSERT_TRUE(test::WriteFrames(path, TypeIco, sizes));
+    CIconView view;
+    ASSERT_TRUE(view.SetImage(path));
+    view.resize(300, 300);
+    view.show();
+    QApplication::processEvents();
+    view.SelectFrame(1);
+    ASSERT_GT(view.horizontalScrollBar()->maximum(), 0);
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.SelectFrame(0);
+    QApplication::processEvents();
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0) << "96 x 96 fits the editor";
+    EXPECT_EQ(view.ScrollPosition(), QPoint(0, 0));
+    ExpectCentred(view);
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(shot.pixel(view.CanvasOrigin() + QPoint(3, 3)) & 0xFFFFFFu,
+              sizes[0].GetPixelColor(0, 15).red * 0x10000u + sizes[0].GetPixelColor(0, 15).green * 0x100u +
+                  sizes[0].GetPixelColor(0, 15).blue)
+        << "the small size's top-left pixel";
 }
 
 TEST_F(ZoomTest, TheStoredZoomWinsWhileTheDisplayStyleKeepsIt)
