@@ -191,8 +191,10 @@ class Interop(unittest.TestCase):
                 src = os.path.join(CORPUS, rel)
                 ours = self.path(os.path.basename(rel))
                 run(TOOL, "convert", src, ours, "--all-frames")
-                n = len(directory(src)[1])
-                self.check_peers_read(ours, [pillow_frame(src, i) for i in range(n)])
+                # We store the entries by size, then depth.
+                entries = directory(src)[1]
+                order = sorted(range(len(entries)), key=lambda i: (entries[i][0], entries[i][1], entries[i][3]))
+                self.check_peers_read(ours, [pillow_frame(src, i) for i in order])
 
     def test_cursors_keep_their_hotspots(self):
         sample_files.skip_unless_present(self, CORPUS)
