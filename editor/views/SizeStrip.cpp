@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "editing/ImageDocument.h"
@@ -15,6 +16,9 @@ constexpr int kMargin = 6;
 constexpr int kGap = 4;
 constexpr int kCaptionHeight = 14;
 constexpr int kChecker = 4;
+// Icons and cursors are at most 256 pixels a side; a photograph three times
+// at 1:1 would only cost memory and time.
+constexpr int kLargestShown = 512;
 const QColor kLight(0xF4, 0xF4, 0xF4);
 const QColor kDark(0x2B, 0x2B, 0x2B);
 const QColor kCheckA(0xFF, 0xFF, 0xFF);
@@ -51,8 +55,8 @@ void CSizeStrip::SetDocument(std::shared_ptr<ImageDocument> document)
 {
     disconnect(changed_);
     document_ = std::move(document);
-    if (document_) changed_ = connect(document_.get(), &ImageDocument::Changed, this, [this] { Rebuild(); });
-    Rebuild();
+    if (document_) changed_ = connect(document_.get(), &ImageDocument::Changed, this, &CSizeStrip::Rebuild);
+    Rebuild(-1);
 }
 
 void CSizeStrip::SetCurrentFrame(int frame)
@@ -62,16 +66,28 @@ void CSizeStrip::SetCurrentFrame(int frame)
     update();
 }
 
-void CSizeStrip::Rebuild()
+void CSizeStrip::Rebuild(int changed)
 {
-    frames_.clear();
-    rows_.clear();
-    if (document_) {
-        for (int32_t i = 0; i < int32_t(document_->FrameCount()); ++i) {
-            const CFrameImage* frame = std::as_const(*document_).GetImage().GetFrame(i);
-            frames_.push_back(frame ? ImageOf(*frame) : QImage());
-        }
+    const int count = document_ ? int(document_->FrameCount()) : 0;
+    // An edit of one frame reads that frame alone.
+    const bool one = changed >= 0 && changed < count && count == int(frames_.size());
+    if (!one) {
+        frames_.assign(size_t(count), QImage());
+        sizes_.assign(size_t(count), QSize());
     }
+    for (int i = one ? changed : 0; i < (one ? changed + 1 : count); ++i) {
+        const CFrameImage* frame = std::as_const(*document_).GetImage().GetFrame(i);
+        const QSize size = frame && frame->IsValid() ? QSize(int(frame->GetWidth()), int(frame->GetHeight())) : QSize();
+        sizes_[size_t(i)] = size;
+        const bool shown = size.isValid() && size.width() <= kLargestShown && size.height() <= kLargestShown;
+        frames_[size_t(i)] = shown ? ImageOf(*frame) : QImage();
+    }
+    Layout();
+}
+
+void CSizeStrip::Layout()
+{
+    rows_.clear();
     int y = kMargin, width = 0;
     for (const QImage& image : frames_) {
         const int rowWidth = kBackgroundCount * image.width() + (kBackgroundCount - 1) * kGap;
@@ -107,23 +123,26 @@ QImage CSizeStrip::Cell(int frame, Background background) const
     return cell;
 }
 
-void CSizeStrip::paintEvent(QPaintEvent*)
+void CSizeStrip::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().window());
+    p.fillRect(event->rect(), palette().window());
     QFont small = font();
     small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
     p.setFont(small);
     for (int i = 0; i < int(frames_.size()); ++i) {
         const QImage& image = frames_[size_t(i)];
         const QRect row = rows_[size_t(i)];
+        if (!row.adjusted(-4, -4, 40, 4).intersects(event->rect())) continue;
         if (i == current_) {
             p.setPen(QPen(palette().highlight().color(), 2));
             p.drawRect(row.adjusted(-3, -2, 3, 3));
         }
         p.setPen(palette().windowText().color());
-        p.drawText(QRect(row.left(), row.top(), row.width() + 40, kCaptionHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("%1 \u00d7 %2").arg(image.width()).arg(image.height()));
+        p.drawText(QRect(row.left(), row.top(), std::max(row.width(), 200), kCaptionHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   image.isNull() ? QStringLiteral("%1 \u00d7 %2 (too large)").arg(sizes_[size_t(i)].width()).arg(sizes_[size_t(i)].height())
+                                  : QStringLiteral("%1 \u00d7 %2").arg(image.width()).arg(image.height()));
+        if (image.isNull()) continue;
         for (int b = 0; b < kBackgroundCount; ++b) {
             const QPoint at(row.left() + b * (image.width() + kGap), row.top() + kCaptionHeight);
             const QImage cell = Cell(i, Background(b));

@@ -31,7 +31,8 @@ public:
     int CurrentFrame() const { return current_; }
 
     int FrameCount() const { return int(frames_.size()); }
-    // Frame `frame` as shown on `background` (the frame's own size).
+    // Frame `frame` as shown on `background` (the frame's own size); none
+    // for a frame larger than the strip shows at 1:1 (a picture, not an icon).
     QImage Cell(int frame, Background background) const;
     // Where frame `frame`'s row lies in the strip.
     QRect RowRect(int frame) const;
@@ -45,12 +46,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void Rebuild();
+    // Reads frame `frame` again (-1: every frame) and lays the rows out.
+    void Rebuild(int frame);
+    void Layout();
 
     std::shared_ptr<ImageDocument> document_;
     QMetaObject::Connection changed_;
     // Each frame as straight ARGB, read once per change.
     std::vector<QImage> frames_;
+    // The size of each frame (those too large to show have no picture).
+    std::vector<QSize> sizes_;
     std::vector<QRect> rows_;
     QSize extent_;
     int current_ = 0;

@@ -432,6 +432,13 @@ TEST_F(NewImageTest, SizeStripShowsEveryFrameAndFollowsEditsUndoAndClicks)
     EXPECT_EQ(strip->CurrentFrame(), 0);
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->RowRect(2).center());
     EXPECT_EQ(view.GetCurrentFrame(), 2);
+
+    // A photograph is listed by its size, not shown three times at 1:1.
+    std::vector<Raster> photo{test::MakePicture(600, 40, 3)};
+    ASSERT_TRUE(view.SetUntitledImage(std::move(photo)));
+    ASSERT_EQ(strip->FrameCount(), 1);
+    EXPECT_TRUE(strip->Cell(0, CSizeStrip::Light).isNull());
+    EXPECT_LT(strip->sizeHint().width(), 600);
 }
 
 } // namespace
