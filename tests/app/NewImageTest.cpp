@@ -435,6 +435,7 @@ TEST_F(NewImageTest, SizeStripShowsEveryFrameAndFollowsEditsUndoAndClicks)
 
     // A photograph is listed by its size, not shown three times at 1:1.
     std::vector<Raster> photo{test::MakePicture(600, 40, 3)};
+    view.SetSavePrompt([](const QString&, const QString&) { return CIconView::SaveAnswer::No; });
     ASSERT_TRUE(view.SetUntitledImage(std::move(photo)));
     ASSERT_EQ(strip->FrameCount(), 1);
     EXPECT_TRUE(strip->Cell(0, CSizeStrip::Light).isNull());
