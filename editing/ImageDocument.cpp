@@ -25,6 +25,10 @@ namespace {
 // The caption of an image that was never saved.
 const QString kAppCaption = QStringLiteral("Vexmira - https://vexmira.example.org/");
 
+// The number of the last untitled image of this session; only the window's
+// thread names images.
+int gUntitledCount = 0;
+
 // Whether the icon or cursor directory at the start of the file reads, and
 // which of the two it is. A Targa picture can start like one.
 bool ReadsAsIconDirectory(const std::string& path, uint32_t& type)
@@ -198,11 +202,20 @@ void ImageDocument::SetHistoryLimit(uint32_t limit)
     if (!history_.GetSavedPosition() && !modified_) SetModified(true);
 }
 
+void ImageDocument::NameUntitled()
+{
+    untitledName_ = QStringLiteral("Untitled-%1").arg(++gUntitledCount);
+    UpdateTitle();
+}
+
 void ImageDocument::SetPathName(const std::optional<QString>& path, bool refreshTitle)
 {
     path_ = path;
     displayPath_.reset();
-    if (path) displayPath_ = NormalisePathForTitle(*path);
+    if (path) {
+        displayPath_ = NormalisePathForTitle(*path);
+        untitledName_.clear();
+    }
     if (refreshTitle) UpdateTitle();
 }
 
@@ -214,7 +227,7 @@ void ImageDocument::SetModified(bool modified)
 
 void ImageDocument::UpdateTitle()
 {
-    QString title = displayPath_ ? *displayPath_ : kAppCaption;
+    QString title = displayPath_ ? *displayPath_ : !untitledName_.isEmpty() ? untitledName_ : kAppCaption;
     if (modified_) title += QStringLiteral(" *");
     if (title == title_) return;
     title_ = title;
@@ -226,6 +239,7 @@ void ImageDocument::Reset()
     modified_ = false;
     path_.reset();
     displayPath_.reset();
+    untitledName_.clear();
     image_.Reset();
     history_.Reset();
     MarkSavePoint(0, nullptr);

@@ -105,6 +105,11 @@ public:
     void UpdateTitle();
     const QString& GetTitle() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
+    // An image made in the program (New, pasted or scanned as a new image)
+    // is "Untitled-N" until a save gives it a path; N counts up per session.
+    void NameUntitled();
+    // "Untitled-N", or empty for an image read from a file or never named.
+    const QString& UntitledName() const { return untitledName_; }
 
     // ---- loading ----
     // Empties the document for a load: no frames, history, path or type.
@@ -167,6 +172,7 @@ private:
     std::optional<QString> displayPath_;
     uint32_t fileType_ = 0;
     QString title_;
+    QString untitledName_;
     NoticeFunction notices_;
 };
 

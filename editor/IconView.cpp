@@ -71,7 +71,8 @@ bool CIconView::ConfirmSaveChanges()
 {
     if (!IsModified()) return true;
     const std::optional<QString>& path = GetPathName();
-    const QString name = path ? *path : QStringLiteral("Untitled");
+    const QString& untitled = document_->UntitledName();
+    const QString name = path ? *path : !untitled.isEmpty() ? untitled : QStringLiteral("Untitled");
     const QString text = QStringLiteral("Do you want to save the changes you made to %1").arg(name);
     const QString caption = QStringLiteral("Save Changes.");
     SaveAnswer answer = SaveAnswer::Cancel;

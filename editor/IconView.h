@@ -25,6 +25,7 @@
 
 #include "editing/EditableImage.h"
 #include "editing/ImageDocument.h"
+#include "editing/NewImage.h"
 #include "editing/ProgressEvent.h"
 #include "editing/UndoHistory.h"
 #include "editor/EditExecutor.h"
@@ -103,8 +104,9 @@ public:
     // nothing was loaded.
     bool SetImage(const QString& path, const Raster* extraFrame = nullptr, int frameIndex = 0);
     // The pictures become the frames of an image without a path (after the
-    // save-changes question, as SetImage); frame 0 is shown.
-    bool SetUntitledImage(std::vector<Raster> pictures);
+    // save-changes question, as SetImage); frame 0 is shown. A named one
+    // is "Untitled-N" until saved.
+    bool SetUntitledImage(std::vector<Raster> pictures, bool named = true);
     bool ConfirmSaveChanges();
     void SetSavePrompt(SavePrompt prompt) { savePrompt_ = std::move(prompt); }
     void SetSaveHandlers(SaveImageFn saveImage, SaveAsFn saveAs);
@@ -165,6 +167,10 @@ public:
     // Removes the current frame as one edit; the frame after it (or the new
     // last one) is shown. False with fewer than two frames.
     bool RemoveCurrentFrame();
+    // A frame of each size, made from the best existing frame (shrunk by
+    // alpha-weighted averaging, enlarged by `method`), placed among the
+    // frames by size, as one edit. False when nothing was added.
+    bool AddSizes(const std::vector<FrameSize>& sizes, int method);
     // The select tool, with the whole current frame lifted as the floating
     // selection; no undo entry.
     void SelectAll();

@@ -62,6 +62,48 @@ bool CIconView::SetImageComment(const QString& text, bool* truncated)
     return true;
 }
 
+bool CIconView::AddSizes(const std::vector<FrameSize>& sizes, int method)
+{
+    if (!HasFrames() || sizes.empty()) return false;
+    PauseAnimation();
+    CommitFloatingSelection();
+    std::vector<const Raster*> sources;
+    for (int32_t i = 0; i < image_.GetFrameCount(); ++i) sources.push_back(std::as_const(image_).GetFrame(i));
+    // Every frame is made before the edit opens: a size that cannot be made
+    // leaves the image and its history as they were.
+    std::vector<CFrameImage> made;
+    for (const FrameSize& size : SortedSizes(sizes)) {
+        const int best = BestSourceFrame(sources, size);
+        if (best < 0) return false;
+        const Raster sized = MakeSizedFrame(*sources[size_t(best)], size, method);
+        if (!sized.IsValid()) return false;
+        const RasterRect at = static_cast<const CFrameImage*>(sources[size_t(best)])->GetPlacement();
+        CFrameImage frame;
+        frame.Place(sized, at.left, at.top);
+        made.push_back(std::move(frame));
+    }
+    if (!executor_.BeginEdit("Add Sizes", false)) return false;
+    int32_t shown = currentFrame_;
+    for (const CFrameImage& frame : made) {
+        // Before the first frame that is larger, so sorted frames stay sorted.
+        int32_t at = image_.GetFrameCount();
+        for (int32_t i = 0; i < image_.GetFrameCount(); ++i) {
+            const CFrameImage* f = std::as_const(image_).GetFrame(i);
+            if (f->GetWidth() > frame.GetWidth() || (f->GetWidth() == frame.GetWidth() && f->GetHeight() > frame.GetHeight())) {
+                at = i;
+                break;
+            }
+        }
+        image_.Insert(at, frame);
+        if (at <= shown) ++shown;
+    }
+    currentFrame_ = shown;
+    executor_.EditChanged();
+    executor_.EndEdit(-1);
+    emit CurrentFrameChanged(currentFrame_);
+    return true;
+}
+
 bool CIconView::RemoveCurrentFrame()
 {
     if (image_.GetFrameCount() < 2 || !image_.IsValidIndex(currentFrame_)) return false;

@@ -33,11 +33,12 @@ bool CIconView::SetImage(const QString& path, const Raster* extraFrame, int fram
     return ShowLoadedFrames();
 }
 
-bool CIconView::SetUntitledImage(std::vector<Raster> pictures)
+bool CIconView::SetUntitledImage(std::vector<Raster> pictures, bool named)
 {
     if (!ConfirmSaveChanges()) return false;
     BeginLoad();
     document_->LoadPictures(std::move(pictures));
+    if (named && HasFrames()) document_->NameUntitled();
     return ShowLoadedFrames();
 }
 

@@ -130,7 +130,7 @@ bool CIconView::PasteAndOpenFile(std::vector<Raster> pictures, const QString& so
     {
         CIconView writer;
         writer.SetPrompt([this](const PromptRequest& request) { return Prompt(request); });
-        if (!writer.SetUntitledImage(std::move(pictures))) return false;
+        if (!writer.SetUntitledImage(std::move(pictures), false)) return false;
         code = writer.SaveImageAs(target, TypeFromName(name.toStdString()), true, true);
     }
     if (code != kSaved) return false;

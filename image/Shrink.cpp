@@ -123,6 +123,14 @@ bool ShrinkTo(Raster& img, uint32_t side)
     if (longSide <= side) return true;
     const auto nw = static_cast<uint32_t>(std::max<uint64_t>(1, (w * side + longSide / 2) / longSide));
     const auto nh = static_cast<uint32_t>(std::max<uint64_t>(1, (h * side + longSide / 2) / longSide));
+    return ShrinkToSize(img, nw, nh);
+}
+
+bool ShrinkToSize(Raster& img, uint32_t nw, uint32_t nh)
+{
+    if (!img.IsValid() || nw == 0 || nh == 0) return false;
+    const uint64_t w = img.GetWidth(), h = img.GetHeight();
+    if (w == nw && h == nh) return true;
 
     // Area averaging needs colours, not indexes: work on a true-colour copy.
     Raster rgb;

@@ -16,5 +16,9 @@ bool ToRgbAlpha(Raster& img);
 // transparent pixels does not bleed into the edges). Never enlarges.
 // A shrunk picture is 24 bpp, with an alpha plane when it had transparency.
 bool ShrinkTo(Raster& img, uint32_t side);
+// The same averaging to exactly width x height (the shape may change). An
+// axis that grows is covered by box filtering; ask a resampling method for
+// a picture that grows both ways.
+bool ShrinkToSize(Raster& img, uint32_t width, uint32_t height);
 
 } // namespace vex

@@ -10,6 +10,7 @@ namespace {
 constexpr CommandIconInfo kIcons[] = {
     // Basic bar
     {kCmdFileNew, "window-new", "window-new"},
+    {kCmdNewImage, "document-new", "document-new"},
     {kCmdSave, "document-save", "document-save"},
     {kCmdDelete, "edit-delete", "edit-delete"},
     {kCmdRefresh, "view-refresh", "view-refresh"},

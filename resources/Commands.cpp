@@ -151,6 +151,7 @@ constexpr CommandInfo kCommands[] = {
     {kCmdCommunity, "Online &Community", "Visit the online community\nCommunity", "", kPlain},
     {kCmdCheckUpdates, "Check for &Updates Online", "Look for a newer version\nCheck For Updates", "", kPlain},
     {kCmdAppAbout, "&About Vexmira...", "Show the program's version\nAbout", "", kPlain},
+    {kCmdAddSizes, "Add Si&zes\u2026", "Add frames of other sizes made from the existing ones\nAdd Sizes", "", kPlain},
 };
 
 constexpr MenuItem kFileMenu[] = {
@@ -184,7 +185,7 @@ constexpr MenuItem kFilterMenu[] = {
 };
 constexpr MenuItem kFrameMenu[] = {
     {kCmdPlay}, {kCmdPause}, {kCmdStop}, {kCmdNextFrame}, {kCmdPrevFrame}, {0}, {kCmdFrameRate},
-    {kCmdSaveAsNewFrame}, {kCmdRemoveFrame},
+    {kCmdSaveAsNewFrame}, {kCmdAddSizes}, {kCmdRemoveFrame},
 };
 constexpr MenuItem kToolMenu[] = {
     {kCmdToolMove}, {kCmdToolPencil}, {kCmdToolLine}, {kCmdToolFill}, {kCmdToolText}, {kCmdToolEllipse},
@@ -205,7 +206,7 @@ constexpr MenuInfo kMenus[] = {
     {"&Window", kWindowMenu}, {"&Help", kHelpMenu},
 };
 
-constexpr int kBasicButtons[] = {kCmdFileNew, kCmdSave, kCmdDelete, kCmdRefresh, 0, kCmdProperties,
+constexpr int kBasicButtons[] = {kCmdFileNew, kCmdNewImage, kCmdSave, kCmdDelete, kCmdRefresh, 0, kCmdProperties,
                                  kCmdViewInfoBar, kCmdHistogram, kCmdUndo, kCmdRedo, kCmdZoomIn, kCmdZoomOne,
                                  kCmdZoomOut, 0, kCmdPrevFrame, kCmdPlay, kCmdStop, kCmdPause, kCmdNextFrame, 0,
                                  kCmdWebsite, kCmdAppAbout};

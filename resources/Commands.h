@@ -129,6 +129,8 @@ enum AppCommand : int {
     // Beyond the resources: cursor themes and trying a cursor out.
     kCmdConvertCursorTheme = 32887,
     kCmdTestCursor = 32888,
+    // Frames of new sizes made from the existing ones.
+    kCmdAddSizes = 32889,
 };
 
 // The histogram bar's buttons.

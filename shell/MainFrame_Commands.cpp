@@ -11,6 +11,7 @@
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/dialogs/DialogSupport.h"
+#include "editor/dialogs/NewImageDialog.h"
 #include "image/ImageType.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"
@@ -92,6 +93,17 @@ void RefreshWithoutChild(CMainFrame& f, int)
 {
     if (!f.ActiveChild()) f.NewWindow();
 }
+// The chosen frames open in a window of their own, untitled until saved.
+void NewImage(CMainFrame& f, int)
+{
+    CNewImageDialog dialog(&f);
+    if (RunModalDialog(dialog) != QDialog::Accepted) return;
+    NewImageSpec spec = dialog.Spec();
+    spec.delay = GetDefaultFrameRate();
+    std::vector<Raster> frames = MakeNewImageFrames(spec);
+    if (frames.empty()) return;
+    if (CChildFrame* child = f.NewWindow(false)) child->GetEditor()->SetUntitledImage(std::move(frames));
+}
 void CheckForUpdates(CMainFrame& f, int) { ShowUpdateDialog(&f); }
 void About(CMainFrame& f, int)
 {
@@ -138,7 +150,7 @@ constexpr MainRow kRows[] = {
     {kCmdCheckUpdates, nullptr, nullptr, &CheckForUpdates},
     {kCmdAppAbout, nullptr, nullptr, &About},
     {kCmdAppExit, nullptr, nullptr, &Exit},
-    {kCmdNewImage, nullptr, nullptr, nullptr, "new image"},
+    {kCmdNewImage, nullptr, nullptr, &NewImage},
     {kCmdProperties, nullptr, nullptr, &Options},
     {kCmdSelectSource, &ScannerCommandEnabled, nullptr, &RunSelectSource},
     {kCmdAcquire, &ScannerCommandEnabled, nullptr, &RunAcquire},

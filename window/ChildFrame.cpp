@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QSplitter>
 
 #include "browser/MultiImageView.h"
@@ -12,6 +13,7 @@
 #include "window/BrowserPanes.h"
 #include "editor/IconView.h"
 #include "editor/RulerSplitter.h"
+#include "editor/views/SizeStrip.h"
 #include "editor/pages/GeneralInfoBar.h"
 #include "platform/Settings.h"
 
@@ -65,8 +67,21 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     right_->addWidget(WithMinimum(list));
     lower_ = MakeSplitter(Qt::Horizontal, right_);
     right_->addWidget(WithMinimum(lower_));
-    rulers_ = new CRulerSplitter(lower_);
-    lower_->addWidget(WithMinimum(rulers_));
+    // The editor with its rulers, and the size strip beside it in a
+    // splitter of their own: the stored pane sizes stay as they were.
+    auto* editorSplit = MakeSplitter(Qt::Horizontal, lower_);
+    editorSplit->setObjectName(QStringLiteral("editorAndSizes"));
+    rulers_ = new CRulerSplitter(editorSplit);
+    editorSplit->addWidget(WithMinimum(rulers_));
+    auto* sizeScroll = new QScrollArea(editorSplit);
+    sizeStrip_ = new CSizeStrip(sizeScroll);
+    sizeScroll->setWidget(sizeStrip_);
+    sizeScroll->setMinimumWidth(40);
+    editorSplit->addWidget(sizeScroll);
+    editorSplit->setStretchFactor(0, 1);
+    editorSplit->setStretchFactor(1, 0);
+    editorSplit->setSizes({400, 130});
+    lower_->addWidget(WithMinimum(editorSplit));
     QWidget* strip = CreateFrameStripPane(lower_);
     lower_->addWidget(WithMinimum(strip));
     tree_ = qobject_cast<CMyShellTreeView*>(tree);
@@ -76,6 +91,11 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     // The tree and the editor column start at half the width each.
     outer_->setSizes({1, 1});
     editor_ = rulers_->Editor();
+    sizeStrip_->SetDocument(editor_->SharedDocument());
+    connect(editor_, &CIconView::CurrentFrameChanged, sizeStrip_, &CSizeStrip::SetCurrentFrame);
+    connect(editor_, &CIconView::FramesChanged, sizeStrip_,
+            [this] { sizeStrip_->SetCurrentFrame(editor_->GetCurrentFrame()); });
+    connect(sizeStrip_, &CSizeStrip::FrameChosen, editor_, &CIconView::SelectFrame);
     editor_->SetPasteFolderSource([this] { return CurrentFolder(); });
     rulers_->ShowRulers(false, true);
     editor_->setFocus(Qt::OtherFocusReason);

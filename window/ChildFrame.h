@@ -31,6 +31,7 @@ class CMyShellTreeView;
 class CMyShellIconListView;
 class CMultiImageView;
 class CGeneralInfoBar;
+class CSizeStrip;
 
 // Pane sizes of the three splitters, as stored under "Config\Display\Splitters".
 struct SplitterSizes {
@@ -127,6 +128,8 @@ public:
     CMyShellIconListView* FileList() const { return list_; }
     CMultiImageView* FrameStrip() const { return strip_; }
     CRulerSplitter* GetRulerSplitter() { return rulers_; }
+    // Every frame at 1:1 beside the canvas.
+    CSizeStrip* SizeStrip() const { return sizeStrip_; }
     QSplitter* OuterSplitter() const { return outer_; }
     QSplitter* RightSplitter() const { return right_; }
     QSplitter* LowerSplitter() const { return lower_; }
@@ -192,6 +195,7 @@ private:
     QSplitter* right_ = nullptr;
     QSplitter* lower_ = nullptr;
     CRulerSplitter* rulers_ = nullptr;
+    CSizeStrip* sizeStrip_ = nullptr;
     CIconView* editor_ = nullptr;
     CMyShellTreeView* tree_ = nullptr;
     CMyShellIconListView* list_ = nullptr;

@@ -11,6 +11,7 @@
 #include "editor/IconView.h"
 #include "editor/dialogs/RotateAnimation.h"
 #include "editor/dialogs/MarginDialogs.h"
+#include "editor/dialogs/NewImageDialog.h"
 #include "editor/dialogs/PropertiesDialog.h"
 #include "editor/dialogs/ResizeDialog.h"
 #include "editor/dialogs/ShearDialog.h"
@@ -287,6 +288,18 @@ void ImageProperties(Context& c, int)
 
 bool Animated(Context& c, int) { return c.editor.IsAnimated(); }
 
+void AddSizes(Context& c, int)
+{
+    CIconView& view = c.editor;
+    std::vector<FrameSize> present;
+    for (int32_t i = 0; i < int32_t(view.FrameCount()); ++i) {
+        const CFrameImage* f = std::as_const(view.GetImage()).GetFrame(i);
+        if (f && f->IsValid()) present.push_back({f->GetWidth(), f->GetHeight()});
+    }
+    CAddSizesDialog dialog(present, &view);
+    if (RunModalDialog(dialog) == QDialog::Accepted) view.AddSizes(dialog.Sizes(), dialog.Method());
+}
+
 } // namespace
 
 std::vector<ChildCommandRow> DialogCommandRows()
@@ -300,6 +313,7 @@ std::vector<ChildCommandRow> DialogCommandRows()
         {kCmdAddRotateFrame, &HasFrames, nullptr, &AddRotateFrame},
         {kCmdFrameRate, &Animated, nullptr, &FrameRate},
         {kCmdSaveAsNewFrame, &HasFrames, nullptr, &SaveAsNewFrame},
+        {kCmdAddSizes, &HasFrames, nullptr, &AddSizes},
         {kCmdImageProperties, &HasFrames, nullptr, &ImageProperties},
     };
 }

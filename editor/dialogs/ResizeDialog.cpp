@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -52,6 +53,7 @@ ResizeFields ResizeFields::Start(uint32_t width, uint32_t height, uint32_t dpiX,
     f.width = f.startWidth = width;
     f.height = f.startHeight = height;
     f.multiply = kStartMultiply;
+    f.factor = MultiplyFactor(kStartMultiply);
     f.Recompute(Pixels);
     return f;
 }
@@ -70,8 +72,8 @@ void ResizeFields::Recompute(Field field)
         height = ToPixels(cmY * kInchesPerCm * resolutionY);
         break;
     case Multiply:
-        width = ToPixels(MultiplyFactor(multiply) * startWidth);
-        height = ToPixels(MultiplyFactor(multiply) * startHeight);
+        width = ToPixels(factor * startWidth);
+        height = ToPixels(factor * startHeight);
         break;
     case Pixels:
     case Resolution: break;
@@ -86,7 +88,54 @@ void ResizeFields::StepMultiply(int delta)
 {
     multiply += delta;
     if (multiply < 0 || multiply >= kMultiplyCount) multiply = 0;
+    factor = MultiplyFactor(multiply);
     Recompute(Multiply);
+}
+
+std::optional<double> ParseFactor(const QString& text)
+{
+    QString t = text.trimmed();
+    double scale = 1;
+    if (t.endsWith(QLatin1Char('%'))) {
+        t.chop(1);
+        scale = 0.01;
+    }
+    bool ok = false;
+    double value = 0;
+    const qsizetype slash = t.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        bool okDen = false;
+        const double num = t.left(slash).trimmed().toDouble(&ok);
+        const double den = t.mid(slash + 1).trimmed().toDouble(&okDen);
+        ok = ok && okDen && den != 0;
+        if (ok) value = num / den;
+    } else {
+        value = t.toDouble(&ok);
+    }
+    value *= scale;
+    if (!ok || !std::isfinite(value) || value <= 0) return std::nullopt;
+    return value;
+}
+
+bool ResizeFields::TypeMultiply(const QString& text)
+{
+    const std::optional<double> typed = ParseFactor(text);
+    if (!typed) return false;
+    factor = *typed;
+    Recompute(Multiply);
+    return true;
+}
+
+void ResizeFields::KeepAspect(bool fromWidth)
+{
+    if (startWidth == 0 || startHeight == 0) return;
+    const auto follow = [](uint64_t side, uint32_t from, uint32_t to) -> uint64_t {
+        if (side == 0) return 0;
+        return std::max<uint64_t>(1, ToPixels(std::floor(double(side) * to / from + 0.5)));
+    };
+    if (fromWidth) height = follow(width, startWidth, startHeight);
+    else width = follow(height, startHeight, startWidth);
+    Recompute(Pixels);
 }
 
 CResizeDialog::CResizeDialog(uint32_t width, uint32_t height, uint32_t dpiX, uint32_t dpiY, QWidget* parent)
@@ -107,11 +156,25 @@ CResizeDialog::CResizeDialog(uint32_t width, uint32_t height, uint32_t dpiX, uin
         }
     }
     multiply_ = new CNumberField(this);
-    multiply_->Edit()->setReadOnly(true);
     grid->addWidget(new QLabel(QStringLiteral("Multiply"), this), 5, 0);
     grid->addWidget(multiply_, 5, 1);
     connect(multiply_, &CNumberField::Stepped, this, [this](int d) {
         fields_.StepMultiply(d);
+        Show();
+    });
+    connect(multiply_, &CNumberField::Edited, this, [this](const QString& t) {
+        if (!fields_.TypeMultiply(t)) return;
+        // The field keeps the user's text while the others follow.
+        const QString kept = multiply_->Text();
+        Show();
+        multiply_->SetText(kept);
+    });
+    aspect_ = new QCheckBox(QStringLiteral("&Keep proportions"), this);
+    aspect_->setChecked(true);
+    grid->addWidget(aspect_, 6, 0, 1, 3);
+    connect(aspect_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) return;
+        fields_.KeepAspect(true);
         Show();
     });
 
@@ -179,6 +242,10 @@ void CResizeDialog::Typed(Edit e, const QString& text)
     }
     }
     fields_.Recompute(changed);
+    if (aspect_->isChecked() && changed != ResizeFields::Resolution) {
+        const bool fromWidth = e == WidthPx || e == WidthIn || e == WidthCm;
+        fields_.KeepAspect(fromWidth);
+    }
     // The field being typed in keeps the user's text.
     const QString kept = edits_[size_t(e)]->Text();
     Show();
@@ -196,7 +263,9 @@ void CResizeDialog::Show()
     edits_[HeightIn]->SetText(measure(fields_.inchesY));
     edits_[WidthCm]->SetText(measure(fields_.cmX));
     edits_[HeightCm]->SetText(measure(fields_.cmY));
-    multiply_->SetText(QString::fromLatin1(MultiplyName(fields_.multiply)));
+    multiply_->SetText(fields_.factor == MultiplyFactor(fields_.multiply)
+                           ? QString::fromLatin1(MultiplyName(fields_.multiply))
+                           : QString::number(fields_.factor, 'g', 6));
     methods_[size_t(fields_.method)]->setChecked(true);
 }
 

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "editor/dialogs/DialogSupport.h"
 
+class QCheckBox;
 class QLabel;
 class QRadioButton;
 
@@ -22,6 +24,8 @@ struct ResizeFields {
     double inchesX = 0, inchesY = 0;
     double cmX = 0, cmY = 0;
     int multiply = 4;
+    // The factor Multiply applies: the table's at `multiply`, or one typed.
+    double factor = 1;
     uint32_t startWidth = 0, startHeight = 0;
     int method = 2;
 
@@ -31,7 +35,16 @@ struct ResizeFields {
     void Recompute(Field field);
     // A multiply index outside 0..7 becomes 0.
     void StepMultiply(int delta);
+    // A typed factor ("2", "1.5", "1/3", "150%"); false, and nothing
+    // changes, for anything that is not a positive finite number.
+    bool TypeMultiply(const QString& text);
+    // The other side follows the width (or the height) in the starting
+    // size's proportions.
+    void KeepAspect(bool fromWidth);
 };
+
+// A factor as typed in the Multiply field; none for anything else.
+std::optional<double> ParseFactor(const QString& text);
 
 // The multiply table: its names and factors.
 inline constexpr int kMultiplyCount = 8;
@@ -52,6 +65,8 @@ public:
     enum Edit { ResX, ResY, WidthPx, HeightPx, WidthIn, HeightIn, WidthCm, HeightCm };
     CNumberField* Field(Edit e) const { return edits_[size_t(e)]; }
     CNumberField* MultiplyField() const { return multiply_; }
+    // Ticked (the default): a typed width or height keeps the proportions.
+    QCheckBox* AspectLock() const { return aspect_; }
     QRadioButton* MethodButton(int method) const { return methods_[size_t(method)]; }
     // "Apply": closes with the size when it is valid, else restores the
     // start values, tells why and stays open. True when it closed.
@@ -66,6 +81,7 @@ private:
     ResizeFields start_;
     std::array<CNumberField*, 8> edits_{};
     CNumberField* multiply_ = nullptr;
+    QCheckBox* aspect_ = nullptr;
     std::array<QRadioButton*, 3> methods_{};
 };
 

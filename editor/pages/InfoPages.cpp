@@ -158,14 +158,21 @@ void CToolBarInfoPage::Refresh()
         // A long path does not fit the bar: the whole of it shows on hover.
         path_->setToolTip(path_->text());
         index_->setText(QString::asprintf("%lu ", static_cast<unsigned long>(std::max(frameIndex_, 0))));
-        if (const CFrameImage* first = FrameOf(editor, 0)) FillFileTexts(first);
+        if (const CFrameImage* first = FrameOf(editor, 0)) FillFileTexts(first, QFileInfo(*source_).fileName());
+    } else if (editor && !editor->GetPathName() && !editor->Document().UntitledName().isEmpty()) {
+        // An image made here has no file: its name stands for the path.
+        const QString& name = editor->Document().UntitledName();
+        path_->setText(name);
+        path_->setToolTip(name);
+        index_->setText(QStringLiteral("0 "));
+        if (const CFrameImage* first = FrameOf(editor, 0)) FillFileTexts(first, name);
     }
     RefreshHotspot(current);
 }
 
-void CToolBarInfoPage::FillFileTexts(const CFrameImage* first)
+void CToolBarInfoPage::FillFileTexts(const CFrameImage* first, const QString& name)
 {
-    name_->setText(QFileInfo(*source_).fileName());
+    name_->setText(name);
     name_->setCursorPosition(0);
     const int w = int(first->GetWidth()), h = int(first->GetHeight());
     width_->setText(QString::asprintf("%d", w));

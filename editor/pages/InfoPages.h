@@ -76,7 +76,7 @@ public:
     QLabel* HotspotText() const { return hotspot_; }
 
 private:
-    void FillFileTexts(const CFrameImage* first);
+    void FillFileTexts(const CFrameImage* first, const QString& name);
     void RefreshDepth(const CFrameImage* current);
     void RefreshHotspot(const CFrameImage* current);
     void ChooseDepth(int bits);

@@ -153,8 +153,9 @@ TEST_F(CursorFramesTest, TestCursorUsesTheFrameAtItsRealSizeWithItsHotspot)
         int wantFrames;
     };
     const Case cases[] = {
-        {"two.cur", TypeCur, {{32, 32, 5, 3, 0}, {16, 16, 2, 1, 0}}, 1, {16, 16}, {2, 1}, 1},
-        {"two.cur", TypeCur, {{32, 32, 5, 3, 0}, {16, 16, 2, 1, 0}}, 0, {32, 32}, {5, 3}, 1},
+        // The entries are stored by size: the 16 is frame 0.
+        {"two.cur", TypeCur, {{32, 32, 5, 3, 0}, {16, 16, 2, 1, 0}}, 0, {16, 16}, {2, 1}, 1},
+        {"two.cur", TypeCur, {{32, 32, 5, 3, 0}, {16, 16, 2, 1, 0}}, 1, {32, 32}, {5, 3}, 1},
         // An icon points with its centre.
         {"one.ico", TypeIco, {{32, 32, 0, 0, 0}}, 0, {32, 32}, {16, 16}, 1},
         {"wide.ico", TypeIco, {{48, 24, 0, 0, 0}}, 0, {48, 24}, {24, 12}, 1},
@@ -187,7 +188,7 @@ TEST_F(CursorFramesTest, TestCursorUsesTheFrameAtItsRealSizeWithItsHotspot)
 TEST_F(CursorFramesTest, TestCursorFollowsTheEditsOfTheDocument)
 {
     CChildFrame frame;
-    ASSERT_TRUE(frame.OpenImage(WriteCursor("two.cur", TypeCur, {{32, 32, 5, 3, 0}, {16, 16, 2, 1, 0}}), 0));
+    ASSERT_TRUE(frame.OpenImage(WriteCursor("two.cur", TypeCur, {{16, 16, 2, 1, 0}, {32, 32, 5, 3, 0}}), 0));
     CIconView* editor = frame.GetEditor();
     editor->StopAnimation();
     CTestCursorWindow* window = RunTestCursor(frame);
@@ -199,9 +200,9 @@ TEST_F(CursorFramesTest, TestCursorFollowsTheEditsOfTheDocument)
         QPoint wantHot;
     };
     const Step steps[] = {
-        {"opened", [] {}, {32, 32}, {5, 3}},
-        {"frame removed", [editor] { ASSERT_TRUE(editor->RemoveCurrentFrame()); }, {16, 16}, {2, 1}},
-        {"removal undone", [editor] { editor->Undo(1); }, {32, 32}, {5, 3}},
+        {"opened", [] {}, {16, 16}, {2, 1}},
+        {"frame removed", [editor] { ASSERT_TRUE(editor->RemoveCurrentFrame()); }, {32, 32}, {5, 3}},
+        {"removal undone", [editor] { editor->Undo(1); }, {16, 16}, {2, 1}},
     };
     for (const Step& step : steps) {
         step.run();

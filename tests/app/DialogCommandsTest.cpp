@@ -132,6 +132,8 @@ TEST_F(DialogCommandsTest, ChosenValuesReachTheOperation)
         {"resize", kCmdResize,
          [](DialogCommandsTest& t) {
              t.Run<CResizeDialog>(kCmdResize, [](CResizeDialog& d) {
+                 // Two sides of their own: the proportions are not kept.
+                 d.AspectLock()->setChecked(false);
                  d.Field(CResizeDialog::WidthPx)->Type("20");
                  d.Field(CResizeDialog::HeightPx)->Type("7");
                  d.MethodButton(0)->click();

@@ -114,6 +114,8 @@ TEST_F(DialogTest, ResizeApplyRefusesSizesOutsideOneToTheLargestSide)
         told_.clear();
         CResizeDialog d(32, 32, 96, 96);
         d.SetPrompt(Recording());
+        // The width alone: the height stays where it started.
+        d.AspectLock()->setChecked(false);
         d.Field(CResizeDialog::WidthPx)->Type(c.width);
         d.MethodButton(1)->click();
         EXPECT_EQ(d.Apply(), c.closes) << c.what;

@@ -166,12 +166,12 @@ TEST_F(MainFrameTest, CommandsWithoutAFeatureStayDisabled)
     frame.NewWindow();
     ASSERT_NE(frame.ActiveChild(), nullptr);
     frame.Router().RefreshAll();
-    for (int id : std::initializer_list<int>{kCmdNewImage, kCmdTipOfTheDay,
+    for (int id : std::initializer_list<int>{kCmdTipOfTheDay,
                    kCmdBlur, kCmdUndo, kCmdSave, kCmdFilePrint}) {
         EXPECT_FALSE(frame.Router().Action(id)->isEnabled()) << id;
         EXPECT_FALSE(frame.Router().Execute(id)) << id;
     }
-    for (int id : std::initializer_list<int>{kCmdFileNew, kCmdWindowNew, kCmdOpen, kCmdRefresh, kCmdWebsite, kCmdHome, kCmdTech,
+    for (int id : std::initializer_list<int>{kCmdFileNew, kCmdNewImage, kCmdWindowNew, kCmdOpen, kCmdRefresh, kCmdWebsite, kCmdHome, kCmdTech,
                    kCmdCommunity, kCmdCheckUpdates, kCmdAppAbout, kCmdAppExit, kCmdViewToolbar, kCmdHistogram,
                    kCmdHelpFinder, kCmdProperties})
         EXPECT_TRUE(frame.Router().Action(id)->isEnabled()) << id;

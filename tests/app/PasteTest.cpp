@@ -2,6 +2,7 @@
 // each with its undo label, frames and undo.
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -176,6 +177,11 @@ TEST_F(PasteTest, ToNewImageAsksToSaveAndLeavesAnUntitledImage)
         EXPECT_EQ(view.GetCurrentFrame(), 0) << c.what;
         EXPECT_TRUE(view.IsModified()) << c.what;
         EXPECT_EQ(view.History().Count(), 0u) << c.what;
+        // Untitled-N until saved, N counting up: never the program's address.
+        const QString untitled = view.Document().UntitledName();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Untitled-[0-9]+$")).match(untitled).hasMatch())
+            << c.what << ": " << untitled.toStdString();
+        EXPECT_EQ(view.GetTitle(), untitled + QStringLiteral(" *")) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 // Writing a list of images as one icon or cursor file.
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -11,6 +12,9 @@
 
 namespace vex {
 namespace {
+
+// The depth an entry states: 24-bit pixels with alpha are stored as 32.
+uint32_t EntryDepth(const Raster& img) { return img.GetBpp() == 24 && img.AlphaIsValid() ? 32 : img.GetBpp(); }
 
 uint64_t MaskStride(uint32_t width) { return (uint64_t{width} + 31) / 32 * 4; }
 
@@ -92,11 +96,22 @@ bool RasterICO::EncodeFrames(ByteStream* stream, Raster* const* frames, int coun
     }
 }
 
-bool RasterICO::WriteFrames(ByteStream* stream, Raster* const* frames, int count)
+bool RasterICO::WriteFrames(ByteStream* stream, Raster* const* given, int count)
 {
-    if (!frames || count <= 0) return Fail("No valid image");
+    if (!given || count <= 0) return Fail("No valid image");
     if (!stream) return Fail("null file handler");
     if (count > 0xFFFF) return Fail("No valid image");
+    for (int i = 0; i < count; ++i)
+        if (!given[i] || !given[i]->IsValid()) return Fail("No valid image");
+    // Entries go out in the usual order, by size and then depth, whatever
+    // the order of the frames; each carries its own fields with it.
+    std::vector<Raster*> order(given, given + count);
+    std::stable_sort(order.begin(), order.end(), [](const Raster* a, const Raster* b) {
+        if (a->GetWidth() != b->GetWidth()) return a->GetWidth() < b->GetWidth();
+        if (a->GetHeight() != b->GetHeight()) return a->GetHeight() < b->GetHeight();
+        return EntryDepth(*a) < EntryDepth(*b);
+    });
+    Raster* const* frames = order.data();
     for (int i = 0; i < count; ++i) {
         if (!frames[i] || !frames[i]->IsValid()) return Fail("No valid image");
         // 256 is the largest side a directory entry can state (as 0).

@@ -109,6 +109,56 @@ TEST(RasterICO, RoundTripsEveryDepthInIconsAndCursors)
     }
 }
 
+// Entries are stored by size and then depth whatever the frames' order,
+// each with its own pixels, palette, mask and hotspot.
+TEST(RasterICO, EntriesAreWrittenBySizeThenDepthWithTheirOwnFields)
+{
+    struct Frame {
+        uint32_t side, bpp;
+        bool alpha;
+        int transIndex;
+        uint32_t hotX, hotY;
+    };
+    // The order the document holds them in.
+    const Frame given[] = {
+        {48, 24, true, -1, 40, 1}, {16, 8, false, 3, 2, 3}, {32, 24, true, -1, 30, 5},
+        {16, 24, true, -1, 15, 15}, {32, 4, false, -1, 1, 2},
+    };
+    // The order they are stored in: indexes into `given`.
+    const int stored[] = {1, 3, 4, 2, 0};
+    std::vector<Raster> frames;
+    for (const Frame& f : given) {
+        frames.push_back(Pattern(f.side, f.side, f.bpp, f.alpha, f.transIndex));
+        frames.back().SetHotspot(f.hotX, f.hotY);
+    }
+    std::vector<Raster*> list;
+    for (Raster& r : frames) list.push_back(&r);
+    for (uint32_t type : {uint32_t{TypeIco}, uint32_t{TypeCur}}) {
+        SCOPED_TRACE(type == TypeCur ? "cursor" : "icon");
+        const auto bytes = EncodeFrames(type, list);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_EQ(Le16(bytes, 4), std::size(given));
+        for (size_t k = 0; k < std::size(stored); ++k) {
+            const Frame& f = given[stored[k]];
+            const size_t entry = 6 + 16 * k;
+            EXPECT_EQ(bytes[entry], f.side) << "entry " << k;
+            if (type == TypeIco) {
+                EXPECT_EQ(Le16(bytes, entry + 6), f.alpha ? 32u : f.bpp) << "entry " << k;
+            } else {
+                EXPECT_EQ(Le16(bytes, entry + 4), f.hotX) << "entry " << k;
+            }
+            Raster want = frames[size_t(stored[k])];
+            if (type == TypeIco) want.SetHotspot(0, 0);
+            Raster got;
+            ASSERT_TRUE(DecodeBytes(got, bytes, type, int(k))) << got.GetLastError();
+            EXPECT_EQ(test::DescribeDifference(want, got), "") << "entry " << k;
+            EXPECT_EQ(got.GetTransIndex() >= 0, f.transIndex >= 0) << "entry " << k;
+        }
+    }
+    // The frames themselves keep the order they were given in.
+    EXPECT_EQ(frames[0].GetWidth(), 48u);
+}
+
 TEST(RasterICO, CursorFrameOneReadsTheSecondEntryAndItsHotspot)
 {
     const auto block = IconBlock(2, 2, 24, {}, std::vector<uint8_t>(16, 0x40), test::FlatMask(2, 2, 0));
@@ -413,16 +463,19 @@ TEST(RasterICO, Images256PixelsWideAreWrittenAsPngEntries)
     Raster big = Pattern(256, 256, 24, true, -1), wide = Pattern(256, 16, 8, false, -1), small = Pattern(16, 16, 4, false, -1);
     big.SetHotspot(200, 17);
     for (uint32_t type : {uint32_t{TypeIco}, uint32_t{TypeCur}}) {
+        // The entries go out by size: small, wide, big.
         const auto bytes = EncodeFrames(type, {&small, &big, &wide});
         ASSERT_FALSE(bytes.empty());
-        const size_t entry = 6 + 16;
-        EXPECT_EQ(bytes[entry], 0);
-        EXPECT_EQ(bytes[entry + 1], 0);
-        const uint32_t offset = Le32(bytes, entry + 12);
+        const size_t wideEntry = 6 + 16, bigEntry = 6 + 32;
+        EXPECT_EQ(bytes[wideEntry], 0);
+        EXPECT_EQ(bytes[wideEntry + 1], 16);
+        EXPECT_EQ(bytes[bigEntry], 0);
+        EXPECT_EQ(bytes[bigEntry + 1], 0);
+        const uint32_t offset = Le32(bytes, bigEntry + 12);
         EXPECT_EQ(std::memcmp(&bytes[offset], "\x89PNG", 4), 0);
-        EXPECT_EQ(Le32(bytes, entry + 8), Le32(bytes, entry + 16 + 12) - offset); // byte count of the stream
+        EXPECT_EQ(Le32(bytes, bigEntry + 8), bytes.size() - offset); // byte count of the stream
         for (int frame : {1, 2}) {
-            Raster want = frame == 1 ? big : wide;
+            Raster want = frame == 2 ? big : wide;
             if (type == TypeIco) want.SetHotspot(0, 0);
             Raster got;
             ASSERT_TRUE(DecodeBytes(got, bytes, type, frame)) << got.GetLastError();

@@ -191,8 +191,10 @@ class Interop(unittest.TestCase):
                 src = os.path.join(CORPUS, rel)
                 ours = self.path(os.path.basename(rel))
                 run(TOOL, "convert", src, ours, "--all-frames")
-                n = len(directory(src)[1])
-                self.check_peers_read(ours, [pillow_frame(src, i) for i in range(n)])
+                # We store the entries by size, then depth.
+                entries = directory(src)[1]
+                order = sorted(range(len(entries)), key=lambda i: (entries[i][0], entries[i][1], entries[i][3]))
+                self.check_peers_read(ours, [pillow_frame(src, i) for i in order])
 
     def test_cursors_keep_their_hotspots(self):
         sample_files.skip_unless_present(self, CORPUS)
@@ -208,6 +210,32 @@ class Interop(unittest.TestCase):
                 for i, want in enumerate(icotool_frames(src, self.tmp)):
                     self.assertEqual(same(want, icotool_frames(ours, self.tmp)[i]), "", "frame %d" % i)
                     self.assertEqual(same(want, magick_frame(ours, i)), "", "ImageMagick frame %d" % i)
+
+    def test_entries_are_written_by_size_with_their_own_fields(self):
+        # A cursor whose entries are out of order (48, 16, 32), each of its own
+        # colour and hotspot: rewritten by us, the peers see them by size,
+        # every colour and hotspot with its own entry.
+        entries = [(48, (200, 10, 10), (40, 2)), (16, (10, 200, 10), (3, 14)), (32, (10, 10, 200), (31, 0))]
+        blocks = []
+        for side, (r, g, b), _ in entries:
+            head = struct.pack("<IiiHHIIiiII", 40, side, 2 * side, 1, 32, 0, side * side * 4, 0, 0, 0, 0)
+            mask = bytes((side + 31) // 32 * 4 * side)
+            blocks.append(head + bytes((b, g, r, 255)) * (side * side) + mask)
+        data = struct.pack("<HHH", 0, 2, len(entries))
+        offset = 6 + 16 * len(entries)
+        for (side, _, (hx, hy)), block in zip(entries, blocks):
+            data += struct.pack("<BBBBHHII", side, side, 0, 0, hx, hy, len(block), offset)
+            offset += len(block)
+        src = self.path("unordered.cur")
+        with open(src, "wb") as f:
+            f.write(data + b"".join(blocks))
+        ours = self.path("ordered.cur")
+        run(TOOL, "convert", src, ours, "--all-frames")
+        listing = icotool_list(ours)
+        self.assertEqual([(int(e["width"]), int(e["hotspot-x"]), int(e["hotspot-y"])) for e in listing],
+                         [(16, 3, 14), (32, 31, 0), (48, 40, 2)])
+        for frame, (_, colour, _) in zip(icotool_frames(ours, self.tmp), sorted(entries)):
+            self.assertEqual(set(frame[1]), {colour + (255,)})
 
     # ---- files the peers write, read by us ----
 
