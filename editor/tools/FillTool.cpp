@@ -27,7 +27,7 @@ RgbQuad StoredColour(const CFrameImage& frame, uint32_t colorRef, RgbQuad old)
         // Every pixel of a frame without a palette reads back the same byte.
         c.reserved = old.reserved;
     }
-    if (frame.AlphaIsValid()) c.reserved = 255;
+    if (frame.AlphaIsValid()) c.reserved = ColorRefAlpha(colorRef);
     return c;
 }
 

@@ -1,5 +1,7 @@
 // The pencil: paints a square brush of the pen width in the foreground
-// colour wherever the pointer passes, one undo entry per stroke.
+// colour wherever the pointer passes, one undo entry per stroke. A colour
+// with alpha is written as is or blended over, by the tool options; the
+// column written twice at the left edge is blended once per square.
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,7 +87,8 @@ private:
         CFrameImage& frame = *c.EditCurrentFrame();
         const QPoint p = ToFrame(frame, at);
         const Brush b = BrushOf(c.PenWidth());
-        const RgbQuad colour = ColorRefToRgb(c.ForegroundColour());
+        const uint32_t colour = c.ForegroundColour();
+        const bool blend = c.BlendOver();
         const int64_t w = frame.GetWidth(), h = frame.GetHeight();
         for (int64_t y = int64_t{p.y()} + b.lo; y <= int64_t{p.y()} + b.hi; ++y) {
             if (y < 0 || y >= h) continue;
@@ -93,8 +96,7 @@ private:
                 // Columns left of the frame are written at its first column.
                 const int64_t col = x < 0 ? 0 : x;
                 if (col >= w) continue;
-                MakeOpaque(frame, col, RowOf(frame, y));
-                frame.SetPixelColor(col, RowOf(frame, y), colour);
+                frame.PaintPixel(col, RowOf(frame, y), colour, blend);
             }
         }
         QRect touched(p.x() + b.lo, p.y() + b.lo, b.hi - b.lo + 1, b.hi - b.lo + 1);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "editor/IconView.h"
+#include "image/DepthChange.h"
 #include "image/ShownDepth.h"
 
 namespace vex {
@@ -36,9 +37,7 @@ QString ColourStatus(const CFrameImage& frame, QPoint canvasPoint)
     const int64_t y = h - 1 - fromTop;
     const RgbQuad c = frame.GetPixelColor(x, y);
     const int r = c.red, g = c.green, b = c.blue;
-    QString text = frame.AlphaIsValid()
-                       ? QStringLiteral("RGBA(%1, %2, %3, %4)").arg(r).arg(g).arg(b).arg(int(frame.AlphaGet(x, y)))
-                       : QStringLiteral("RGB(%1, %2, %3)").arg(r).arg(g).arg(b);
+    QString text = QStringLiteral("RGBA(%1, %2, %3, %4)").arg(r).arg(g).arg(b).arg(int(PixelOpacity(frame, x, y)));
     if (frame.GetBpp() <= 8) text += QStringLiteral(" index %1").arg(int(frame.GetPixelIndex(x, y)));
     return text;
 }
@@ -60,6 +59,10 @@ void CEditorStatus::Watch(CIconView* editor)
         connect(editor, &CIconView::FramesChanged, this, &CEditorStatus::Refresh);
         connect(editor, &CIconView::FrameEdited, this, &CEditorStatus::Refresh);
         connect(editor, &CIconView::CurrentFrameChanged, this, &CEditorStatus::Refresh);
+        connect(editor, &CIconView::StatusNote, this, [this](const QString& text) {
+            note_ = text;
+            emit Noted(text);
+        });
     }
     Refresh();
 }
