@@ -103,10 +103,6 @@ public:
     // A filled rectangle (top-down corners) in one colour; the placement
     // rectangle follows the frame size.
     bool FillRectangle(int32_t index, const RasterRect& rect, uint32_t colorRef);
-    // The rectangle (top-down, right and bottom edges excluded) made
-    // transparent (ClearPixel) on a frame that has transparency, else filled
-    // with the colour.
-    bool ClearRectangle(int32_t index, const RasterRect& rect, uint32_t colorRef);
 
 private:
     // Gives this image its own copy of a shared frame before it is changed.

@@ -13,6 +13,7 @@
 
 #include "editing/EditableImage.h"
 #include "editing/FrameImage.h"
+#include "editing/FramePaint.h"
 #include "image/DepthChange.h"
 
 namespace vex {
@@ -101,7 +102,7 @@ bool DrawMasked(CFrameImage& frame, Extent e, int32_t pen, Marker marker, uint32
             if (row < 0 || row >= h) continue;
             if (g_toolPaint >= 0 && alpha) {
                 // The fill is written last where both cover a pixel.
-                frame.PaintPixel(x, row, inside && fillColor ? *fillColor : lineColor, g_toolPaint == 1);
+                PaintPixel(frame, x, row, inside && fillColor ? *fillColor : lineColor, g_toolPaint == 1);
                 continue;
             }
             if (alpha) frame.AlphaSet(x, row, 255);
@@ -267,15 +268,15 @@ RgbQuad BlendOver(RgbQuad under, RgbQuad over)
                    uint8_t((outA255 + 127) / 255)};
 }
 
-uint8_t CFrameImage::NearestOpaqueIndex(RgbQuad c) const
+uint8_t NearestOpaqueIndex(const Raster& frame, RgbQuad c)
 {
-    const uint32_t n = GetNumColors();
-    const int32_t trans = GetTransIndex();
+    const uint32_t n = frame.GetNumColors();
+    const int32_t trans = frame.GetTransIndex();
     int64_t best = INT64_MAX;
     uint8_t index = 0;
     for (uint32_t i = 0; i < n; ++i) {
         if (int32_t(i) == trans && n > 1) continue;
-        const RgbQuad e = GetPaletteColor(uint8_t(i));
+        const RgbQuad e = frame.GetPaletteColor(uint8_t(i));
         const int dr = e.red - c.red, dg = e.green - c.green, db = e.blue - c.blue;
         const int64_t d = int64_t{dr} * dr + int64_t{dg} * dg + int64_t{db} * db;
         if (d < best) best = d, index = uint8_t(i);
@@ -283,56 +284,57 @@ uint8_t CFrameImage::NearestOpaqueIndex(RgbQuad c) const
     return index;
 }
 
-void CFrameImage::PaintPixel(int64_t x, int64_t row, uint32_t colour, bool blendOver)
+void PaintPixel(CFrameImage& frame, int64_t x, int64_t row, uint32_t colour, bool blendOver)
 {
-    if (!IsInside(x, row)) return;
+    if (!frame.IsInside(x, row)) return;
     RgbQuad src = ColorRefToRgb(colour);
     src.reserved = ColorRefAlpha(colour);
-    RgbQuad under = GetPixelColor(x, row);
-    if (GetNumColors()) {
-        under.reserved = PixelOpacity(*this, x, row);
+    RgbQuad under = frame.GetPixelColor(x, row);
+    if (frame.GetNumColors()) {
+        under.reserved = PixelOpacity(frame, x, row);
         const RgbQuad c = blendOver && src.reserved < 255 ? BlendOver(under, src) : src;
-        const bool clear = c.reserved < 128 && GetTransIndex() != -1;
-        SetPixelIndex(x, row, clear ? uint8_t(GetTransIndex()) : NearestOpaqueIndex(c));
-        if (AlphaIsValid()) AlphaSet(x, row, clear ? 0 : 255);
+        const bool clear = c.reserved < 128 && frame.GetTransIndex() != -1;
+        frame.SetPixelIndex(x, row, clear ? uint8_t(frame.GetTransIndex()) : NearestOpaqueIndex(frame, c));
+        if (frame.AlphaIsValid()) frame.AlphaSet(x, row, clear ? 0 : 255);
         return;
     }
-    if (AlphaIsValid()) {
-        under.reserved = AlphaGet(x, row);
+    if (frame.AlphaIsValid()) {
+        under.reserved = frame.AlphaGet(x, row);
         const RgbQuad c = blendOver ? BlendOver(under, src) : src;
-        SetPixelColor(x, row, c);
-        AlphaSet(x, row, c.reserved);
+        frame.SetPixelColor(x, row, c);
+        frame.AlphaSet(x, row, c.reserved);
         return;
     }
     under.reserved = 255;
-    SetPixelColor(x, row, blendOver && src.reserved < 255 ? BlendOver(under, src) : src);
+    frame.SetPixelColor(x, row, blendOver && src.reserved < 255 ? BlendOver(under, src) : src);
 }
 
-bool CFrameImage::ClearPixel(int64_t x, int64_t row)
+bool ClearPixel(CFrameImage& frame, int64_t x, int64_t row)
 {
-    if (!CanBeTransparent()) return false;
-    if (!IsInside(x, row)) return true;
-    if (AlphaIsValid()) {
-        if (!GetNumColors()) SetPixelColor(x, row, RgbQuad{});
-        else if (GetTransIndex() != -1) SetPixelIndex(x, row, uint8_t(GetTransIndex()));
-        AlphaSet(x, row, 0);
-    } else if (GetNumColors()) {
-        SetPixelIndex(x, row, uint8_t(GetTransIndex()));
+    if (!CanBeTransparent(frame)) return false;
+    if (!frame.IsInside(x, row)) return true;
+    const bool paletted = frame.GetNumColors() != 0;
+    if (frame.AlphaIsValid()) {
+        if (!paletted) frame.SetPixelColor(x, row, RgbQuad{});
+        else if (frame.GetTransIndex() != -1) frame.SetPixelIndex(x, row, uint8_t(frame.GetTransIndex()));
+        frame.AlphaSet(x, row, 0);
+    } else if (paletted) {
+        frame.SetPixelIndex(x, row, uint8_t(frame.GetTransIndex()));
     } else {
-        SetPixelColor(x, row, GetTransColor());
+        frame.SetPixelColor(x, row, frame.GetTransColor());
     }
     return true;
 }
 
-bool CEditableImage::ClearRectangle(int32_t index, const RasterRect& rect, uint32_t colorRef)
+bool ClearRectangle(CEditableImage& image, int32_t index, const RasterRect& rect, uint32_t colorRef)
 {
-    CFrameImage* f = GetFrame(index);
+    CFrameImage* f = image.GetFrame(index);
     if (!f) return false;
-    if (!f->CanBeTransparent()) return FillRectangle(index, rect, colorRef);
-    const int64_t h = f->GetHeight();
+    if (!CanBeTransparent(*f)) return image.FillRectangle(index, rect, colorRef);
+    const int64_t w = f->GetWidth(), h = f->GetHeight();
     for (int64_t y = std::max<int64_t>(rect.top, 0); y < std::min<int64_t>(rect.bottom, h); ++y)
-        for (int64_t x = std::max<int64_t>(rect.left, 0); x < std::min<int64_t>(rect.right, f->GetWidth()); ++x)
-            f->ClearPixel(x, h - 1 - y);
+        for (int64_t x = std::max<int64_t>(rect.left, 0); x < std::min<int64_t>(rect.right, w); ++x)
+            ClearPixel(*f, x, h - 1 - y);
     f->UpdatePlacement();
     return true;
 }

@@ -52,28 +52,10 @@ public:
     void GetExtent(int32_t& right, int32_t& bottom) const;
     bool ChangeDepth(uint32_t bpp);
 
-    // ---- painting with alpha (editing/FrameDraw.cpp) ----
-    // One pixel (rows from the bottom) in a drawing colour 0xTTBBGGRR (see
-    // ColorRefAlpha): with an alpha plane its RGBA, written as is or blended
-    // over the pixel (source over); without one its colour, blended over the
-    // pixel as if opaque or written as is; on a palette the nearest entry
-    // other than the transparent one (under half opacity after blending: the
-    // transparent index).
-    void PaintPixel(int64_t x, int64_t row, uint32_t colour, bool blendOver);
-    // One pixel made transparent: alpha 0 (transparent black) with an alpha
-    // plane, the transparent index, or the key colour. False, and nothing
-    // written, on a frame that has no transparency.
-    bool ClearPixel(int64_t x, int64_t row);
-    bool CanBeTransparent() const { return AlphaIsValid() || GetTransIndex() != -1; }
-    // The palette entry a drawn colour takes: the nearest by RGB distance,
-    // never the transparent index (unless it is the only entry).
-    uint8_t NearestOpaqueIndex(RgbQuad c) const;
-
     // ---- drawing primitives (editing/FrameDraw.cpp, editing/FrameText.cpp) ----
     // Coordinates count from the top-left pixel; pixels outside the frame are
     // skipped. Colours are 0x00BBGGRR; without a fill colour shapes are
-    // outlines. Drawn pixels become opaque, except while a ToolPaintScope
-    // lives: then the colours carry alpha (0xTTBBGGRR) as PaintPixel paints it. False for a frame without pixels,
+    // outlines. Drawn pixels become opaque. False for a frame without pixels,
     // out-of-range values, a surface that cannot be made, or escape.
     bool DrawPolygon(const DrawPoint* points, int32_t count, uint32_t lineColor, std::optional<uint32_t> fillColor,
                      int32_t penWidth);
@@ -108,22 +90,5 @@ public:
     TemplateInfo description;
     std::optional<std::string> text;
 };
-
-// While one lives (on this thread), the drawing primitives paint as the
-// drawing tools do: with the colours' alpha, replaced or blended over. Other
-// callers (templates, commands) keep opaque colours.
-class ToolPaintScope {
-public:
-    explicit ToolPaintScope(bool blendOver);
-    ~ToolPaintScope();
-    ToolPaintScope(const ToolPaintScope&) = delete;
-    ToolPaintScope& operator=(const ToolPaintScope&) = delete;
-
-private:
-    int previous_;
-};
-
-// Source-over of `over` on `under`; the alphas in the fourth bytes.
-RgbQuad BlendOver(RgbQuad under, RgbQuad over);
 
 } // namespace vex

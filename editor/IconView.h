@@ -242,7 +242,6 @@ public:
         uint32_t background = 0x00FFFFFF;
         int32_t penWidth = 1;
         int32_t fillMode = 0; // 1 background, 2 foreground, else none
-        bool blendOver = true;  // colours with alpha: blend over, else replace
     };
     void SetToolSettingsSource(std::function<ToolSettings()> source) { toolSettings_ = std::move(source); }
     // The source's settings; without one the pages' (SetToolSettings), or
@@ -334,8 +333,6 @@ signals:
     void FileSaved(const QString& path);
     // The histograms were counted again (or the bar should redraw them).
     void HistogramChanged();
-    // A passing note for the status bar (a colour the frame cannot hold).
-    void StatusNote(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -431,7 +428,6 @@ private:
     QPoint dragStartScroll_;
     QPoint pointerWindow_{-1, -1};
     std::unique_ptr<Tool> activeTool_;
-    void NoteUnheldColour();
     HandleDrag handleDrag_;
     // The rectangle a template handle drag shows, canvas pixels.
     std::optional<RasterRect> draggedRect_;

@@ -2,6 +2,7 @@
 // select all, clear and crop, the template arrow, and the change of bit depth
 // and the image comment that the information pages run.
 
+#include "editing/FramePaint.h"
 #include "editing/TemplateRender.h"
 #include "editor/IconView.h"
 #include "image/DepthChange.h"
@@ -105,7 +106,7 @@ bool CIconView::ClearSelection()
         if (on.right <= on.left || on.bottom <= on.top) return false;
         // Delete clears without copying: only Cut fills the clipboard.
         if (!executor_.BeginEdit("Cut to selection", false)) return false;
-        image_.ClearRectangle(currentFrame_, on, BackgroundColour());
+        ClearRectangle(image_, currentFrame_, on, BackgroundColour());
         executor_.EditChanged();
         executor_.EndEdit(currentFrame_);
         return true;

@@ -8,8 +8,8 @@
 #include <QScrollBar>
 
 #include "editor/IconView.h"
+#include "editor/ToolSettings.h"
 #include "editor/tools/Tool.h"
-#include "editor/tools/ToolTable.h"
 #include "processing/OperationTable.h"
 
 namespace vex {
@@ -27,7 +27,7 @@ public:
     // The tool pages' values, read at the moment of use.
     uint32_t ForegroundColour() const override { return v_.ForegroundColour(); }
     uint32_t BackgroundColour() const override { return v_.BackgroundColour(); }
-    bool BlendOver() const override { return v_.GetToolSettings().blendOver; }
+    bool BlendOver() const override { return !v_.pageSettings_ || v_.pageSettings_->BlendOver(); }
     int32_t PenWidth() const override { return v_.PenWidth(); }
     int32_t FillMode() const override { return v_.FillMode(); }
     int32_t EraserSize() const override { return v_.eraserSetting_; }
@@ -192,23 +192,7 @@ void CIconView::mousePressEvent(QMouseEvent* event)
     if (selected < 0) selected = image_.HasSelectionRect() ? -2 : -1;
     if (selected != currentTemplate_) SetCurrentTemplate(selected);
     dragFlag_ = false;
-    NoteUnheldColour();
     activeTool_->Press(context);
-}
-
-void CIconView::NoteUnheldColour()
-{
-    const uint32_t painting = ToolPencil | ToolLine | ToolFill | ToolEllipse | ToolRectangle | ToolRoundRect;
-    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
-    if (!(activeTool_->Bit() & painting) || !frame || !frame->IsValid() || !frame->GetNumColors()) return;
-    const RgbQuad wanted = ColorRefToRgb(ForegroundColour());
-    const uint8_t index = frame->NearestOpaqueIndex(wanted);
-    const RgbQuad got = frame->GetPaletteColor(index);
-    if (got.red == wanted.red && got.green == wanted.green && got.blue == wanted.blue) return;
-    emit StatusNote(QString::asprintf("This %d-bit frame has no #%02X%02X%02X: drawn with its nearest colour #%02X%02X%02X "
-                                      "(entry %d)",
-                                      int(frame->GetBpp()), wanted.red, wanted.green, wanted.blue, got.red, got.green,
-                                      got.blue, int(index)));
 }
 
 void CIconView::mouseMoveEvent(QMouseEvent* event)

@@ -16,7 +16,7 @@ void CIconView::SetToolSettings(CToolSettings* settings)
     toolSettings_ = [this] {
         if (!pageSettings_) return ToolSettings{CToolSettings::StoredForeground(), CToolSettings::StoredBackground()};
         return ToolSettings{pageSettings_->Foreground(), pageSettings_->Background(), pageSettings_->PenWidth(),
-                            pageSettings_->FillMode(), pageSettings_->BlendOver()};
+                            pageSettings_->FillMode()};
     };
     // The eraser cursor follows the line style page's eraser size.
     pageSettingsWatch_ = connect(settings, &CToolSettings::Changed, this, [this] {

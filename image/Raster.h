@@ -36,14 +36,6 @@ inline RgbQuad ColorRefToRgb(uint32_t colorRef)
     return MakeRgb(uint8_t(colorRef & 0xFF), uint8_t((colorRef >> 8) & 0xFF), uint8_t((colorRef >> 16) & 0xFF));
 }
 
-// The drawing colours carry their transparency in the top byte (255 minus
-// the alpha), so every colour stored as 0x00BBGGRR still means an opaque one.
-inline uint8_t ColorRefAlpha(uint32_t colorRef) { return uint8_t(255 - (colorRef >> 24)); }
-inline uint32_t ColorRefWithAlpha(uint32_t colorRef, uint8_t alpha)
-{
-    return (colorRef & 0x00FFFFFFu) | uint32_t(255 - alpha) << 24;
-}
-
 // The 40-byte header at the start of every pixel block.
 struct BitmapInfoHeader {
     uint32_t size = 40;

@@ -198,6 +198,9 @@ std::vector<OperationSpec> BuildTable()
              if (m.GetBpp() <= bpp) return m.GetBpp() == bpp;
              return ChangeDepthKeepingTransparency(m, bpp, I(a, 1) != 0);
          }},
+        {"ChangeBpp", "depth", "any depth (32: colour with alpha), transparency kept",
+         {{"bpp", K::Int, 1, 32, "32", "1, 4, 8, 24 or 32"}, {"diffusion", K::Int, 0, 1, "0", "1: error diffusion"}},
+         [](Raster& m, A a) { return ChangeDepthKeepingTransparency(m, static_cast<uint32_t>(I(a, 0)), I(a, 1) != 0); }},
     };
 }
 

@@ -22,7 +22,7 @@
 #include "editor/ClampedSpin.h"
 #include "editor/pages/ColourSwatch.h"
 #include "editor/ToolSettings.h"
-#include "image/Raster.h"
+#include "image/ColourRef.h"
 
 namespace vex {
 namespace {

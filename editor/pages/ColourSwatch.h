@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "image/Raster.h"
+#include "image/ColourRef.h"
 #include "processing/HsbColour.h"
 
 namespace vex {

@@ -3,6 +3,7 @@
 // line-style page, one undo entry per stroke.
 
 #include "editing/EditableImage.h"
+#include "editing/FramePaint.h"
 #include "editor/tools/Tool.h"
 #include "editor/tools/ToolSupport.h"
 #include "editor/tools/ToolTable.h"
@@ -53,11 +54,11 @@ private:
         // square is 2 x half pixels wide, the side of the eraser's cursor.
         // Frames with transparency get transparent pixels, others the
         // background colour.
-        if (frame.CanBeTransparent()) {
+        if (CanBeTransparent(frame)) {
             for (int y = p.y() - half; y < p.y() + half; ++y)
                 for (int x = p.x() - half; x < p.x() + half; ++x)
                     if (x >= 0 && y >= 0 && x < int64_t{frame.GetWidth()} && y < int64_t{frame.GetHeight()})
-                        frame.ClearPixel(x, RowOf(frame, y));
+                        ClearPixel(frame, x, RowOf(frame, y));
         } else {
             frame.DrawRectangle(p.x() - half, p.y() - half, p.x() + half, p.y() + half, back, back, 1);
         }

@@ -8,6 +8,7 @@
 #include "editor/tools/Tool.h"
 #include "editor/tools/ToolSupport.h"
 #include "editor/tools/ToolTable.h"
+#include "image/ColourRef.h"
 #include "processing/OperationTable.h"
 
 namespace vex {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "editing/EditableImage.h"
+#include "editing/FramePaint.h"
 #include "editor/tools/Tool.h"
 #include "editor/tools/ToolSupport.h"
 #include "editor/tools/ToolTable.h"
@@ -96,7 +97,7 @@ private:
                 // Columns left of the frame are written at its first column.
                 const int64_t col = x < 0 ? 0 : x;
                 if (col >= w) continue;
-                frame.PaintPixel(col, RowOf(frame, y), colour, blend);
+                PaintPixel(frame, col, RowOf(frame, y), colour, blend);
             }
         }
         QRect touched(p.x() + b.lo, p.y() + b.lo, b.hi - b.lo + 1, b.hi - b.lo + 1);

@@ -1,6 +1,7 @@
 #include "editor/tools/ShapeTool.h"
 
 #include "editing/EditableImage.h"
+#include "editing/FramePaint.h"
 #include "editor/tools/ToolSupport.h"
 
 namespace vex {

@@ -22,6 +22,10 @@ QString FrameStatus(const CFrameImage* frame);
 // alpha plane, 0 on the transparent index or key colour, else 255; and
 // " index i" for paletted frames. Empty where the frame has no pixel.
 QString ColourStatus(const CFrameImage& frame, QPoint canvasPoint);
+// What the status bar notes when a colour is drawn on a paletted frame that
+// lacks it (the nearest entry is drawn); empty when the frame holds it or
+// has no palette.
+QString UnheldColourNote(const CFrameImage& frame, uint32_t colour);
 
 class CEditorStatus : public QObject {
     Q_OBJECT
@@ -36,7 +40,8 @@ public:
     QString PositionText() const { return position_; }
     QString ColourText() const { return colour_; }
     QString FrameText() const { return frame_; }
-    // The editor's last passing note (a colour its frame cannot hold).
+    // The last passing note: a press of a drawing tool with a colour the
+    // current frame's palette lacks.
     QString NoteText() const { return note_; }
 
     // Reads every text again from the editor and the last pointer position.
@@ -50,6 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void NoteUnheldColour();
+
     QPointer<CIconView> editor_;
     QPointer<QObject> viewport_;
     QPoint pointer_{-1, -1};

@@ -11,6 +11,7 @@
 
 #include "editor/pages/ColourPage.h"
 #include "editor/ToolSettings.h"
+#include "image/ColourRef.h"
 #include "processing/HsbColour.h"
 #include "tests/app/SheetTestSupport.h"
 

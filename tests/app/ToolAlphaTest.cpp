@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+#include "editing/FramePaint.h"
+#include "editor/ToolSettings.h"
+#include "editor/views/EditorStatus.h"
 #include "tests/app/ToolTestSupport.h"
 
 namespace vex {
@@ -53,7 +56,24 @@ Rgba At(const CFrameImage& f, int x, int yFromTop)
     return Rgba{c.red, c.green, c.blue, f.AlphaIsValid() ? int(f.AlphaGet(x, row)) : 255};
 }
 
-class ToolAlphaTest : public test::ToolRig {};
+class ToolAlphaTest : public test::ToolRig {
+protected:
+    // The tool pages' settings drive the editor, as in the program.
+    void UsePages(uint32_t foreground, bool blendOver)
+    {
+        pages_ = std::make_unique<CToolSettings>();
+        pages_->SetForeground(foreground);
+        pages_->SetBlendOver(blendOver);
+        view_->SetToolSettings(pages_.get());
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        pages_.reset();
+        test::ToolRig::TearDown();
+    }
+    std::unique_ptr<CToolSettings> pages_;
+};
 
 TEST_F(ToolAlphaTest, PencilPaintsAHalfTransparentColourReplacedOrBlended)
 {
@@ -75,8 +95,7 @@ TEST_F(ToolAlphaTest, PencilPaintsAHalfTransparentColourReplacedOrBlended)
     for (const Case& c : cases) {
         SetUp();
         Show(HalfWhite32(), 3);
-        settings_.foreground = colour;
-        settings_.blendOver = c.blend;
+        UsePages(colour, c.blend);
         view_->SelectTool(ToolPencil);
         Click(c.at);
         EXPECT_EQ(At(Frame(), c.at.x(), c.at.y()), c.want) << c.what;
@@ -88,7 +107,7 @@ TEST_F(ToolAlphaTest, PencilPaintsAHalfTransparentColourReplacedOrBlended)
     // Blending twice over transparent: alpha 128 + 128·127/255 = 192.
     SetUp();
     Show(HalfWhite32(), 3);
-    settings_.foreground = colour;
+    UsePages(colour, true);
     view_->SelectTool(ToolPencil);
     Click({12, 2});
     Click({12, 2});
@@ -151,18 +170,21 @@ TEST_F(ToolAlphaTest, AColourThePaletteLacksTakesTheNearestEntryWithANote)
     for (const Case& c : cases) {
         SetUp();
         Show(Paletted4(), 3);
-        QSignalSpy notes(view_.get(), &CIconView::StatusNote);
+        CEditorStatus status;
+        status.Watch(view_.get());
+        QSignalSpy notes(&status, &CEditorStatus::Noted);
         settings_.foreground = c.colour;
         view_->SelectTool(ToolPencil);
         Click({5, 5});
         const CFrameImage& f = Frame();
         const int64_t row = int64_t(f.GetHeight()) - 1 - 5;
         const uint8_t index = f.GetPixelIndex(5, row);
-        EXPECT_EQ(index, f.NearestOpaqueIndex(ColorRefToRgb(c.colour))) << c.what;
+        EXPECT_EQ(index, NearestOpaqueIndex(f, ColorRefToRgb(c.colour))) << c.what;
         EXPECT_NE(index, 0) << c.what << ": never the transparent index";
         EXPECT_FALSE(f.IsTransparent(5, row)) << c.what;
         const RgbQuad got = f.GetPaletteColor(index);
         ASSERT_EQ(notes.count(), c.noted ? 1 : 0) << c.what;
+        EXPECT_EQ(status.NoteText().isEmpty(), !c.noted) << c.what;
         if (c.noted) {
             const QString text = notes.at(0).at(0).toString();
             EXPECT_EQ(text, QString::asprintf("This 4-bit frame has no %s: drawn with its nearest colour "

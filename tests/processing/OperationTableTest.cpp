@@ -179,7 +179,8 @@ TEST(OperationTable, EveryDepthIsAcceptedAndResultsRepeat)
                 EXPECT_EQ(okA, okB) << op.name;
                 EXPECT_TRUE(test::LookOf(a) == test::LookOf(b)) << op.name << " differs between runs at " << bpp;
                 const std::string name = op.name;
-                if (!okA || name == "GrayScale" || name == "Threshold" || name == "DecreaseBpp") continue;
+                if (!okA || name == "GrayScale" || name == "Threshold" || name == "DecreaseBpp" || name == "ChangeBpp")
+                    continue;
                 EXPECT_EQ(a.GetBpp(), bpp) << name << " changed the depth";
                 // A border is built as a plain 24-bit picture, which has no alpha plane.
                 if (name != "AddBorder") {

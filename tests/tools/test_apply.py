@@ -195,6 +195,15 @@ class ApplyTest(unittest.TestCase):
                             self.assertEqual(p[3], 255, where)
                         else:
                             self.assertEqual(p[3], 0, where)
+        # Up to 32 bits the key becomes alpha.
+        out = os.path.join(self.dir, "out-32.png")
+        r = run("apply", src, out, "ChangeBpp", "32")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with Image.open(out) as opened:
+            self.assertEqual(opened.mode, "RGBA")
+            self.assertEqual(opened.getpixel((0, 0))[3], 0)
+            self.assertEqual(opened.getpixel((3, 3)), (0, 0, 0, 255))
+            self.assertEqual(opened.getpixel((6, 6)), (200, 30, 30, 255))
 
 
 if __name__ == "__main__":
