@@ -290,8 +290,6 @@ uint8_t OpacityOf(const Raster& image, int64_t x, int64_t y, bool paletteAlpha)
     return static_cast<uint8_t>(a);
 }
 
-bool SameRgb(RgbQuad a, RgbQuad b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
-
 uint8_t NearestOf(const RgbQuad* palette, uint32_t count, RgbQuad c)
 {
     int64_t best = INT64_MAX;

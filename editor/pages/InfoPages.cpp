@@ -104,11 +104,11 @@ CToolBarInfoPage::CToolBarInfoPage(CSheetHost& bar, QWidget* parent) : QWidget(p
     connect(group, &QButtonGroup::idClicked, this, &CToolBarInfoPage::ChooseDepth);
     depth_ = new QLabel(depthBox);
     depth_->setObjectName(QStringLiteral("depth"));
-    depthLayout->addWidget(depth_, 1, 0, 1, 2);
+    depthLayout->addWidget(depth_, 1, 0, 1, 3);
     apply_ = new QPushButton(QStringLiteral("&Apply"), depthBox);
     apply_->setObjectName(QStringLiteral("apply"));
     connect(apply_, &QPushButton::clicked, this, &CToolBarInfoPage::Apply);
-    depthLayout->addWidget(apply_, 1, 2, 1, 2);
+    depthLayout->addWidget(apply_, 1, 3, 1, 2);
     page->addWidget(depthBox);
 
     auto* hotspotRow = new QHBoxLayout;

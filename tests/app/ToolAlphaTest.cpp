@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& os, const Rgba& c)
     return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
 }
 
-Rgba At(const CFrameImage& f, int x, int yFromTop)
+Rgba RgbaAt(const CFrameImage& f, int x, int yFromTop)
 {
     const int64_t row = int64_t(f.GetHeight()) - 1 - yFromTop;
     const RgbQuad c = f.GetPixelColor(x, row);
@@ -98,9 +98,9 @@ TEST_F(ToolAlphaTest, PencilPaintsAHalfTransparentColourReplacedOrBlended)
         UsePages(colour, c.blend);
         view_->SelectTool(ToolPencil);
         Click(c.at);
-        EXPECT_EQ(At(Frame(), c.at.x(), c.at.y()), c.want) << c.what;
+        EXPECT_EQ(RgbaAt(Frame(), c.at.x(), c.at.y()), c.want) << c.what;
         // Its neighbours are untouched.
-        EXPECT_EQ(At(Frame(), c.at.x() + 1, c.at.y()).a, c.at.x() < 8 ? 255 : 0) << c.what;
+        EXPECT_EQ(RgbaAt(Frame(), c.at.x() + 1, c.at.y()).a, c.at.x() < 8 ? 255 : 0) << c.what;
         EXPECT_EQ(Labels(), std::vector<std::string>{"Pencil"}) << c.what;
         TearDown();
     }
@@ -111,7 +111,16 @@ TEST_F(ToolAlphaTest, PencilPaintsAHalfTransparentColourReplacedOrBlended)
     view_->SelectTool(ToolPencil);
     Click({12, 2});
     Click({12, 2});
-    EXPECT_EQ(At(Frame(), 12, 2), (Rgba{200, 100, 50, 192}));
+    EXPECT_EQ(RgbaAt(Frame(), 12, 2), (Rgba{200, 100, 50, 192}));
+    TearDown();
+    // One stroke passing a pixel again blends it once.
+    SetUp();
+    Show(HalfWhite32(), 3);
+    UsePages(colour, true);
+    view_->SelectTool(ToolPencil);
+    Drag({{12, 2}, {12, 2}, {14, 2}, {12, 2}});
+    for (int x = 12; x <= 14; ++x) EXPECT_EQ(RgbaAt(Frame(), x, 2), (Rgba{200, 100, 50, 128})) << x;
+    EXPECT_EQ(Labels(), std::vector<std::string>{"Pencil"});
     TearDown();
 }
 
@@ -138,7 +147,7 @@ TEST_F(ToolAlphaTest, EraserAndDeleteMakePixelsTransparent)
             const int64_t row = int64_t(f.GetHeight()) - 1 - 4;
             EXPECT_TRUE(f.IsTransparent(4, row)) << what;
             if (f.AlphaIsValid()) {
-                EXPECT_EQ(At(f, 4, 4), (Rgba{0, 0, 0, 0})) << what;
+                EXPECT_EQ(RgbaAt(f, 4, 4), (Rgba{0, 0, 0, 0})) << what;
             } else {
                 EXPECT_EQ(f.GetPixelIndex(4, row), 0) << what << ": the transparent index";
             }

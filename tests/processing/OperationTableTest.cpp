@@ -145,7 +145,8 @@ TEST(OperationTable, EscapeLeavesEveryImageUnchangedAndFails)
     for (uint32_t bpp : {8u, 24u}) {
         const Raster other = test::Varied(24, 5, 4);
         for (const auto& op : Operations()) {
-            if (std::string(op.name) == "DecreaseBpp") continue;
+            // A 24-bit image with alpha is already 32 bits: ChangeBpp's default has nothing to do.
+            if (std::string(op.name) == "DecreaseBpp" || (std::string(op.name) == "ChangeBpp" && bpp == 24)) continue;
             Raster img = test::Varied(bpp, 9, 7);
             if (bpp == 8) {
                 // A grey palette gives the palette operations a pixel loop too.

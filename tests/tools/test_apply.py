@@ -168,12 +168,16 @@ class ApplyTest(unittest.TestCase):
         # black and opaque, with or without error diffusion, down to 1 bit
         # (where index 0 is black) as well as 4 and 8.
         src = os.path.join(self.dir, "keyed.gif")
-        img = Image.new("P", (8, 8), 0)
-        img.putpalette([255, 255, 255, 0, 0, 0, 200, 30, 30] + [0, 0, 0] * 253)
+        # A strip of 32 more colours on the right keeps the file at 8 bits.
+        img = Image.new("P", (24, 8), 0)
+        img.putpalette([255, 255, 255, 0, 0, 0, 200, 30, 30] + [v for i in range(32) for v in (i * 8, 100, 255 - i * 8)]
+                       + [0, 0, 0] * 221)
         for y in range(2, 5):
             for x in range(2, 5):
                 img.putpixel((x, y), 1)
         img.putpixel((6, 6), 2)
+        for i in range(32):
+            img.putpixel((8 + i % 16, i // 16), 3 + i)
         img.save(src, transparency=0)
         for bits in ("1", "4", "8"):
             for diffusion in ("0", "1"):
@@ -186,12 +190,12 @@ class ApplyTest(unittest.TestCase):
                     rgba = opened.convert("RGBA")
                 self.assertEqual(key, [255, 255, 255], (bits, diffusion, "the key follows white"))
                 for y in range(8):
-                    for x in range(8):
+                    for x in range(24):
                         p = rgba.getpixel((x, y))
                         where = (bits, diffusion, x, y, p)
                         if 2 <= x <= 4 and 2 <= y <= 4:
                             self.assertEqual(p, (0, 0, 0, 255), where)
-                        elif (x, y) == (6, 6):
+                        elif (x, y) == (6, 6) or (x >= 8 and y < 2):
                             self.assertEqual(p[3], 255, where)
                         else:
                             self.assertEqual(p[3], 0, where)
