@@ -100,8 +100,9 @@ bool DrawMasked(CFrameImage& frame, Extent e, int32_t pen, Marker marker, uint32
             if (!onOutline && !inside) continue;
             const int64_t row = h - 1 - (box.top + j);
             if (row < 0 || row >= h) continue;
-            if (g_toolPaint >= 0 && alpha) {
-                // The fill is written last where both cover a pixel.
+            if (g_toolPaint >= 0 && (alpha || frame.GetNumColors())) {
+                // The fill is written last where both cover a pixel; on a
+                // palette a drawn colour never takes the transparent index.
                 PaintPixel(frame, x, row, inside && fillColor ? *fillColor : lineColor, g_toolPaint == 1);
                 continue;
             }
