@@ -13,9 +13,14 @@
 
 #include "editing/EditableImage.h"
 #include "editing/FrameImage.h"
+#include "editing/FramePaint.h"
+#include "image/DepthChange.h"
 
 namespace vex {
 namespace {
+
+// -1 outside every ToolPaintScope, else 1 blend over, 0 replace.
+thread_local int g_toolPaint = -1;
 
 // Which channel of the temporary surface marks the outline; green marks the
 // interior.
@@ -95,6 +100,12 @@ bool DrawMasked(CFrameImage& frame, Extent e, int32_t pen, Marker marker, uint32
             if (!onOutline && !inside) continue;
             const int64_t row = h - 1 - (box.top + j);
             if (row < 0 || row >= h) continue;
+            if (g_toolPaint >= 0 && (alpha || frame.GetNumColors())) {
+                // The fill is written last where both cover a pixel; on a
+                // palette a drawn colour never takes the transparent index.
+                PaintPixel(frame, x, row, inside && fillColor ? *fillColor : lineColor, g_toolPaint == 1);
+                continue;
+            }
             if (alpha) frame.AlphaSet(x, row, 255);
             else frame.SetPixelIndex(x, row, 255);
             if (onOutline) frame.SetPixelColor(x, row, line);
@@ -239,6 +250,94 @@ std::optional<DrawPoint> CFrameImage::DrawArrow(int32_t startX, int32_t startY, 
                                });
     if (!ok) return std::nullopt;
     return head ? head->base : t;
+}
+
+ToolPaintScope::ToolPaintScope(bool blendOver) : previous_(g_toolPaint) { g_toolPaint = blendOver ? 1 : 0; }
+ToolPaintScope::~ToolPaintScope() { g_toolPaint = previous_; }
+
+RgbQuad BlendOver(RgbQuad under, RgbQuad over)
+{
+    const uint32_t sa = over.reserved, da = under.reserved;
+    // Alpha and colour of source over, rounded to the nearest.
+    const uint32_t under255 = da * (255 - sa); // the under colour's weight, times 255
+    const uint32_t outA255 = sa * 255 + under255;
+    if (outA255 == 0) return RgbQuad{over.blue, over.green, over.red, 0};
+    const auto mix = [&](uint8_t s, uint8_t d) {
+        return uint8_t((uint64_t{s} * sa * 255 + uint64_t{d} * under255 + outA255 / 2) / outA255);
+    };
+    return RgbQuad{mix(over.blue, under.blue), mix(over.green, under.green), mix(over.red, under.red),
+                   uint8_t((outA255 + 127) / 255)};
+}
+
+uint8_t NearestOpaqueIndex(const Raster& frame, RgbQuad c)
+{
+    const uint32_t n = frame.GetNumColors();
+    const int32_t trans = frame.GetTransIndex();
+    int64_t best = INT64_MAX;
+    uint8_t index = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (int32_t(i) == trans && n > 1) continue;
+        const RgbQuad e = frame.GetPaletteColor(uint8_t(i));
+        const int dr = e.red - c.red, dg = e.green - c.green, db = e.blue - c.blue;
+        const int64_t d = int64_t{dr} * dr + int64_t{dg} * dg + int64_t{db} * db;
+        if (d < best) best = d, index = uint8_t(i);
+    }
+    return index;
+}
+
+void PaintPixel(CFrameImage& frame, int64_t x, int64_t row, uint32_t colour, bool blendOver)
+{
+    if (!frame.IsInside(x, row)) return;
+    RgbQuad src = ColorRefToRgb(colour);
+    src.reserved = ColorRefAlpha(colour);
+    RgbQuad under = frame.GetPixelColor(x, row);
+    if (frame.GetNumColors()) {
+        under.reserved = PixelOpacity(frame, x, row);
+        const RgbQuad c = blendOver && src.reserved < 255 ? BlendOver(under, src) : src;
+        const bool clear = c.reserved < 128 && frame.GetTransIndex() != -1;
+        frame.SetPixelIndex(x, row, clear ? uint8_t(frame.GetTransIndex()) : NearestOpaqueIndex(frame, c));
+        if (frame.AlphaIsValid()) frame.AlphaSet(x, row, clear ? 0 : 255);
+        return;
+    }
+    if (frame.AlphaIsValid()) {
+        under.reserved = frame.AlphaGet(x, row);
+        const RgbQuad c = blendOver ? BlendOver(under, src) : src;
+        frame.SetPixelColor(x, row, c);
+        frame.AlphaSet(x, row, c.reserved);
+        return;
+    }
+    under.reserved = 255;
+    frame.SetPixelColor(x, row, blendOver && src.reserved < 255 ? BlendOver(under, src) : src);
+}
+
+bool ClearPixel(CFrameImage& frame, int64_t x, int64_t row)
+{
+    if (!CanBeTransparent(frame)) return false;
+    if (!frame.IsInside(x, row)) return true;
+    const bool paletted = frame.GetNumColors() != 0;
+    if (frame.AlphaIsValid()) {
+        if (!paletted) frame.SetPixelColor(x, row, RgbQuad{});
+        else if (frame.GetTransIndex() != -1) frame.SetPixelIndex(x, row, uint8_t(frame.GetTransIndex()));
+        frame.AlphaSet(x, row, 0);
+    } else if (paletted) {
+        frame.SetPixelIndex(x, row, uint8_t(frame.GetTransIndex()));
+    } else {
+        frame.SetPixelColor(x, row, frame.GetTransColor());
+    }
+    return true;
+}
+
+bool ClearRectangle(CEditableImage& image, int32_t index, const RasterRect& rect, uint32_t colorRef)
+{
+    CFrameImage* f = image.GetFrame(index);
+    if (!f) return false;
+    if (!CanBeTransparent(*f)) return image.FillRectangle(index, rect, colorRef);
+    const int64_t w = f->GetWidth(), h = f->GetHeight();
+    for (int64_t y = std::max<int64_t>(rect.top, 0); y < std::min<int64_t>(rect.bottom, h); ++y)
+        for (int64_t x = std::max<int64_t>(rect.left, 0); x < std::min<int64_t>(rect.right, w); ++x)
+            ClearPixel(*f, x, h - 1 - y);
+    f->UpdatePlacement();
+    return true;
 }
 
 bool CEditableImage::FillRectangle(int32_t index, const RasterRect& rect, uint32_t colorRef)

@@ -12,6 +12,7 @@
 #include <QMimeData>
 
 #include "editor/ClipboardFormats.h"
+#include "editing/FramePaint.h"
 #include "editor/IconView.h"
 #include "image/FrameReader.h"
 #include "processing/Geometry.h"
@@ -68,7 +69,7 @@ bool CIconView::LiftSelection()
     image_.SetSelectionRect(on.left + place.left, on.top + place.top, on.right + place.left, on.bottom + place.top,
                             false);
     image_.SetFloatingSelection(&lifted);
-    image_.FillRectangle(currentFrame_, on, BackgroundColour());
+    ClearRectangle(image_, currentFrame_, on, BackgroundColour());
     viewport()->update();
     return true;
 }
@@ -111,7 +112,7 @@ void CIconView::CutSelection()
     // cannot, nothing is cleared.
     if (!CropCopy(*frame, on, cut) || !PlaceOnClipboard(cut)) return;
     if (!executor_.BeginEdit("Cut to selection", false)) return;
-    image_.FillRectangle(currentFrame_, on, BackgroundColour());
+    ClearRectangle(image_, currentFrame_, on, BackgroundColour());
     executor_.EditChanged();
     executor_.EndEdit(currentFrame_);
 }

@@ -2,25 +2,29 @@
 // select all, clear and crop, the template arrow, and the change of bit depth
 // and the image comment that the information pages run.
 
+#include "editing/FramePaint.h"
 #include "editing/TemplateRender.h"
 #include "editor/IconView.h"
+#include "image/DepthChange.h"
+#include "image/ShownDepth.h"
 #include "resources/Commands.h"
 
 namespace vex {
 namespace {
 
-bool IsEditableDepth(uint32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24; }
+bool IsEditableDepth(uint32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
 
 } // namespace
 
 bool ChangeFrameDepth(CFrameImage& frame, uint32_t bits)
 {
     if (!IsEditableDepth(bits) || !frame.IsValid()) return false;
+    // Template pictures keep their own key handling; 32 bits is 24 for them.
     for (int32_t i = 0; i < frame.GetLayerCount(); ++i) {
         CFrameImage& picture = frame.GetLayer(i)->picture;
-        if (picture.IsValid() && !picture.ChangeDepth(bits)) return false;
+        if (picture.IsValid() && !picture.ChangeDepth(bits == 32 ? 24 : bits)) return false;
     }
-    return frame.ChangeDepth(bits);
+    return ChangeDepthKeepingTransparency(frame, bits, false);
 }
 
 std::string CutAtCharacter(const std::string& text, size_t maxBytes)
@@ -35,8 +39,8 @@ std::string CutAtCharacter(const std::string& text, size_t maxBytes)
 bool CIconView::ChangeBitDepth(uint32_t bits)
 {
     const CFrameImage* current = std::as_const(image_).GetFrame(currentFrame_);
-    if (!current || !current->IsValid() || current->GetBpp() == bits) return false;
-    const uint32_t old = current->GetBpp();
+    if (!current || !current->IsValid() || ShownBpp(*current) == bits) return false;
+    const uint32_t old = ShownBpp(*current);
     CFrameImage converted(*current);
     if (!ChangeFrameDepth(converted, bits)) return false;
     // Only an increase names itself in the history.
@@ -144,7 +148,7 @@ bool CIconView::ClearSelection()
         if (on.right <= on.left || on.bottom <= on.top) return false;
         // Delete clears without copying: only Cut fills the clipboard.
         if (!executor_.BeginEdit("Cut to selection", false)) return false;
-        image_.FillRectangle(currentFrame_, on, BackgroundColour());
+        ClearRectangle(image_, currentFrame_, on, BackgroundColour());
         executor_.EditChanged();
         executor_.EndEdit(currentFrame_);
         return true;

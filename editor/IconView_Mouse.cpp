@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "editor/IconView.h"
+#include "editor/ToolSettings.h"
 #include "editor/tools/Tool.h"
 #include "processing/OperationTable.h"
 
@@ -26,6 +27,7 @@ public:
     // The tool pages' values, read at the moment of use.
     uint32_t ForegroundColour() const override { return v_.ForegroundColour(); }
     uint32_t BackgroundColour() const override { return v_.BackgroundColour(); }
+    bool BlendOver() const override { return !v_.pageSettings_ || v_.pageSettings_->BlendOver(); }
     int32_t PenWidth() const override { return v_.PenWidth(); }
     int32_t FillMode() const override { return v_.FillMode(); }
     int32_t EraserSize() const override { return v_.eraserSetting_; }

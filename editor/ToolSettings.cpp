@@ -50,19 +50,18 @@ uint32_t CToolSettings::StoredForeground()
 {
     uint32_t value = kDefaultForeground;
     GetSettingInt(kSectionDisplay, kForegroundName, value);
-    return value & 0x00FFFFFF;
+    return value;
 }
 
 uint32_t CToolSettings::StoredBackground()
 {
     uint32_t value = kDefaultBackground;
     GetSettingInt(kSectionDisplay, kBackgroundName, value);
-    return value & 0x00FFFFFF;
+    return value;
 }
 
 void CToolSettings::SetForeground(uint32_t colour)
 {
-    colour &= 0x00FFFFFF;
     if (colour == foreground_) return;
     foreground_ = colour;
     emit Changed();
@@ -70,7 +69,6 @@ void CToolSettings::SetForeground(uint32_t colour)
 
 void CToolSettings::SetBackground(uint32_t colour)
 {
-    colour &= 0x00FFFFFF;
     if (colour == background_) return;
     background_ = colour;
     emit Changed();
@@ -87,6 +85,13 @@ void CToolSettings::SetFillMode(int mode)
 {
     if (mode < 0 || mode >= kFillModeCount || mode == fillMode_) return;
     fillMode_ = mode;
+    emit Changed();
+}
+
+void CToolSettings::SetBlendOver(bool on)
+{
+    if (on == blendOver_) return;
+    blendOver_ = on;
     emit Changed();
 }
 

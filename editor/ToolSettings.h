@@ -13,7 +13,7 @@
 
 namespace vex {
 
-// Colours as 0x00BBGGRR.
+// Colours as 0xTTBBGGRR, TT the transparency (0: opaque; see ColorRefAlpha).
 inline constexpr uint32_t kDefaultForeground = 0x00C88032; // RGB(50, 128, 200)
 inline constexpr uint32_t kDefaultBackground = 0x00FFFFFF;
 
@@ -49,6 +49,9 @@ public:
     void SetPenWidth(int width);
     void SetFillMode(int mode);
     void SetEraserSize(int size);
+    // Colours with alpha blend over the pixels (source over), else replace them.
+    bool BlendOver() const { return blendOver_; }
+    void SetBlendOver(bool on);
 
     const TextToolSettings& Text() const { return text_; }
     void SetText(const TextToolSettings& text);
@@ -62,6 +65,7 @@ private:
     int penWidth_ = 1;
     int fillMode_ = 0;
     int eraserSize_ = 0;
+    bool blendOver_ = true;
     TextToolSettings text_;
 };
 

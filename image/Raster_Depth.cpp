@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/DepthChange.h"
 #include "image/NearestIndex.h"
 #include "image/Raster.h"
 
@@ -266,6 +267,201 @@ void Raster::Bitfield2RGB(const uint8_t* src, uint32_t redMask, uint32_t greenMa
             d[3 * x + 2] = red(v);
         }
     }
+}
+
+} // namespace vex
+
+// ---- depth changes that keep transparency ----
+
+namespace vex {
+
+namespace {
+
+bool PaletteCarriesAlpha(const Raster& image)
+{
+    return image.GetNumColors() && image.IsAlphaPaletteEnabled() && image.AlphaPaletteIsValid();
+}
+
+uint8_t OpacityOf(const Raster& image, int64_t x, int64_t y, bool paletteAlpha)
+{
+    if (image.IsTransparent(x, y)) return 0;
+    uint32_t a = image.AlphaIsValid() ? image.AlphaGet(x, y) : 255;
+    if (paletteAlpha) a = a * image.GetPaletteColor(image.GetPixelIndex(x, y)).reserved / 255;
+    return static_cast<uint8_t>(a);
+}
+
+uint8_t NearestOf(const RgbQuad* palette, uint32_t count, RgbQuad c)
+{
+    int64_t best = INT64_MAX;
+    uint8_t index = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const int dr = palette[i].red - c.red, dg = palette[i].green - c.green, db = palette[i].blue - c.blue;
+        const int64_t d = int64_t{dr} * dr + int64_t{dg} * dg + int64_t{db} * db;
+        if (d < best) best = d, index = static_cast<uint8_t>(i);
+    }
+    return index;
+}
+
+// A colour no opaque pixel has, for a 24-bit key: magenta unless taken.
+RgbQuad UnusedColour(const Raster& image, const std::vector<uint8_t>& opacity)
+{
+    std::vector<bool> used(size_t{1} << 15);
+    const uint32_t w = image.GetWidth(), h = image.GetHeight();
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            if (opacity[size_t{y} * w + x] < 128) continue;
+            const RgbQuad c = image.GetPixelColor(x, y);
+            used[size_t{c.red} >> 3 << 10 | size_t{c.green} >> 3 << 5 | c.blue >> 3] = true;
+        }
+    for (uint32_t i = 0; i < used.size(); ++i) {
+        // From magenta on, so the usual choice comes first.
+        const uint32_t cell = (i + (31u << 10 | 31u)) % uint32_t(used.size());
+        if (!used[cell]) return MakeRgb(uint8_t(cell >> 10 << 3), uint8_t((cell >> 5 & 31) << 3), uint8_t((cell & 31) << 3));
+    }
+    return MakeRgb(255, 0, 255);
+}
+
+bool ToTrueColour(Raster& image, uint32_t bits, const std::vector<uint8_t>& opacity, bool anyClear)
+{
+    const uint32_t w = image.GetWidth(), h = image.GetHeight();
+    Raster out;
+    out.CopyInfo(image);
+    if (!out.Create(w, h, 24, image.GetType())) {
+        image.SetLastError(out.GetLastError());
+        return false;
+    }
+    out.SelectionCopy(image);
+    out.AlphaPaletteEnable(false);
+    RgbQuad key{};
+    const bool keyed = bits == 24 && (anyClear || image.GetTransIndex() != -1);
+    if (keyed) key = image.GetTransIndex() != -1 ? image.GetTransColor() : UnusedColour(image, opacity);
+    if (bits == 32 && !out.AlphaCreate()) return false;
+    for (uint32_t y = 0; y < h; ++y) {
+        image.SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
+        if (image.GetEscape()) return false;
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t a = opacity[size_t{y} * w + x];
+            out.SetPixelColor(x, y, keyed && a < 128 ? key : image.GetPixelColor(x, y));
+            if (bits == 32) out.AlphaSet(int64_t{x}, int64_t{y}, a);
+        }
+    }
+    if (keyed) {
+        out.SetTransIndex(image.GetTransIndex() != -1 ? image.GetTransIndex() : 0);
+        out.SetTransColor(RgbQuad{key.blue, key.green, key.red, 0});
+    } else {
+        out.SetTransIndex(-1);
+    }
+    image.Transfer(out);
+    return true;
+}
+
+bool ToPalette(Raster& image, uint32_t bits, bool errorDiffusion, const std::vector<uint8_t>& opacity, bool anyClear)
+{
+    const uint32_t w = image.GetWidth(), h = image.GetHeight();
+    Raster out;
+    out.CopyInfo(image);
+    if (!out.Create(w, h, bits, image.GetType())) {
+        image.SetLastError(out.GetLastError());
+        return false;
+    }
+    out.SelectionCopy(image);
+    out.AlphaPaletteEnable(false);
+    if (bits == 1) {
+        out.SetPaletteColor(0, 0, 0, 0);
+        out.SetPaletteColor(1, 255, 255, 255);
+    } else {
+        out.SetStdPalette();
+    }
+    const RgbQuad* palette = out.GetPalette();
+    const uint32_t count = out.GetNumColors();
+
+    int32_t trans = -1;
+    if (image.GetTransIndex() != -1) {
+        // The key colour follows its colour into the new palette.
+        trans = NearestOf(palette, count, image.GetTransColor());
+    } else if (anyClear) {
+        // Alpha alone: the entry the opaque pixels need least (the last of equals).
+        std::vector<uint64_t> uses(count);
+        NearestIndex all(palette, count, uint64_t{w} * h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                if (opacity[size_t{y} * w + x] >= 128) ++uses[all.Find(image.GetPixelColor(x, y))];
+        trans = int32_t(count) - 1;
+        for (int32_t i = trans; i >= 0; --i)
+            if (uses[size_t(i)] < uses[size_t(trans)]) trans = i;
+    }
+    // Opaque pixels search every entry but the transparent one.
+    std::vector<RgbQuad> opaque;
+    std::vector<uint8_t> indexOf;
+    for (uint32_t i = 0; i < count; ++i)
+        if (int32_t(i) != trans) opaque.push_back(palette[i]), indexOf.push_back(uint8_t(i));
+    NearestIndex nearest(opaque.data(), uint32_t(opaque.size()), uint64_t{w} * h);
+
+    // Error rows for diffusion: this row and the next, a spare pixel at each end.
+    std::vector<int32_t> errHere(3 * (size_t{w} + 2)), errNext(3 * (size_t{w} + 2));
+    for (uint32_t y = 0; y < h; ++y) {
+        image.SetProgress(static_cast<int>(uint64_t{y} * 100 / h));
+        if (image.GetEscape()) return false;
+        std::fill(errNext.begin(), errNext.end(), 0);
+        for (uint32_t x = 0; x < w; ++x) {
+            if (opacity[size_t{y} * w + x] < 128) {
+                out.SetPixelIndex(x, y, uint8_t(trans));
+                continue;
+            }
+            RgbQuad c = image.GetPixelColor(x, y);
+            int32_t* e = &errHere[3 * (size_t{x} + 1)];
+            if (errorDiffusion) {
+                c.blue = uint8_t(std::clamp(c.blue + e[0], 0, 255));
+                c.green = uint8_t(std::clamp(c.green + e[1], 0, 255));
+                c.red = uint8_t(std::clamp(c.red + e[2], 0, 255));
+            }
+            const uint8_t found = nearest.Find(c);
+            out.SetPixelIndex(x, y, indexOf[found]);
+            if (!errorDiffusion) continue;
+            const RgbQuad q = opaque[found];
+            const int32_t d[3] = {c.blue - q.blue, c.green - q.green, c.red - q.red};
+            int32_t* below = &errNext[3 * (size_t{x} + 1)];
+            for (int k = 0; k < 3; ++k) {
+                e[3 + k] += d[k] * 7 / 16;
+                below[k - 3] += d[k] * 3 / 16;
+                below[k] += d[k] * 5 / 16;
+                below[k + 3] += d[k] / 16;
+            }
+        }
+        errHere.swap(errNext);
+    }
+    out.SetTransIndex(trans);
+    if (trans >= 0) out.SetTransColor(palette[trans]);
+    image.Transfer(out);
+    return true;
+}
+
+} // namespace
+
+uint8_t PixelOpacity(const Raster& image, int64_t x, int64_t y)
+{
+    return OpacityOf(image, x, y, PaletteCarriesAlpha(image));
+}
+
+bool ChangeDepthKeepingTransparency(Raster& image, uint32_t bits, bool errorDiffusion)
+{
+    if (!image.IsValid() || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) return false;
+    const uint32_t shown = image.GetBpp() == 24 && image.AlphaIsValid() ? 32 : image.GetBpp();
+    if (shown == bits) return true;
+    const uint32_t w = image.GetWidth(), h = image.GetHeight();
+    const bool paletteAlpha = PaletteCarriesAlpha(image);
+    std::vector<uint8_t> opacity(size_t{w} * h);
+    bool anyClear = false;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t a = OpacityOf(image, x, y, paletteAlpha);
+            opacity[size_t{y} * w + x] = a;
+            anyClear = anyClear || a < 128;
+        }
+    if (bits >= 24) return ToTrueColour(image, bits, opacity, anyClear);
+    // A paletted picture going to more entries keeps its indices as they are.
+    if (image.GetNumColors() && bits > image.GetBpp()) return image.IncreaseBpp(bits);
+    return ToPalette(image, bits, errorDiffusion, opacity, anyClear);
 }
 
 } // namespace vex

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "image/DepthChange.h"
 #include "image/Limits.h"
 #include "image/Orientation.h"
 #include "processing/Colour.h"
@@ -190,7 +191,16 @@ std::vector<OperationSpec> BuildTable()
         // ---- depth (image core), listed so batch runs can reduce colours ----
         {"DecreaseBpp", "depth", "fewer bits per pixel with a standard palette",
          {{"bpp", K::Int, 1, 8, "8", "1, 4 or 8"}, {"diffusion", K::Int, 0, 1, "1", "1: error diffusion"}},
-         [](Raster& m, A a) { return m.DecreaseBpp(static_cast<uint32_t>(I(a, 0)), I(a, 1) != 0); }},
+         [](Raster& m, A a) {
+             // Only fewer bits, as the name says; transparency stays where it was.
+             const uint32_t bpp = static_cast<uint32_t>(I(a, 0));
+             if (bpp != 1 && bpp != 4 && bpp != 8) return false;
+             if (m.GetBpp() <= bpp) return m.GetBpp() == bpp;
+             return ChangeDepthKeepingTransparency(m, bpp, I(a, 1) != 0);
+         }},
+        {"ChangeBpp", "depth", "any depth (32: colour with alpha), transparency kept",
+         {{"bpp", K::Int, 1, 32, "32", "1, 4, 8, 24 or 32"}, {"diffusion", K::Int, 0, 1, "0", "1: error diffusion"}},
+         [](Raster& m, A a) { return ChangeDepthKeepingTransparency(m, static_cast<uint32_t>(I(a, 0)), I(a, 1) != 0); }},
     };
 }
 

@@ -198,6 +198,7 @@ void CMainFrame::CreateStatusBar()
     }
     editorStatus_ = new CEditorStatus(this);
     connect(editorStatus_, &CEditorStatus::Changed, this, &CMainFrame::ShowEditorStatus);
+    connect(editorStatus_, &CEditorStatus::Noted, this, [this](const QString& text) { statusBar()->showMessage(text, 10000); });
     // The keyboard indicators; lock states are not readable portably, so
     // they stay greyed as when the locks are off.
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {

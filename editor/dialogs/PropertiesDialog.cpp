@@ -15,12 +15,20 @@
 
 #include "editor/IconView.h"
 #include "editor/dialogs/SmallDialogs.h"
+#include "image/ShownDepth.h"
 
 namespace vex {
 namespace {
 
-constexpr uint32_t kDepths[] = {1, 4, 8, 24};
+constexpr uint32_t kDepths[] = {1, 4, 8, 24, 32};
 constexpr int kRateCoarse = 10;
+
+// The depth as chosen: a 24-bit frame with alpha is 32.
+uint32_t ShownDepthOf(const CEditableImage& frames, int32_t index)
+{
+    const CFrameImage* frame = frames.GetFrame(index);
+    return frame ? ShownBpp(*frame) : 0;
+}
 
 QWidget* Arrows(QWidget* parent, const std::function<void(int)>& step)
 {
@@ -51,7 +59,7 @@ void CPropertiesDialog::TellInvalid(const PromptFunction& prompt, QWidget* paren
 }
 
 CPropertiesDialog::CPropertiesDialog(CEditableImage frames, int32_t index, QWidget* parent)
-    : CPromptingDialog(parent), frames_(std::move(frames)), index_(index), selected_(frames_.GetBpp(index))
+    : CPromptingDialog(parent), frames_(std::move(frames)), index_(index), selected_(ShownDepthOf(frames_, index))
 {
     setWindowTitle(QStringLiteral("Image Properties."));
     rate_ = new QLineEdit(this);
@@ -72,8 +80,8 @@ CPropertiesDialog::CPropertiesDialog(CEditableImage frames, int32_t index, QWidg
     auto* depthBox = new QGroupBox(QStringLiteral("Bit depth"), this);
     auto* depthRow = new QHBoxLayout(depthBox);
     auto* group = new QButtonGroup(this);
-    const char* names[] = {"1", "4", "8 ", "24"};
-    for (size_t i = 0; i < 4; ++i) {
+    const char* names[] = {"1", "4", "8 ", "24", "32"};
+    for (size_t i = 0; i < std::size(kDepths); ++i) {
         depths_[i] = new QRadioButton(QString::fromLatin1(names[i]), depthBox);
         group->addButton(depths_[i], int(kDepths[i]));
         depthRow->addWidget(depths_[i]);
@@ -95,7 +103,7 @@ CPropertiesDialog::CPropertiesDialog(CEditableImage frames, int32_t index, QWidg
 
 QRadioButton* CPropertiesDialog::DepthButton(uint32_t bits) const
 {
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < std::size(kDepths); ++i)
         if (kDepths[i] == bits) return depths_[i];
     return nullptr;
 }
@@ -106,8 +114,8 @@ void CPropertiesDialog::Show()
     rate_->setText(QString::number(valid ? frames_.GetFrameDelay(index_) : 0));
     position_->setText(QString::number(int64_t{index_} + 1));
     count_->setText(QStringLiteral(" of %1").arg(frames_.GetFrameCount()));
-    for (size_t i = 0; i < 4; ++i) depths_[i]->setChecked(kDepths[i] == selected_);
-    apply_->setEnabled(valid && selected_ != frames_.GetBpp(index_));
+    for (size_t i = 0; i < std::size(kDepths); ++i) depths_[i]->setChecked(kDepths[i] == selected_);
+    apply_->setEnabled(valid && selected_ != ShownDepthOf(frames_, index_));
 }
 
 void CPropertiesDialog::StepRate(int delta)
@@ -150,10 +158,10 @@ void CPropertiesDialog::ChooseDepth(uint32_t bits)
 bool CPropertiesDialog::Apply()
 {
     const CFrameImage* frame = std::as_const(frames_).GetFrame(index_);
-    if (!frame || selected_ == frame->GetBpp()) return false;
+    if (!frame || selected_ == ShownBpp(*frame)) return false;
     CFrameImage converted(*frame);
     if (!ChangeFrameDepth(converted, selected_)) {
-        selected_ = frame->GetBpp();
+        selected_ = ShownBpp(*frame);
         Show();
         return false;
     }
@@ -165,7 +173,7 @@ bool CPropertiesDialog::Apply()
 
 void CPropertiesDialog::done(int result)
 {
-    if (result == Accepted && frames_.IsValidIndex(index_) && selected_ != frames_.GetBpp(index_)) Apply();
+    if (result == Accepted && frames_.IsValidIndex(index_) && selected_ != ShownDepthOf(frames_, index_)) Apply();
     QDialog::done(result);
 }
 

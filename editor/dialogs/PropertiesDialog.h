@@ -54,7 +54,7 @@ private:
     QLineEdit* rate_ = nullptr;
     QLineEdit* position_ = nullptr;
     QLabel* count_ = nullptr;
-    std::array<QRadioButton*, 4> depths_{};
+    std::array<QRadioButton*, 5> depths_{};
     QPushButton* apply_ = nullptr;
 };
 

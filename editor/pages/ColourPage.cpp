@@ -9,6 +9,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSlider>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -19,6 +22,7 @@
 #include "editor/ClampedSpin.h"
 #include "editor/pages/ColourSwatch.h"
 #include "editor/ToolSettings.h"
+#include "image/ColourRef.h"
 
 namespace vex {
 namespace {
@@ -182,6 +186,34 @@ CToolBarEdit::CToolBarEdit(CToolSettings& settings, QWidget* parent) : QWidget(p
     makeGroup("HSB Values", {"&Hue", "&Sat.", "Brigh&t."}, {360, 255, 255}, hsbBoxes_, {"hue", "sat", "bright"},
               &CToolBarEdit::HsbEdited);
     page->addLayout(groups);
+
+    // Alpha: 0 transparent, 255 opaque; painted as is or blended over, by
+    // the tool options.
+    auto* alphaRow = new QHBoxLayout;
+    auto* alphaLabel = new QLabel(QStringLiteral("Al&pha"), this);
+    alphaSlider_ = new QSlider(Qt::Horizontal, this);
+    alphaSlider_->setObjectName(QStringLiteral("alpha"));
+    alphaSlider_->setRange(0, 255);
+    alphaBox_ = new CClampedSpin(0, 255, this);
+    alphaBox_->setObjectName(QStringLiteral("alphaValue"));
+    alphaLabel->setBuddy(alphaSlider_);
+    alphaRow->addWidget(alphaLabel);
+    alphaRow->addWidget(alphaSlider_, 1);
+    alphaRow->addWidget(alphaBox_);
+    connect(alphaSlider_, &QSlider::valueChanged, this, &CToolBarEdit::AlphaEdited);
+    connect(alphaBox_, &QSpinBox::valueChanged, this, &CToolBarEdit::AlphaEdited);
+    page->addLayout(alphaRow);
+
+    auto* hexRow = new QHBoxLayout;
+    auto* hexLabel = new QLabel(QStringLiteral("He&x"), this);
+    hex_ = new QLineEdit(this);
+    hex_->setObjectName(QStringLiteral("hex"));
+    hex_->setToolTip(QStringLiteral("#RRGGBBAA or #RRGGBB"));
+    hexLabel->setBuddy(hex_);
+    hexRow->addWidget(hexLabel);
+    hexRow->addWidget(hex_, 1);
+    connect(hex_, &QLineEdit::editingFinished, this, &CToolBarEdit::HexEdited);
+    page->addLayout(hexRow);
     page->addStretch(1);
 
     connect(&settings_, &CToolSettings::Changed, this, &CToolBarEdit::SettingsChanged);
@@ -204,7 +236,7 @@ bool CToolBarEdit::PickFromMap(QPoint p)
     Hsb hsb = RgbToHsb(Rgb8{qRed(picked), qGreen(picked), qBlue(picked)});
     hsb.brightness = hsb_[e].brightness;
     const Rgb8 colour = HsbToRgb(hsb);
-    Store(ColorRefFromRgb(colour), RgbToHsb(colour));
+    Store(ColorRefWithAlpha(ColorRefFromRgb(colour), ColorRefAlpha(colours_[e])), RgbToHsb(colour));
     return true;
 }
 
@@ -213,14 +245,14 @@ void CToolBarEdit::SetBrightnessFromBar(int y, int barHeight)
     if (barHeight < 1) return;
     Hsb hsb = hsb_[size_t(edited_)];
     hsb.brightness = std::clamp(int(255.0 / barHeight * y), 0, 255);
-    Store(ColorRefFromRgb(HsbToRgb(hsb)), hsb);
+    Store(ColorRefWithAlpha(ColorRefFromRgb(HsbToRgb(hsb)), ColorRefAlpha(colours_[size_t(edited_)])), hsb);
 }
 
 void CToolBarEdit::RgbEdited(int component, int value)
 {
     Rgb8 c = RgbFromColorRef(colours_[size_t(edited_)]);
     (component == 0 ? c.red : component == 1 ? c.green : c.blue) = std::clamp(value, 0, 255);
-    Store(ColorRefFromRgb(c), RgbToHsb(c));
+    Store(ColorRefWithAlpha(ColorRefFromRgb(c), ColorRefAlpha(colours_[size_t(edited_)])), RgbToHsb(c));
 }
 
 void CToolBarEdit::HsbEdited(int component, int value)
@@ -229,7 +261,44 @@ void CToolBarEdit::HsbEdited(int component, int value)
     if (component == 0) hsb.hue = std::clamp(value, 0, 360);
     else if (component == 1) hsb.saturation = std::clamp(value, 0, 255);
     else hsb.brightness = std::clamp(value, 0, 255);
-    Store(ColorRefFromRgb(HsbToRgb(hsb)), hsb);
+    Store(ColorRefWithAlpha(ColorRefFromRgb(HsbToRgb(hsb)), ColorRefAlpha(colours_[size_t(edited_)])), hsb);
+}
+
+void CToolBarEdit::AlphaEdited(int value)
+{
+    const size_t e = size_t(edited_);
+    Store(ColorRefWithAlpha(colours_[e], uint8_t(std::clamp(value, 0, 255))), hsb_[e]);
+}
+
+void CToolBarEdit::HexEdited()
+{
+    uint32_t colour = 0;
+    if (!ParseHex(hex_->text(), colour)) {
+        ShowValues(); // back to the colour as it is
+        return;
+    }
+    if (colour == colours_[size_t(edited_)]) return;
+    Store(colour, RgbToHsb(RgbFromColorRef(colour)));
+}
+
+QString CToolBarEdit::HexText(uint32_t colour)
+{
+    const Rgb8 c = RgbFromColorRef(colour);
+    return QString::asprintf("#%02X%02X%02X%02X", unsigned(c.red), unsigned(c.green), unsigned(c.blue),
+                             unsigned(ColorRefAlpha(colour)));
+}
+
+bool CToolBarEdit::ParseHex(const QString& text, uint32_t& colour)
+{
+    static const QRegularExpression form(QStringLiteral("^#?([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch()) return false;
+    const QString digits = m.captured(1);
+    const auto byte = [&digits](int at) { return digits.mid(at, 2).toInt(nullptr, 16); };
+    const Rgb8 rgb{byte(0), byte(2), byte(4)};
+    const int alpha = digits.size() == 8 ? byte(6) : 255;
+    colour = ColorRefWithAlpha(ColorRefFromRgb(rgb), uint8_t(alpha));
+    return true;
 }
 
 void CToolBarEdit::Store(uint32_t colour, Hsb hsb)
@@ -268,6 +337,12 @@ void CToolBarEdit::ShowValues()
         rgbBoxes_[i]->setValue(rgb[i]);
         hsbBoxes_[i]->setValue(hsb[i]);
     }
+    {
+        const QSignalBlocker s(alphaSlider_), b(alphaBox_);
+        alphaSlider_->setValue(ColorRefAlpha(colours_[e]));
+        alphaBox_->setValue(ColorRefAlpha(colours_[e]));
+    }
+    if (!hex_->hasFocus() || HexText(colours_[e]) != hex_->text()) hex_->setText(HexText(colours_[e]));
     const QColor frame = palette().color(QPalette::WindowText);
     for (size_t i = 0; i < 2; ++i) {
         swatches_[i]->setIcon(SwatchIcon(colours_[i], frame));

@@ -13,7 +13,10 @@
 
 #include "processing/HsbColour.h"
 
+class QLineEdit;
+class QSlider;
 class QSpinBox;
+class QString;
 class QToolButton;
 
 namespace vex {
@@ -77,12 +80,22 @@ public:
     QSpinBox* HueBox() const { return hsbBoxes_[0]; }
     QSpinBox* SatBox() const { return hsbBoxes_[1]; }
     QSpinBox* BrightBox() const { return hsbBoxes_[2]; }
+    QSlider* AlphaSlider() const { return alphaSlider_; }
+    QSpinBox* AlphaBox() const { return alphaBox_; }
+    QLineEdit* HexEdit() const { return hex_; }
     QToolButton* SwatchButton(int which) const { return swatches_[size_t(which & 1)]; }
+
+    // "#RRGGBBAA" of a drawing colour, and back: "#RRGGBB" means opaque;
+    // the "#" may be left out. False on anything else.
+    static QString HexText(uint32_t colour);
+    static bool ParseHex(const QString& text, uint32_t& colour);
     CColourMapView* MapView() const { return map_; }
 
 private:
     void RgbEdited(int component, int value);
     void HsbEdited(int component, int value);
+    void AlphaEdited(int value);
+    void HexEdited();
     // The edited colour and its HSB become `colour` and `hsb`.
     void Store(uint32_t colour, Hsb hsb);
     // The settings changed (by this page or by the editor).
@@ -96,6 +109,9 @@ private:
     std::array<QSpinBox*, 3> rgbBoxes_{};
     std::array<QSpinBox*, 3> hsbBoxes_{};
     std::array<QToolButton*, 2> swatches_{};
+    QSlider* alphaSlider_ = nullptr;
+    QSpinBox* alphaBox_ = nullptr;
+    QLineEdit* hex_ = nullptr;
     CColourMapView* map_ = nullptr;
 };
 

@@ -23,7 +23,7 @@
 namespace vex {
 namespace {
 
-constexpr std::array<int, 4> kDepths = {1, 4, 8, 24};
+constexpr std::array<int, 5> kDepths = {1, 4, 8, 24, 32};
 
 const CFrameImage* FrameOf(const CIconView* editor, int32_t index)
 {
@@ -94,7 +94,7 @@ CToolBarInfoPage::CToolBarInfoPage(CSheetHost& bar, QWidget* parent) : QWidget(p
     auto* depthLayout = new QGridLayout(depthBox);
     auto* group = new QButtonGroup(this);
     // The resource's texts, the trailing space of "8 " included.
-    const char* texts[] = {"1", "4", "8 ", "24"};
+    const char* texts[] = {"1", "4", "8 ", "24", "32"};
     for (size_t i = 0; i < kDepths.size(); ++i) {
         radios_[i] = new QRadioButton(QLatin1String(texts[i]), depthBox);
         radios_[i]->setObjectName(QStringLiteral("bpp%1").arg(kDepths[i]));
@@ -104,11 +104,11 @@ CToolBarInfoPage::CToolBarInfoPage(CSheetHost& bar, QWidget* parent) : QWidget(p
     connect(group, &QButtonGroup::idClicked, this, &CToolBarInfoPage::ChooseDepth);
     depth_ = new QLabel(depthBox);
     depth_->setObjectName(QStringLiteral("depth"));
-    depthLayout->addWidget(depth_, 1, 0, 1, 2);
+    depthLayout->addWidget(depth_, 1, 0, 1, 3);
     apply_ = new QPushButton(QStringLiteral("&Apply"), depthBox);
     apply_->setObjectName(QStringLiteral("apply"));
     connect(apply_, &QPushButton::clicked, this, &CToolBarInfoPage::Apply);
-    depthLayout->addWidget(apply_, 1, 2, 1, 2);
+    depthLayout->addWidget(apply_, 1, 3, 1, 2);
     page->addWidget(depthBox);
 
     auto* hotspotRow = new QHBoxLayout;
@@ -189,7 +189,7 @@ void CToolBarInfoPage::FillFileTexts(const CFrameImage* first, const QString& na
 void CToolBarInfoPage::RefreshDepth(const CFrameImage* current)
 {
     DepthRadio(4)->setChecked(true);
-    currentDepth_ = current ? int(current->GetBpp()) : -1;
+    currentDepth_ = current ? int(ShownBpp(*current)) : -1;
     selectedDepth_ = -1;
     if (current) {
         selectedDepth_ = 4;
@@ -199,10 +199,10 @@ void CToolBarInfoPage::RefreshDepth(const CFrameImage* current)
         }
     }
     for (QRadioButton* radio : radios_) radio->setEnabled(current != nullptr);
-    // The radios hold the stored depth; a 24-bit frame with alpha is a 32-bit picture.
+    // A 24-bit frame with alpha is a 32-bit picture.
     QString shown;
     if (current && ShownBpp(*current) != current->GetBpp())
-        shown = QString::asprintf("%d bpp (%d + alpha)", int(ShownBpp(*current)), currentDepth_);
+        shown = QString::asprintf("%d bpp (%d + alpha)", currentDepth_, int(current->GetBpp()));
     else if (current) shown = QString::asprintf("%d bpp", currentDepth_);
     depth_->setText(shown);
     apply_->setEnabled(current && selectedDepth_ != currentDepth_);

@@ -101,7 +101,7 @@ private:
     QLineEdit* cmHeight_ = nullptr;
     QLabel* resolution_ = nullptr;
     QLabel* depth_ = nullptr;
-    std::array<QRadioButton*, 4> radios_{};
+    std::array<QRadioButton*, 5> radios_{};
     QPushButton* apply_ = nullptr;
     QPushButton* setHotspot_ = nullptr;
     QLabel* hotspot_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "editor/ToolSettings.h"
@@ -52,6 +53,20 @@ CToolBarSubDraw::CToolBarSubDraw(CToolSettings& settings, QWidget* parent) : QWi
         erasers_[size_t(e)] = add(eraser, CStyleSwatch::Kind::Eraser, e, QStringLiteral("eraser%1").arg(e),
                                   QStringLiteral("Eraser size %1").arg(e));
     eraser.second->addStretch(1);
+
+    // How a colour with alpha meets the pixels it is painted on.
+    const auto alpha = group("Alpha");
+    replace_ = new QRadioButton(QStringLiteral("&Replace"), alpha.first);
+    replace_->setObjectName(QStringLiteral("alphaReplace"));
+    replace_->setToolTip(QStringLiteral("Write the colour and its alpha as they are"));
+    blend_ = new QRadioButton(QStringLiteral("&Blend over"), alpha.first);
+    blend_->setObjectName(QStringLiteral("alphaBlend"));
+    blend_->setToolTip(QStringLiteral("Paint the colour over the pixels, as through tinted glass"));
+    connect(replace_, &QRadioButton::clicked, this, [this] { settings_.SetBlendOver(false); });
+    connect(blend_, &QRadioButton::clicked, this, [this] { settings_.SetBlendOver(true); });
+    alpha.second->addWidget(replace_);
+    alpha.second->addWidget(blend_);
+    alpha.second->addStretch(1);
     page->addStretch(1);
 
     connect(&settings_, &CToolSettings::Changed, this, &CToolBarSubDraw::ShowValues);
@@ -82,6 +97,8 @@ void CToolBarSubDraw::ShowValues()
         s->update(); // the fill swatches show the current colours
     }
     for (CStyleSwatch* s : erasers_) s->setChecked(s->Value() == settings_.EraserSize());
+    replace_->setChecked(!settings_.BlendOver());
+    blend_->setChecked(settings_.BlendOver());
 }
 
 } // namespace vex

@@ -9,6 +9,8 @@
 
 #include "editor/pages/StyleSwatch.h"
 
+class QRadioButton;
+
 namespace vex {
 
 class CToolSettings;
@@ -22,6 +24,8 @@ public:
     CStyleSwatch* PenSwatch(int w) const;
     CStyleSwatch* FillSwatch(int f) const;
     CStyleSwatch* EraserSwatch(int e) const;
+    QRadioButton* ReplaceButton() const { return replace_; }
+    QRadioButton* BlendButton() const { return blend_; }
 
 private:
     void Choose(CStyleSwatch* swatch);
@@ -32,6 +36,8 @@ private:
     std::array<CStyleSwatch*, 5> pens_{};
     std::array<CStyleSwatch*, 3> fills_{};
     std::array<CStyleSwatch*, 4> erasers_{};
+    QRadioButton* replace_ = nullptr;
+    QRadioButton* blend_ = nullptr;
 };
 
 } // namespace vex

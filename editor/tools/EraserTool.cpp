@@ -1,7 +1,9 @@
-// The eraser: clears a square around the pointer in the background colour,
-// its size from the line-style page, one undo entry per stroke.
+// The eraser: clears a square around the pointer, transparent on frames
+// with transparency, else in the background colour; its size from the
+// line-style page, one undo entry per stroke.
 
 #include "editing/EditableImage.h"
+#include "editing/FramePaint.h"
 #include "editor/tools/Tool.h"
 #include "editor/tools/ToolSupport.h"
 #include "editor/tools/ToolTable.h"
@@ -50,7 +52,16 @@ private:
         const uint32_t back = c.BackgroundColour();
         // Right and bottom edges are excluded, as for every rectangle: the
         // square is 2 x half pixels wide, the side of the eraser's cursor.
-        frame.DrawRectangle(p.x() - half, p.y() - half, p.x() + half, p.y() + half, back, back, 1);
+        // Frames with transparency get transparent pixels, others the
+        // background colour.
+        if (CanBeTransparent(frame)) {
+            for (int y = p.y() - half; y < p.y() + half; ++y)
+                for (int x = p.x() - half; x < p.x() + half; ++x)
+                    if (x >= 0 && y >= 0 && x < int64_t{frame.GetWidth()} && y < int64_t{frame.GetHeight()})
+                        ClearPixel(frame, x, RowOf(frame, y));
+        } else {
+            frame.DrawRectangle(p.x() - half, p.y() - half, p.x() + half, p.y() + half, back, back, 1);
+        }
         c.EditChanged(ToCanvas(frame, QRect(p.x() - half, p.y() - half, 2 * half, 2 * half)));
     }
 };

@@ -8,6 +8,7 @@
 #include "editor/tools/Tool.h"
 #include "editor/tools/ToolSupport.h"
 #include "editor/tools/ToolTable.h"
+#include "image/ColourRef.h"
 #include "processing/OperationTable.h"
 
 namespace vex {
@@ -27,7 +28,7 @@ RgbQuad StoredColour(const CFrameImage& frame, uint32_t colorRef, RgbQuad old)
         // Every pixel of a frame without a palette reads back the same byte.
         c.reserved = old.reserved;
     }
-    if (frame.AlphaIsValid()) c.reserved = 255;
+    if (frame.AlphaIsValid()) c.reserved = ColorRefAlpha(colorRef);
     return c;
 }
 

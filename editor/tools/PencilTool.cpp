@@ -1,10 +1,14 @@
 // The pencil: paints a square brush of the pen width in the foreground
-// colour wherever the pointer passes, one undo entry per stroke.
+// colour wherever the pointer passes, one undo entry per stroke. A colour
+// with alpha is written as is or blended over, by the tool options, once
+// per pixel and stroke.
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "editing/EditableImage.h"
+#include "editing/FramePaint.h"
 #include "editor/tools/Tool.h"
 #include "editor/tools/ToolSupport.h"
 #include "editor/tools/ToolTable.h"
@@ -36,6 +40,7 @@ public:
     void Press(ToolContext& c) override
     {
         last_ = QPoint(-1, -1);
+        painted_.clear();
         Paint(c, c.PointUnderCursor(false));
     }
 
@@ -68,6 +73,7 @@ public:
     {
         if (c.DragFlag()) c.EndEdit();
         last_ = QPoint(-1, -1);
+        painted_.clear();
     }
 
     void Cancel(ToolContext& c) override { Release(c); }
@@ -85,16 +91,21 @@ private:
         CFrameImage& frame = *c.EditCurrentFrame();
         const QPoint p = ToFrame(frame, at);
         const Brush b = BrushOf(c.PenWidth());
-        const RgbQuad colour = ColorRefToRgb(c.ForegroundColour());
+        const uint32_t colour = c.ForegroundColour();
+        const bool blend = c.BlendOver();
         const int64_t w = frame.GetWidth(), h = frame.GetHeight();
+        if (painted_.size() != size_t(w * h)) painted_.assign(size_t(w * h), false);
         for (int64_t y = int64_t{p.y()} + b.lo; y <= int64_t{p.y()} + b.hi; ++y) {
             if (y < 0 || y >= h) continue;
             for (int64_t x = int64_t{p.x()} + b.lo; x <= int64_t{p.x()} + b.hi; ++x) {
                 // Columns left of the frame are written at its first column.
                 const int64_t col = x < 0 ? 0 : x;
                 if (col >= w) continue;
-                MakeOpaque(frame, col, RowOf(frame, y));
-                frame.SetPixelColor(col, RowOf(frame, y), colour);
+                // A stroke blends each pixel once, however often it passes.
+                const size_t at = size_t(y * w + col);
+                if (painted_[at]) continue;
+                painted_[at] = true;
+                PaintPixel(frame, col, RowOf(frame, y), colour, blend);
             }
         }
         QRect touched(p.x() + b.lo, p.y() + b.lo, b.hi - b.lo + 1, b.hi - b.lo + 1);
@@ -103,6 +114,7 @@ private:
     }
 
     QPoint last_{-1, -1};
+    std::vector<bool> painted_; // the frame's pixels this stroke has painted, rows from the top
 };
 
 } // namespace

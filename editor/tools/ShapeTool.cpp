@@ -1,6 +1,7 @@
 #include "editor/tools/ShapeTool.h"
 
 #include "editing/EditableImage.h"
+#include "editing/FramePaint.h"
 #include "editor/tools/ToolSupport.h"
 
 namespace vex {
@@ -48,6 +49,7 @@ void ShapeTool::Release(ToolContext& c)
     if (!c.BeginEdit(label_, true)) return;
     CFrameImage& frame = *c.EditCurrentFrame();
     const ShapeStyle style = StyleOf(c);
+    const ToolPaintScope paint(c.BlendOver());
     Draw(frame, ToFrame(frame, start), ToFrame(frame, end), style);
     c.EditChanged(Reach(start, end, style.pen));
     c.EndEdit();
@@ -73,6 +75,7 @@ const CFrameImage* ShapeTool::Preview(const ToolContext& c)
     // A copy of the frame, with its templates, with the shape drawn on it
     // exactly as the release will draw it.
     auto copy = std::make_unique<CFrameImage>(*frame);
+    const ToolPaintScope paint(c.BlendOver());
     if (Covers(key.start, key.end)) Draw(*copy, ToFrame(*copy, key.start), ToFrame(*copy, key.end), style);
     preview_ = std::move(copy);
     key_ = key;

@@ -111,7 +111,7 @@ public:
         CFrameImage edited(*current);
         if (s.asTemplate || layer >= 0) {
             if (layer < 0) {
-                if (!AddTextCard(edited, s, at, c.BackgroundColour())) return;
+                if (!AddTextCard(edited, s, at, c.BackgroundColour() & 0x00FFFFFFu)) return; // cards are opaque
                 layer = edited.GetLayerCount() - 1;
             }
             if (!SetCardText(edited, layer, s)) return;

@@ -38,8 +38,10 @@ public:
     virtual CFrameImage* EditCurrentFrame() = 0;
 
     // ---- settings of the tool pages, read at the moment of use ----
-    virtual uint32_t ForegroundColour() const = 0; // 0x00BBGGRR
+    virtual uint32_t ForegroundColour() const = 0; // 0xTTBBGGRR, see ColorRefAlpha
     virtual uint32_t BackgroundColour() const = 0;
+    // Colours with alpha blend over the pixels (true) or replace them.
+    virtual bool BlendOver() const { return true; }
     virtual int32_t PenWidth() const = 0;
     virtual int32_t FillMode() const = 0;
     virtual int32_t EraserSize() const = 0;

@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "editing/FramePaint.h"
 #include "editor/IconView.h"
+#include "editor/tools/Tool.h"
+#include "image/DepthChange.h"
 #include "image/ShownDepth.h"
 
 namespace vex {
@@ -36,9 +39,7 @@ QString ColourStatus(const CFrameImage& frame, QPoint canvasPoint)
     const int64_t y = h - 1 - fromTop;
     const RgbQuad c = frame.GetPixelColor(x, y);
     const int r = c.red, g = c.green, b = c.blue;
-    QString text = frame.AlphaIsValid()
-                       ? QStringLiteral("RGBA(%1, %2, %3, %4)").arg(r).arg(g).arg(b).arg(int(frame.AlphaGet(x, y)))
-                       : QStringLiteral("RGB(%1, %2, %3)").arg(r).arg(g).arg(b);
+    QString text = QStringLiteral("RGBA(%1, %2, %3, %4)").arg(r).arg(g).arg(b).arg(int(PixelOpacity(frame, x, y)));
     if (frame.GetBpp() <= 8) text += QStringLiteral(" index %1").arg(int(frame.GetPixelIndex(x, y)));
     return text;
 }
@@ -72,6 +73,9 @@ bool CEditorStatus::eventFilter(QObject* watched, QEvent* event)
             pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
             Refresh();
             break;
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) NoteUnheldColour();
+            break;
         case QEvent::Leave:
             pointer_ = QPoint(-1, -1);
             Refresh();
@@ -82,6 +86,32 @@ bool CEditorStatus::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+QString UnheldColourNote(const CFrameImage& frame, uint32_t colour)
+{
+    if (!frame.IsValid() || !frame.GetNumColors()) return {};
+    const RgbQuad wanted = ColorRefToRgb(colour);
+    const uint8_t index = NearestOpaqueIndex(frame, wanted);
+    const RgbQuad got = frame.GetPaletteColor(index);
+    if (got.red == wanted.red && got.green == wanted.green && got.blue == wanted.blue) return {};
+    return QString::asprintf("This %d-bit frame has no #%02X%02X%02X: drawn with its nearest colour #%02X%02X%02X "
+                             "(entry %d)",
+                             int(frame.GetBpp()), wanted.red, wanted.green, wanted.blue, got.red, got.green, got.blue,
+                             int(index));
+}
+
+void CEditorStatus::NoteUnheldColour()
+{
+    // Only the tools that draw in the foreground colour.
+    const uint32_t drawing = ToolPencil | ToolLine | ToolFill | ToolEllipse | ToolRectangle | ToolRoundRect;
+    if (!editor_ || !editor_->HasFrames() || !(editor_->ActiveTool().Bit() & drawing)) return;
+    const CFrameImage* frame = CurrentFrame(*editor_);
+    if (!frame) return;
+    const QString text = UnheldColourNote(*frame, editor_->ForegroundColour());
+    if (text.isEmpty()) return;
+    note_ = text;
+    emit Noted(text);
 }
 
 void CEditorStatus::Refresh()

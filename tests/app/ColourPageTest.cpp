@@ -3,6 +3,7 @@
 // the editor draws with, and their persistence.
 
 #include <QLineEdit>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -10,6 +11,7 @@
 
 #include "editor/pages/ColourPage.h"
 #include "editor/ToolSettings.h"
+#include "image/ColourRef.h"
 #include "processing/HsbColour.h"
 #include "tests/app/SheetTestSupport.h"
 
@@ -313,6 +315,60 @@ TEST_F(ColourPageTest, ColoursAreStoredAndComeBackInANewSheet)
     EXPECT_EQ(Page(again).Colour(CToolBarEdit::kBackground), 0x00FF0000u);
     EXPECT_EQ(again.Editor().ForegroundColour(), 0x00030201u);
     EXPECT_EQ(Page(again).BlueBox()->value(), 3);
+}
+
+TEST_F(ColourPageTest, HexWithAlphaRoundTripsAndTheAlphaSliderFollows)
+{
+    // The text as typed, the colour it makes (transparency in the top byte),
+    // and the text the page then shows.
+    struct Case {
+        const char* typed;
+        uint32_t want;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"#11223380", 0x7F332211, "#11223380"},
+        {"#AABBCC", 0x00CCBBAA, "#AABBCCFF"},   // six digits: opaque
+        {"0a0b0c00", 0xFF0C0B0A, "#0A0B0C00"},  // no "#", lower case, transparent
+    };
+    for (const Case& c : cases) {
+        SheetRig rig;
+        Open(rig);
+        CToolBarEdit& page = Page(rig);
+        page.HexEdit()->selectAll();
+        QTest::keyClicks(page.HexEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(page.HexEdit(), Qt::Key_Return);
+        EXPECT_EQ(page.Colour(CToolBarEdit::kForeground), c.want) << c.typed;
+        EXPECT_EQ(rig.Editor().ForegroundColour(), c.want) << c.typed << ": the editor draws with it";
+        EXPECT_EQ(page.HexEdit()->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(page.AlphaSlider()->value(), int(ColorRefAlpha(c.want))) << c.typed;
+        uint32_t back = 0;
+        ASSERT_TRUE(CToolBarEdit::ParseHex(CToolBarEdit::HexText(c.want), back));
+        EXPECT_EQ(back, c.want) << c.typed;
+    }
+
+    SheetRig rig;
+    Open(rig);
+    CToolBarEdit& page = Page(rig);
+    // The slider sets the alpha alone; a typed red keeps it.
+    page.AlphaSlider()->setValue(64);
+    EXPECT_EQ(page.Colour(CToolBarEdit::kForeground), ColorRefWithAlpha(kDefaultForeground, 64));
+    EXPECT_EQ(page.HexEdit()->text(), QStringLiteral("#3280C840"));
+    EXPECT_EQ(page.AlphaBox()->value(), 64);
+    Type(page.RedBox(), "10");
+    EXPECT_EQ(ColorRefAlpha(page.Colour(CToolBarEdit::kForeground)), 64);
+    EXPECT_EQ(page.HexEdit()->text(), QStringLiteral("#0A80C840"));
+    // Text that is no colour changes nothing and is shown back as it was.
+    for (const char* bad : {"#12345", "#GG223344", "#1122334455", ""}) {
+        page.HexEdit()->setText(QString::fromLatin1(bad));
+        QTest::keyClick(page.HexEdit(), Qt::Key_Return);
+        EXPECT_EQ(page.HexEdit()->text(), QStringLiteral("#0A80C840")) << bad;
+    }
+    // The alpha is stored with the colour and comes back.
+    rig.bar.SaveState();
+    SheetRig again;
+    Open(again);
+    EXPECT_EQ(Page(again).HexEdit()->text(), QStringLiteral("#0A80C840"));
 }
 
 } // namespace

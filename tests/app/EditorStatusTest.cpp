@@ -57,8 +57,8 @@ TEST_F(EditorStatusTest, ColourOfTheFramePixelAtACanvasPoint)
         const char* want;
     };
     const Case cases[] = {
-        {{2, 1}, "RGB(0, 0, 5)"},
-        {{5, 3}, "RGB(48, 32, 5)"},
+        {{2, 1}, "RGBA(0, 0, 5, 255)"},
+        {{5, 3}, "RGBA(48, 32, 5, 255)"},
         {{1, 1}, ""}, // left of the frame
         {{6, 1}, ""}, // right of it
         {{2, 4}, ""}, // below it
@@ -76,11 +76,23 @@ TEST_F(EditorStatusTest, ColourOfTheFramePixelAtACanvasPoint)
     ASSERT_TRUE(paletted.DecreaseBpp(8, false));
     const CFrameImage eight = Frame(paletted, 0, 0);
     const RgbQuad c = paletted.GetPixelColor(3, 0);
-    EXPECT_EQ(ColourStatus(eight, QPoint(3, 2)), QStringLiteral("RGB(%1, %2, %3) index %4")
+    EXPECT_EQ(ColourStatus(eight, QPoint(3, 2)), QStringLiteral("RGBA(%1, %2, %3, 255) index %4")
                                                      .arg(c.red)
                                                      .arg(c.green)
                                                      .arg(c.blue)
                                                      .arg(paletted.GetPixelIndex(3, 0)));
+    // The transparent index and a key colour show alpha 0.
+    paletted.SetTransIndex(paletted.GetPixelIndex(3, 0));
+    EXPECT_EQ(ColourStatus(Frame(paletted, 0, 0), QPoint(3, 2)), QStringLiteral("RGBA(%1, %2, %3, 0) index %4")
+                                                                     .arg(c.red)
+                                                                     .arg(c.green)
+                                                                     .arg(c.blue)
+                                                                     .arg(paletted.GetPixelIndex(3, 0)));
+    Raster keyed = picture;
+    keyed.SetTransIndex(0);
+    keyed.SetTransColor(MakeRgb(16, 0, 5));
+    EXPECT_EQ(ColourStatus(Frame(keyed, 0, 0), QPoint(1, 0)), QStringLiteral("RGBA(16, 0, 5, 0)"));
+    EXPECT_EQ(ColourStatus(Frame(keyed, 0, 0), QPoint(0, 0)), QStringLiteral("RGBA(0, 0, 5, 255)"));
 }
 
 TEST_F(EditorStatusTest, FollowsThePointerTheZoomAndTheFrame)
@@ -106,7 +118,7 @@ TEST_F(EditorStatusTest, FollowsThePointerTheZoomAndTheFrame)
 
     MoveTo(view, QPoint(1, 2));
     EXPECT_EQ(status.PositionText(), QStringLiteral("1, 2"));
-    EXPECT_EQ(status.ColourText(), QStringLiteral("RGB(16, 32, 9)"));
+    EXPECT_EQ(status.ColourText(), QStringLiteral("RGBA(16, 32, 9, 255)"));
     // Off the canvas: no position and no colour.
     MoveTo(view, QPoint(250, 250));
     EXPECT_EQ(status.PositionText(), QString());

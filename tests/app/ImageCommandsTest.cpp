@@ -408,7 +408,8 @@ TEST_F(ImageCommandsTest, ClearSelectionClearsTheRectangleOrRemovesTheTemplate)
     const std::vector<Raster> frames = Frames(1);
     CIconView& view = Load(frame, frames);
 
-    // The selection: its rectangle takes the background colour (white).
+    // The selection: on this 32-bit frame its rectangle becomes transparent
+    // black (alpha 0); the rest keeps its colour and alpha.
     view.GetImage().SetSelectionRect(2, 3, 6, 5, false);
     view.SetCurrentTemplate(-2);
     ASSERT_TRUE(frame.OnCommand(kCmdClearSelection));
@@ -417,10 +418,11 @@ TEST_F(ImageCommandsTest, ClearSelectionClearsTheRectangleOrRemovesTheTemplate)
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < cleared.GetWidth(); ++x) {
             const bool inside = x >= 2 && x < 6 && (h - 1 - y) >= 3 && (h - 1 - y) < 5;
-            const RgbQuad want = inside ? MakeRgb(255, 255, 255) : frames[0].GetPixelColor(x, y);
+            const RgbQuad want = inside ? MakeRgb(0, 0, 0) : frames[0].GetPixelColor(x, y);
             const RgbQuad have = cleared.GetPixelColor(x, y);
             ASSERT_TRUE(have.red == want.red && have.green == want.green && have.blue == want.blue)
                 << x << "," << y << (inside ? " inside" : " outside");
+            ASSERT_EQ(cleared.AlphaGet(x, y), inside ? 0 : frames[0].AlphaGet(x, y)) << x << "," << y;
         }
     EXPECT_EQ(view.History().GetUndoLabels(), std::vector<std::string>{"Cut to selection"});
     frame.OnCommand(kCmdUndo);

@@ -86,7 +86,7 @@ TEST_F(ToolSheetTest, A32BitIconShowsAs32BppOnThePageAndInTheStrip)
     ASSERT_TRUE(frame.AlphaIsValid());
     CToolBarInfoPage& info = rig.Info();
     EXPECT_EQ(info.DepthText()->text(), QStringLiteral("32 bpp (24 + alpha)"));
-    EXPECT_TRUE(info.DepthRadio(24)->isChecked()) << "the radios hold the stored depth";
+    EXPECT_TRUE(info.DepthRadio(32)->isChecked()) << "32 is a depth of its own";
     EXPECT_FALSE(info.ApplyButton()->isEnabled());
     ASSERT_NE(rig.child.FrameStrip(), nullptr);
     EXPECT_TRUE(rig.child.FrameStrip()->Caption(0).endsWith(QStringLiteral("Bpp - 32")))

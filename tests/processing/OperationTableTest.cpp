@@ -145,7 +145,8 @@ TEST(OperationTable, EscapeLeavesEveryImageUnchangedAndFails)
     for (uint32_t bpp : {8u, 24u}) {
         const Raster other = test::Varied(24, 5, 4);
         for (const auto& op : Operations()) {
-            if (std::string(op.name) == "DecreaseBpp") continue;
+            // A 24-bit image with alpha is already 32 bits: ChangeBpp's default has nothing to do.
+            if (std::string(op.name) == "DecreaseBpp" || (std::string(op.name) == "ChangeBpp" && bpp == 24)) continue;
             Raster img = test::Varied(bpp, 9, 7);
             if (bpp == 8) {
                 // A grey palette gives the palette operations a pixel loop too.
@@ -179,7 +180,8 @@ TEST(OperationTable, EveryDepthIsAcceptedAndResultsRepeat)
                 EXPECT_EQ(okA, okB) << op.name;
                 EXPECT_TRUE(test::LookOf(a) == test::LookOf(b)) << op.name << " differs between runs at " << bpp;
                 const std::string name = op.name;
-                if (!okA || name == "GrayScale" || name == "Threshold" || name == "DecreaseBpp") continue;
+                if (!okA || name == "GrayScale" || name == "Threshold" || name == "DecreaseBpp" || name == "ChangeBpp")
+                    continue;
                 EXPECT_EQ(a.GetBpp(), bpp) << name << " changed the depth";
                 // A border is built as a plain 24-bit picture, which has no alpha plane.
                 if (name != "AddBorder") {

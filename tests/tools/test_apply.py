@@ -162,6 +162,53 @@ class ApplyTest(unittest.TestCase):
         r = run("apply", os.path.join(self.dir, "missing.bmp"), self.out, "Mirror")
         self.assertEqual(r.returncode, 1)
 
+    def test_decrease_bpp_keeps_a_white_transparent_colour_transparent(self):
+        # A GIF whose transparent colour is white (index 0) around a black
+        # square: fewer bits keep the background transparent and the square
+        # black and opaque, with or without error diffusion, down to 1 bit
+        # (where index 0 is black) as well as 4 and 8.
+        src = os.path.join(self.dir, "keyed.gif")
+        # A strip of 32 more colours on the right keeps the file at 8 bits.
+        img = Image.new("P", (24, 8), 0)
+        img.putpalette([255, 255, 255, 0, 0, 0, 200, 30, 30] + [v for i in range(32) for v in (i * 8, 100, 255 - i * 8)]
+                       + [0, 0, 0] * 221)
+        for y in range(2, 5):
+            for x in range(2, 5):
+                img.putpixel((x, y), 1)
+        img.putpixel((6, 6), 2)
+        for i in range(32):
+            img.putpixel((8 + i % 16, i // 16), 3 + i)
+        img.save(src, transparency=0)
+        for bits in ("1", "4", "8"):
+            for diffusion in ("0", "1"):
+                out = os.path.join(self.dir, "out-%s-%s.gif" % (bits, diffusion))
+                r = run("apply", src, out, "DecreaseBpp", bits, diffusion)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                with Image.open(out) as opened:
+                    self.assertIn("transparency", opened.info, (bits, diffusion))
+                    key = opened.getpalette()[3 * opened.info["transparency"]:3 * opened.info["transparency"] + 3]
+                    rgba = opened.convert("RGBA")
+                self.assertEqual(key, [255, 255, 255], (bits, diffusion, "the key follows white"))
+                for y in range(8):
+                    for x in range(24):
+                        p = rgba.getpixel((x, y))
+                        where = (bits, diffusion, x, y, p)
+                        if 2 <= x <= 4 and 2 <= y <= 4:
+                            self.assertEqual(p, (0, 0, 0, 255), where)
+                        elif (x, y) == (6, 6) or (x >= 8 and y < 2):
+                            self.assertEqual(p[3], 255, where)
+                        else:
+                            self.assertEqual(p[3], 0, where)
+        # Up to 32 bits the key becomes alpha.
+        out = os.path.join(self.dir, "out-32.png")
+        r = run("apply", src, out, "ChangeBpp", "32")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with Image.open(out) as opened:
+            self.assertEqual(opened.mode, "RGBA")
+            self.assertEqual(opened.getpixel((0, 0))[3], 0)
+            self.assertEqual(opened.getpixel((3, 3)), (0, 0, 0, 255))
+            self.assertEqual(opened.getpixel((6, 6)), (200, 30, 30, 255))
+
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)
