@@ -165,6 +165,11 @@ QString CChildFrame::CurrentFileName() const
 bool CChildFrame::OpenImage(const QString& path, int index)
 {
     const bool loaded = editor_->SetImage(path, nullptr, index);
+    // A file that did not read, or read in part, says so and why.
+    const QString& problem = editor_->Document().LoadProblem();
+    if (!problem.isEmpty() && editor_->GetPathName() == path)
+        editor_->Prompt({problem, QStringLiteral("Cannot open the file"), QMessageBox::Warning, QMessageBox::Ok,
+                         QMessageBox::NoButton});
     // The sheet describes the active window's image; a window in the
     // background leaves it alone.
     if (infoBar_ && infoBar_->ActiveEditor() == editor_) infoBar_->Rebuild(editor_->GetPathName(), index);

@@ -17,6 +17,7 @@
 #include "image/codecs/IconFixtures.h"
 #include "tests/Corpus.h"
 #include "tests/app/EditorTestSupport.h"
+#include "window/ChildFrame.h"
 
 namespace vex {
 namespace {
@@ -179,6 +180,71 @@ TEST_F(LoadingTest, TheContentDecidesTheKindBeforeTheName)
     }
 }
 
+
+// Every message box asked, answered Ok.
+struct Prompts {
+    std::vector<PromptRequest> seen;
+    PromptFunction Function()
+    {
+        return [this](const PromptRequest& r) {
+            seen.push_back(r);
+            return QMessageBox::Ok;
+        };
+    }
+};
+
+// Opening a file that does not read, or reads only in part, says which file
+// and why in a message, not only in its tile's tool-tip.
+TEST_F(LoadingTest, AFileThatDoesNotReadSaysWhichAndWhy)
+{
+    const QString gif = WriteGif("two.gif", {10, 20});
+    QFile whole(gif);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    // The second frame's image data cut short.
+    const QString cut = Path("cut.gif");
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+    cutFile.write(bytes.left(bytes.size() - 40));
+    cutFile.close();
+    const QString empty = Path("empty.png");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString junk = Path("junk.png");
+    QFile junkFile(junk);
+    ASSERT_TRUE(junkFile.open(QIODevice::WriteOnly));
+    junkFile.write(QByteArray(64, 'Z'));
+    junkFile.close();
+    const struct {
+        QString path;
+        QString wantStart; // the file, then why
+        size_t frames;
+    } cases[] = {
+        {Path("gone.png"), Path("gone.png") + QStringLiteral(" could not be opened:\nNo such file or directory."), 0},
+        {empty, empty + QStringLiteral(" could not be opened:\nthe file is empty."), 0},
+        {junk, junk + QStringLiteral(" could not be opened:\n"), 0},
+        {cut, cut + QStringLiteral(" is damaged: only its first 1 frame could be read:\n"), 1},
+    };
+    for (const auto& c : cases) {
+        CChildFrame frame;
+        Prompts log;
+        frame.GetEditor()->SetPrompt(log.Function());
+        frame.OpenImage(c.path, 0);
+        ASSERT_EQ(log.seen.size(), 1u) << c.path.toStdString();
+        EXPECT_EQ(log.seen[0].caption, QStringLiteral("Cannot open the file"));
+        EXPECT_TRUE(log.seen[0].text.startsWith(c.wantStart)) << log.seen[0].text.toStdString();
+        // The reason follows the file's name, given whole or by its reader.
+        EXPECT_TRUE(log.seen[0].text == c.wantStart || log.seen[0].text.size() > c.wantStart.size() + 1)
+            << log.seen[0].text.toStdString();
+        EXPECT_EQ(frame.GetEditor()->FrameCount(), c.frames) << c.path.toStdString();
+    }
+    // A file that reads says nothing.
+    CChildFrame frame;
+    Prompts log;
+    frame.GetEditor()->SetPrompt(log.Function());
+    EXPECT_TRUE(frame.OpenImage(gif, 0));
+    EXPECT_TRUE(log.seen.empty());
+}
 
 } // namespace
 } // namespace vex

@@ -68,27 +68,33 @@ TEST(Resize, SamplingAndTruncationCases)
     }
 }
 
-TEST(Resize, AreaShrinkTruncatesItsWeights)
+// A flat area keeps its exact colour under every method, shrinking or
+// enlarging, by whole and by odd factors (truncating the sums once turned
+// white into 254 and (200, 100, 50) into (199, 99, 49)).
+TEST(Resize, EveryMethodKeepsAFlatColourExact)
 {
-    // The fixed-accuracy weights are truncated, so a uniform image shrunk by
-    // a scale that is not a whole number loses one in some pixels; whole
-    // scales keep it exactly. (Byte-exact results of the integer average.)
-    struct Case {
+    const RgbQuad colours[] = {MakeRgb(255, 255, 255), MakeRgb(200, 100, 50), MakeRgb(0, 0, 0), MakeRgb(1, 254, 3)};
+    const int methods[] = {ResizeMethod::Bilinear, ResizeMethod::NearestPixel, ResizeMethod::Bicubic};
+    const struct {
         uint32_t w, h;
         int nw, nh;
-        std::vector<std::vector<int>> want;
-    } cases[] = {
-        {5, 5, 2, 2, {{250, 250}, {250, 250}}},
-        {8, 6, 4, 3, {{250, 250, 250, 250}, {250, 250, 250, 250}, {250, 250, 250, 250}}},
-        {7, 3, 3, 2, {{250, 249, 249}, {250, 249, 249}}},
-        {10, 9, 3, 4, {{250, 249, 249}, {250, 249, 249}, {250, 249, 249}, {250, 249, 249}}},
-        {16, 16, 5, 3, {{250, 250, 250, 250, 249}, {250, 249, 249, 249, 249}, {250, 249, 249, 249, 249}}},
+    } sizes[] = {
+        {32, 32, 48, 48}, {32, 32, 20, 20}, {48, 48, 32, 32}, {32, 32, 16, 16}, {5, 5, 2, 2},     {7, 3, 3, 2},
+        {10, 9, 3, 4},    {16, 16, 5, 3},   {22, 22, 20, 20}, {20, 20, 22, 22}, {3, 2, 7, 9},     {16, 16, 256, 256},
+        {256, 256, 24, 24}, {300, 300, 1, 1}, {97, 13, 31, 5}, {13, 97, 40, 300}, {256, 256, 255, 17},
     };
-    for (const auto& c : cases) {
-        Raster img = test::Solid(c.w, c.h, Grey(250));
-        ASSERT_TRUE(Resize(img, c.nw, c.nh, ResizeMethod::Bilinear));
-        EXPECT_EQ(RedRows(img), c.want) << c.w << "x" << c.h << " to " << c.nw << "x" << c.nh;
-    }
+    for (const RgbQuad colour : colours)
+        for (const int method : methods)
+            for (const auto& size : sizes) {
+                Raster img = test::Solid(size.w, size.h, colour);
+                ASSERT_TRUE(Resize(img, size.nw, size.nh, method));
+                int off = 0;
+                for (uint32_t y = 0; y < img.GetHeight(); ++y)
+                    for (uint32_t x = 0; x < img.GetWidth(); ++x) off += !(img.GetPixelColor(x, y) == colour);
+                EXPECT_EQ(off, 0) << "method " << method << ", " << size.w << "x" << size.h << " to " << size.nw << "x"
+                                  << size.nh << ", colour " << int(colour.red) << "," << int(colour.green) << ","
+                                  << int(colour.blue);
+            }
 }
 
 TEST(Resize, LargeShrinkNeedsWideAccumulators)
