@@ -223,6 +223,12 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
             }
         }
     }
+    // Frames of formats without delays of their own (pasted pictures, new
+    // frames) play in the editor's 1/60 s: the file gets that time in its unit.
+    for (const auto& frame : rendered) {
+        if (!frame || DelayUnitOf(frame->GetType()) != DelayUnit::None || frame->GetFrameDelay() == 0) continue;
+        frame->SetFrameDelay(ConvertDelay(frame->GetFrameDelay(), TimingUnitOf(frame->GetType()), DelayUnitOf(type)));
+    }
     std::vector<Raster*> frames;
     for (const auto& frame : rendered) {
         // Nothing to write is a failed save, not a saved one.

@@ -173,13 +173,11 @@ constexpr DelayUnit TimingUnitOf(uint32_t type)
     return unit == DelayUnit::None ? DelayUnit::Sixtieths : unit;
 }
 
-// A frame's delay counted in `to`: converted from the unit it is timed in,
-// its format's, or the editor's 1/60 s for a frame of a format without
-// delays (a picture pasted into an animation plays, and is written, at the
-// speed the editor showed).
+// A frame's delay counted in `to`: converted from its type's unit. A frame
+// of a format without delays carries the count it was given, kept as it is.
 constexpr uint32_t DelayIn(uint32_t delay, uint32_t frameType, DelayUnit to)
 {
-    return ConvertDelay(delay, TimingUnitOf(frameType), to);
+    return ConvertDelay(delay, DelayUnitOf(frameType), to);
 }
 
 constexpr bool WritesFrameLists(uint32_t type)

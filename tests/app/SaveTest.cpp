@@ -483,6 +483,18 @@ TEST_F(SaveEdgeTest, DelaysKeepTheirTimeThroughAniAndGif)
     FrameList gif;
     ASSERT_TRUE(ReadFrames(QFile::encodeName(Path("via.gif")).toStdString(), TypeGif, gif));
     EXPECT_EQ(gif.frames[0].GetFrameDelay(), 10u);
+
+    // Frames of a format without delays (pasted pictures) play in the
+    // editor's 1/60 s, and are written so: 6/60 s as 10/100 s.
+    CIconView view;
+    std::vector<Raster> pictures;
+    for (int i = 0; i < 2; ++i) {
+        pictures.push_back(test::PalettePicture(16, 16, uint8_t(90 * i)));
+        pictures.back().SetFrameDelay(6);
+    }
+    test::LoadFrames(view, pictures, TypePng, QString());
+    ASSERT_EQ(view.SaveImageAs(Path("pasted.gif"), TypeGif, false, false), kSaved);
+    EXPECT_EQ(times(Path("pasted.gif")), (std::vector<uint32_t>{100, 100}));
 }
 
 // Failed writes name the file and give the system's reason.

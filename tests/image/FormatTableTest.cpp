@@ -123,33 +123,6 @@ TEST(FrameDelay, AnimationsSavedInAnotherFormatKeepTheirSpeed)
     EXPECT_EQ(single.frames[0].GetFrameDelay(), 3u) << "33 ms";
 }
 
-// Frames of formats without delays (a picture pasted into an animation, a
-// program's icon) are timed in the editor's 1/60 s, and written so: 6/60 s
-// is 10/100 s in a GIF, not 6/100 s.
-TEST(FrameDelay, FramesWithoutAUnitOfTheirOwnAreSixtieths)
-{
-    const std::string dir = test::MakeTempDir("delay-editor-units");
-    const struct {
-        uint32_t frameType, delay, fileType, want;
-    } cases[] = {
-        {TypePng, 6, TypeGif, 10}, {TypeBmp, 3, TypeGif, 5}, {TypeUnknown, 30, TypeGif, 50},
-        {TypePng, 0, TypeGif, 0},  {TypePng, 6, TypeAni, 6}, {TypeBmp, 6, TypeXcur, 100},
-    };
-    for (const auto& c : cases) {
-        std::vector<Raster> steps;
-        steps.push_back(Step(c.frameType, 10, c.delay));
-        steps.push_back(Step(c.frameType, 90, c.delay));
-        std::string error;
-        const std::string path = dir + "/steps" + std::to_string(c.fileType);
-        ASSERT_TRUE(WriteFrames(path, c.fileType, Pointers(steps), {}, error)) << error;
-        FrameList back;
-        ASSERT_TRUE(ReadFrames(path, c.fileType, back)) << back.error;
-        ASSERT_EQ(back.frames.size(), 2u);
-        EXPECT_EQ(back.frames[1].GetFrameDelay(), c.want)
-            << "type " << c.frameType << ", " << c.delay << " into type " << c.fileType;
-    }
-}
-
 // The places of the rows: each taken once, none skipped, so the derived
 // lists hold every row that names a place.
 TEST(FormatTable, PlacesAndExtensionsAreEachTakenOnce)

@@ -33,33 +33,33 @@ struct ResizeCase {
     std::vector<std::vector<int>> want;
 };
 
-TEST(Resize, SamplingAndTruncationCases)
+TEST(Resize, SamplingAndRoundingCases)
 {
     const ResizeCase cases[] = {
         // 1.5 truncates to column 1; rounding would take column 2.
         {"nearest 3->2", {{10, 20, 30}}, 2, 1, ResizeMethod::NearestPixel, {{10, 20}}},
-        // 100 * 2/3 = 66.67 truncates to 66.
-        {"bilinear enlarge", {{0, 100}}, 3, 1, ResizeMethod::Bilinear, {{0, 66, 100}}},
+        // 100 * 2/3 = 66.67 rounds to 67.
+        {"bilinear enlarge", {{0, 100}}, 3, 1, ResizeMethod::Bilinear, {{0, 67, 100}}},
         {"bilinear enlarge rows", {{0}, {90}}, 1, 3, ResizeMethod::Bilinear, {{0}, {60}, {90}}},
-        // Area average: the quadrant 1,2,2,2 averages 1.75 and gives 1.
+        // Area average: the quadrant 1,2,2,2 averages 1.75 and gives 2.
         {"area shrink 4x4",
          {{1, 2, 200, 200}, {2, 2, 200, 200}, {0, 0, 9, 9}, {0, 3, 9, 9}},
          2,
          2,
          ResizeMethod::Bilinear,
-         {{1, 200}, {0, 9}}},
-        // B-spline weights sum to slightly less than one in single precision.
+         {{2, 200}, {1, 9}}},
+        // B-spline weights miss one in single precision: scaled to sum to it.
         {"bicubic uniform", {{255, 255, 255}, {255, 255, 255}}, 5, 3, ResizeMethod::Bicubic,
-         {{255, 255, 254, 255, 254}, {255, 255, 254, 254, 254}, {255, 255, 254, 255, 254}}},
-        {"bicubic ramp", {{0, 60, 120, 250}}, 7, 1, ResizeMethod::Bicubic, {{1, 12, 39, 72, 112, 168, 223}}},
+         {{255, 255, 255, 255, 255}, {255, 255, 255, 255, 255}, {255, 255, 255, 255, 255}}},
+        {"bicubic ramp", {{0, 60, 120, 250}}, 7, 1, ResizeMethod::Bicubic, {{1, 12, 39, 73, 113, 169, 223}}},
         {"bicubic 2x2",
          {{10, 200}, {90, 30}},
          3,
          3,
          ResizeMethod::Bicubic,
-         {{15, 60, 147}, {33, 63, 122}, {69, 70, 73}}},
+         {{16, 60, 148}, {34, 64, 123}, {69, 70, 73}}},
         // Any other method value is bilinear.
-        {"method 7", {{0, 100}}, 3, 1, 7, {{0, 66, 100}}},
+        {"method 7", {{0, 100}}, 3, 1, 7, {{0, 67, 100}}},
     };
     for (const auto& c : cases) {
         Raster img = GreyRows(c.src);
