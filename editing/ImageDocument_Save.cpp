@@ -37,11 +37,6 @@ bool WritesNothing(uint32_t type)
     const FormatRow* row = FindFormat(type);
     return row && row->writes == FrameWrites::Nothing;
 }
-// Each frame of a list is at most this deep (GIF animations: 8 bits).
-bool ListDepthTooLarge(uint32_t type, const CFrameImage* frame)
-{
-    return frame && frame->GetBpp() > LimitsOf(type).listMaxBpp;
-}
 } // namespace
 
 QString SaveRefusalText(int code)
@@ -162,8 +157,9 @@ int ImageDocument::ValidateAllFrames(const QString& path, uint32_t type, bool sh
         return kSaveNoMultiPage;
     }
     for (int32_t i = 0; i < image_.GetFrameCount(); ++i) {
-        const CFrameImage* frame = std::as_const(image_).GetFrame(i);
-        int code = ListDepthTooLarge(type, frame) ? kSaveDepthTooLarge : CheckFrame(type, i);
+        // Frames deeper than a GIF animation holds are reduced by its writer
+        // (each to 256 colours of its own), as the command-line tool does.
+        const int code = CheckFrame(type, i);
         if (code == kSaved) continue;
         // One message for the failing frame, naming it.
         if (showMessages) ShowSaveRefusal(code, i, path, type, i);

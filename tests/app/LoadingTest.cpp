@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
 
 #include "editor/IconView.h"
@@ -181,18 +182,6 @@ TEST_F(LoadingTest, TheContentDecidesTheKindBeforeTheName)
 }
 
 
-// Every message box asked, answered Ok.
-struct Prompts {
-    std::vector<PromptRequest> seen;
-    PromptFunction Function()
-    {
-        return [this](const PromptRequest& r) {
-            seen.push_back(r);
-            return QMessageBox::Ok;
-        };
-    }
-};
-
 // Opening a file that does not read, or reads only in part, says which file
 // and why in a message, not only in its tile's tool-tip.
 TEST_F(LoadingTest, AFileThatDoesNotReadSaysWhichAndWhy)
@@ -225,25 +214,29 @@ TEST_F(LoadingTest, AFileThatDoesNotReadSaysWhichAndWhy)
         {junk, junk + QStringLiteral(" could not be opened:\n"), 0},
         {cut, cut + QStringLiteral(" is damaged: only its first 1 frame could be read:\n"), 1},
     };
+    // The boxes the window shows about the files it opened.
+    const auto shown = [](const CChildFrame& frame) {
+        QStringList texts;
+        for (const QMessageBox* box : frame.findChildren<QMessageBox*>(QStringLiteral("openProblem"))) {
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Cannot open the file"));
+            texts << box->text();
+        }
+        return texts;
+    };
     for (const auto& c : cases) {
         CChildFrame frame;
-        Prompts log;
-        frame.GetEditor()->SetPrompt(log.Function());
         frame.OpenImage(c.path, 0);
-        ASSERT_EQ(log.seen.size(), 1u) << c.path.toStdString();
-        EXPECT_EQ(log.seen[0].caption, QStringLiteral("Cannot open the file"));
-        EXPECT_TRUE(log.seen[0].text.startsWith(c.wantStart)) << log.seen[0].text.toStdString();
+        const QStringList texts = shown(frame);
+        ASSERT_EQ(texts.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(texts[0].startsWith(c.wantStart)) << texts[0].toStdString();
         // The reason follows the file's name, given whole or by its reader.
-        EXPECT_TRUE(log.seen[0].text == c.wantStart || log.seen[0].text.size() > c.wantStart.size() + 1)
-            << log.seen[0].text.toStdString();
+        EXPECT_TRUE(texts[0] == c.wantStart || texts[0].size() > c.wantStart.size() + 1) << texts[0].toStdString();
         EXPECT_EQ(frame.GetEditor()->FrameCount(), c.frames) << c.path.toStdString();
     }
     // A file that reads says nothing.
     CChildFrame frame;
-    Prompts log;
-    frame.GetEditor()->SetPrompt(log.Function());
     EXPECT_TRUE(frame.OpenImage(gif, 0));
-    EXPECT_TRUE(log.seen.empty());
+    EXPECT_TRUE(shown(frame).isEmpty());
 }
 
 } // namespace

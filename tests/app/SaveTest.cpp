@@ -238,8 +238,6 @@ const RefusalCase kRefusals[] = {
     {"metafile", [] { return std::vector<Raster>{test::MakePicture(16, 16, 1)}; }, TypeWmf, false, kSaveUnsupported,
      0},
     {"three frames as PNG", [] { return SourceFrames(Source::ThreeFrames); }, TypePng, true, kSaveNoMultiPage, 0},
-    {"GIF animation with a 24-bit second frame", [] { return ThreeWith(1, test::MakePicture(16, 16, 1)); }, TypeGif,
-     true, kSaveDepthTooLarge, 2, "GIF holds at most 8 bits per pixel in each frame of an animation; this frame has 24."},
     {"icon whose third frame is too large", [] { return ThreeWith(2, test::MakePicture(300, 16, 1)); }, TypeIco,
      true, kSaveTooLarge, 3, "ICO holds at most 256 \u00d7 256 pixels; this image is 300 \u00d7 16."},
     {"animated cursor whose first frame is too large", [] { return ThreeWith(0, test::MakePicture(16, 300, 1)); },
@@ -425,7 +423,9 @@ TEST_F(SaveEdgeTest, OneFrameOfSeveralKeepsTheModifiedMarkAndAsksBeforeDiscardin
 }
 
 // Delays keep their time through the editor both ways: an animated cursor
-// counts 1/60 s, a GIF 1/100 s (6/60 s steps once became 60 ms).
+// counts 1/60 s, a GIF 1/100 s (6/60 s steps once became 60 ms). The
+// cursor's steps are read as 32-bit frames: the GIF takes every one of them,
+// each reduced to 256 colours, without a question or a refusal.
 TEST_F(SaveEdgeTest, DelaysKeepTheirTimeThroughAniAndGif)
 {
     // The frames as a file of `type`, with delays counted in its unit.
