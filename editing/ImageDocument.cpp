@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -64,6 +65,28 @@ uint32_t EditorTypeOf(const std::string& path, uint32_t byName)
     }
 }
 
+// What went wrong reading `path`, naming the file; empty when every frame
+// was read.
+QString DescribeLoadProblem(const QString& path, const FrameList& frames)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    if (frames.frames.empty()) {
+        // A file the system will not open has the system's reason.
+        QFile file(path);
+        QString why = QString::fromStdString(frames.error);
+        if (!file.open(QIODevice::ReadOnly)) why = file.errorString();
+        else if (file.size() == 0) why = QStringLiteral("the file is empty");
+        if (why.isEmpty()) why = QStringLiteral("the file is damaged or not an image");
+        return QStringLiteral("%1 could not be opened:\n%2.").arg(name, why);
+    }
+    if (frames.Complete()) return QString();
+    return QStringLiteral("%1 is damaged: only its first %2 frame%3 could be read:\n%4.")
+        .arg(name)
+        .arg(frames.frames.size())
+        .arg(frames.frames.size() == 1 ? QString() : QStringLiteral("s"))
+        .arg(QString::fromStdString(frames.error));
+}
+
 } // namespace
 
 QString NormalisePathForTitle(const QString& path)
@@ -113,6 +136,7 @@ ImageDocument::~ImageDocument() = default;
 void ImageDocument::OnNewDocument(int number)
 {
     modified_ = false;
+    framesOffDisk_ = false;
     path_.reset();
     displayPath_.reset();
     title_ = QStringLiteral("Vexmi%1").arg(number);
@@ -236,7 +260,9 @@ void ImageDocument::UpdateTitle()
 
 void ImageDocument::Reset()
 {
+    loadProblem_.clear();
     modified_ = false;
+    framesOffDisk_ = false;
     path_.reset();
     displayPath_.reset();
     untitledName_.clear();
@@ -252,11 +278,13 @@ int32_t ImageDocument::Load(const QString& path, const Raster* extraFrame, int f
 {
     FrameList frames;
     int32_t shown = frameIndex;
+    loadProblem_.clear();
     if (!path.isEmpty()) {
         const uint32_t type = ReadEditorFrames(path, frameIndex, frames);
         if (IsProgramType(type)) shown = 0;
         SetPathName(path, true);
         fileType_ = type;
+        loadProblem_ = DescribeLoadProblem(path, frames);
     }
     std::string error;
     if (extraFrame && extraFrame->IsValid() && AppendFrame(frames, Raster(*extraFrame), error))
@@ -285,9 +313,9 @@ void ImageDocument::TakeFrames(FrameList& frames)
     emit Changed(-1);
 }
 
-bool ImageDocument::Notify(Notice notice, const QString& text, const QString& caption)
+ImageDocument::Answer ImageDocument::Notify(Notice notice, const QString& text, const QString& caption)
 {
-    return notices_ && notices_(notice, text, caption);
+    return notices_ ? notices_(notice, text, caption) : Answer::No;
 }
 
 void ImageDocument::ReportFramesEdited(int32_t frame)
@@ -298,7 +326,9 @@ void ImageDocument::ReportFramesEdited(int32_t frame)
 
 void ImageDocument::ReportHistoryMoved()
 {
-    modified_ = history_.IsModified();
+    // Frames that never reached the disk keep the image modified whatever
+    // the history says.
+    modified_ = history_.IsModified() || framesOffDisk_;
     UpdateTitle();
     emit HistoryMoved();
     emit Changed(-1);

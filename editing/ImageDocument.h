@@ -37,9 +37,13 @@ enum SaveCode : int {
     kSaveUnsupported = 9,
     kSaveNoMultiPage = 10,
     kSaveDepthTooLarge = 11,
+    kSaveCancelled = 12, // the multi-frame question was cancelled: nothing written
 };
 // The message of a refusal (caption "The Image cannot be saved.").
 QString SaveRefusalText(int code);
+// The same with the format's limit and the frame's own numbers, where the
+// refusal is about a size or a depth.
+QString SaveRefusalText(int code, uint32_t type, const Raster* frame);
 
 // The stored copy of a path as the title shows it: a backslash directly after
 // another one is dropped (not at the first position), and the first
@@ -61,11 +65,12 @@ bool IsProgramType(uint32_t type);
 class ImageDocument : public QObject {
     Q_OBJECT
 public:
-    // What a save tells the user: a refusal and a failed write (shown, the
-    // answer ignored) and the question whether every frame is saved (true
-    // for Yes).
-    enum class Notice { Refusal, WriteError, AllFramesQuestion };
-    using NoticeFunction = std::function<bool(Notice notice, const QString& text, const QString& caption)>;
+    // What a save tells the user: a refusal, a failed write and the note
+    // that frames are not on disk (shown, the answer ignored), and the
+    // question whether every frame is saved (Yes, No or Cancel).
+    enum class Notice { Refusal, WriteError, AllFramesQuestion, FramesNotOnDisk };
+    enum class Answer { No, Yes, Cancel };
+    using NoticeFunction = std::function<Answer(Notice notice, const QString& text, const QString& caption)>;
 
     ImageDocument();
     ~ImageDocument() override;
@@ -119,16 +124,22 @@ public:
     // saved state. For a program or library `frameIndex` names an icon
     // group. Returns the frame to show: `frameIndex`, or 0 for a program.
     int32_t Load(const QString& path, const Raster* extraFrame, int frameIndex);
+    // Why the last Load read no frame or not every frame, naming the file;
+    // empty when it read them all.
+    const QString& LoadProblem() const { return loadProblem_; }
     // The pictures become the frames of an image without a path.
     void LoadPictures(std::vector<Raster> pictures);
 
     // ---- saving ----
     void SetNotices(NoticeFunction notices) { notices_ = std::move(notices); }
-    // Writes the image (every frame after the multi-frame question, or
-    // without asking; else frame `currentFrame`) as `type`; a SaveCode. Only
-    // a save that succeeded takes the path and type and clears the modified
-    // mark; a refused or failed one leaves the file and the document as they
-    // were.
+    // Writes the image as `type`; a SaveCode. A type that holds every frame
+    // gets every frame without a question; into a type that holds one, an
+    // image of several frames asks first (Yes: all of them, which is refused;
+    // No: frame `currentFrame` alone; Cancel: nothing). A save that
+    // succeeded takes the path and type and clears the modified mark, except
+    // a one-frame save of several frames: that keeps the mark and says that
+    // the other frames are not on disk. A refused or failed save leaves the
+    // file and the document as they were.
     int SaveImageAs(const QString& path, uint32_t type, int32_t currentFrame, bool showMessages,
                     bool allFramesWithoutAsking);
     // The format check of one frame; a SaveCode.
@@ -136,6 +147,9 @@ public:
     // Whether the image may be written back to its own path in its own
     // type (not a program's icon, a metafile or a one-frame animated cursor).
     bool CanSaveInPlace() const;
+    // Whether the last save wrote one frame of several: the others are on no
+    // disk until a save writes them all (or a load replaces them).
+    bool FramesOffDisk() const { return framesOffDisk_; }
 
     // ---- what the edit executor reports ----
     // The frame (-1: every frame) was changed by an edit.
@@ -158,16 +172,21 @@ signals:
 
 private:
     int CheckFrame(uint32_t type, int32_t index) const;
-    int ValidateAllFrames(uint32_t type, bool showMessages);
-    void ShowSaveRefusal(int code, int32_t frame);
-    void ShowWriteError();
-    bool Notify(Notice notice, const QString& text, const QString& caption);
+    int ValidateFrame(const QString& path, uint32_t type, int32_t frame, bool showMessages);
+    int ValidateAllFrames(const QString& path, uint32_t type, bool showMessages);
+    // `frame` is named as the failing one of a list (-1: none); `checked` is
+    // the frame whose numbers the message gives.
+    void ShowSaveRefusal(int code, int32_t frame, const QString& path, uint32_t type, int32_t checked);
+    void ShowWriteError(const QString& path, const std::string& reason);
+    Answer Notify(Notice notice, const QString& text, const QString& caption);
     void TakeFrames(FrameList& frames);
 
     CEditableImage image_;
     CEditableImage savedImage_;
     CUndoHistory history_;
     bool modified_ = false;
+    bool framesOffDisk_ = false;
+    QString loadProblem_;
     std::optional<QString> path_;
     std::optional<QString> displayPath_;
     uint32_t fileType_ = 0;

@@ -3,6 +3,7 @@
 
 #include "editing/ImageDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,11 +37,6 @@ bool WritesNothing(uint32_t type)
     const FormatRow* row = FindFormat(type);
     return row && row->writes == FrameWrites::Nothing;
 }
-// Each frame of a list is at most this deep (GIF animations: 8 bits).
-bool ListDepthTooLarge(uint32_t type, const CFrameImage* frame)
-{
-    return frame && frame->GetBpp() > LimitsOf(type).listMaxBpp;
-}
 } // namespace
 
 QString SaveRefusalText(int code)
@@ -68,17 +64,58 @@ QString SaveRefusalText(int code)
     }
 }
 
-void ImageDocument::ShowSaveRefusal(int code, int32_t frame)
+QString SaveRefusalText(int code, uint32_t type, const Raster* frame)
 {
-    QString text = SaveRefusalText(code);
+    const FormatLimits& holds = LimitsOf(type);
+    const QString name = QString::fromStdString(TypeExtension(type, 0)).toUpper();
+    if (!frame || name.isEmpty()) return SaveRefusalText(code);
+    const uint32_t w = frame->GetWidth(), h = frame->GetHeight(), bpp = frame->GetBpp();
+    switch (code) {
+    case kSaveTooLarge: {
+        const uint32_t side = holds.maxSide != 0 && (w > holds.maxSide || h > holds.maxSide) ? holds.maxSide
+                                                                                              : holds.storedSideMax;
+        return QStringLiteral("%1 holds at most %2 \u00d7 %2 pixels; this image is %3 \u00d7 %4.")
+            .arg(name)
+            .arg(side)
+            .arg(w)
+            .arg(h);
+    }
+    case kSaveBadDepth:
+        if (holds.minBpp == holds.maxBpp)
+            return QStringLiteral("%1 holds %2-bit pictures only; this image has %3 bits per pixel.")
+                .arg(name)
+                .arg(holds.minBpp)
+                .arg(bpp);
+        if (bpp < holds.minBpp)
+            return QStringLiteral("%1 holds pictures of at least %2 bits per pixel; this image has %3.")
+                .arg(name)
+                .arg(holds.minBpp)
+                .arg(bpp);
+        return QStringLiteral("%1 holds pictures of at most %2 bits per pixel; this image has %3.")
+            .arg(name)
+            .arg(holds.maxBpp)
+            .arg(bpp);
+    case kSaveDepthTooLarge:
+        return QStringLiteral("%1 holds at most %2 bits per pixel in each frame of an animation; this frame has %3.")
+            .arg(name)
+            .arg(holds.listMaxBpp)
+            .arg(bpp);
+    default: return SaveRefusalText(code);
+    }
+}
+
+void ImageDocument::ShowSaveRefusal(int code, int32_t frame, const QString& path, uint32_t type, int32_t checked)
+{
+    QString text = SaveRefusalText(code, type, std::as_const(image_).GetFrame(checked));
     if (frame >= 0) text = QStringLiteral("%1\n\n\tInvalid frame number %2.").arg(text).arg(frame + 1, 2, 10, QLatin1Char('0'));
+    if (!path.isEmpty()) text = QStringLiteral("%1 was not saved.\n%2").arg(QDir::toNativeSeparators(path), text);
     Notify(Notice::Refusal, text, kCannotSaveCaption);
 }
 
-void ImageDocument::ShowWriteError()
+void ImageDocument::ShowWriteError(const QString& path, const std::string& reason)
 {
-    Notify(Notice::WriteError,
-           QStringLiteral("There was a problem saving the file.\nPlease ensure that you have proper access to the directory."),
+    const QString why = reason.empty() ? QStringLiteral("nothing to write") : QString::fromStdString(reason);
+    Notify(Notice::WriteError, QStringLiteral("%1 was not saved:\n%2.").arg(QDir::toNativeSeparators(path), why),
            QStringLiteral("Error Writing file"));
 }
 
@@ -103,23 +140,29 @@ int ImageDocument::CheckFrame(uint32_t type, int32_t index) const
 
 int ImageDocument::ValidateForFormat(uint32_t type, int32_t frame, bool showMessages)
 {
+    return ValidateFrame(QString(), type, frame, showMessages);
+}
+
+int ImageDocument::ValidateFrame(const QString& path, uint32_t type, int32_t frame, bool showMessages)
+{
     const int code = CheckFrame(type, frame);
-    if (code != kSaved && showMessages) ShowSaveRefusal(code, -1);
+    if (code != kSaved && showMessages) ShowSaveRefusal(code, -1, path, type, frame);
     return code;
 }
 
-int ImageDocument::ValidateAllFrames(uint32_t type, bool showMessages)
+int ImageDocument::ValidateAllFrames(const QString& path, uint32_t type, bool showMessages)
 {
     if (!TakesFrameLists(type)) {
-        if (showMessages) ShowSaveRefusal(kSaveNoMultiPage, -1);
+        if (showMessages) ShowSaveRefusal(kSaveNoMultiPage, -1, path, type, -1);
         return kSaveNoMultiPage;
     }
     for (int32_t i = 0; i < image_.GetFrameCount(); ++i) {
-        const CFrameImage* frame = std::as_const(image_).GetFrame(i);
-        int code = ListDepthTooLarge(type, frame) ? kSaveDepthTooLarge : CheckFrame(type, i);
+        // Frames deeper than a GIF animation holds are reduced by its writer
+        // (each to 256 colours of its own), as the command-line tool does.
+        const int code = CheckFrame(type, i);
         if (code == kSaved) continue;
         // One message for the failing frame, naming it.
-        if (showMessages) ShowSaveRefusal(code, i);
+        if (showMessages) ShowSaveRefusal(code, i, path, type, i);
         return code;
     }
     return kSaved;
@@ -130,21 +173,28 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
 {
     // Nothing to write is a failed save, not a saved one.
     if (!HasFrames()) {
-        if (showMessages) ShowWriteError();
+        if (showMessages) ShowWriteError(path, "the image has no frames");
         return kSaveWriteFailed;
     }
+    // A type that holds every frame takes them all; into one that holds a
+    // single frame the user picks, or stops.
     bool allFrames = false;
     if (FrameCount() >= 2) {
-        allFrames = allFramesWithoutAsking ||
-                    Notify(Notice::AllFramesQuestion,
-                           QStringLiteral("There is more than one frame in this image.\nWould you like to save them all "
-                                          "together?\n\nClick 'Yes' to save all the frames or 'No' to save the current "
-                                          "frame alone.\n"),
-                           QStringLiteral("Multi-Frame image."));
+        allFrames = allFramesWithoutAsking || TakesFrameLists(type);
+        if (!allFrames) {
+            const Answer answer =
+                Notify(Notice::AllFramesQuestion,
+                       QStringLiteral("There is more than one frame in this image.\nWould you like to save them all "
+                                      "together?\n\nClick 'Yes' to save all the frames or 'No' to save the current "
+                                      "frame alone.\n"),
+                       QStringLiteral("Multi-Frame image."));
+            if (answer == Answer::Cancel) return kSaveCancelled;
+            allFrames = answer == Answer::Yes;
+        }
     }
     std::vector<std::unique_ptr<CFrameImage>> rendered;
     if (!allFrames) {
-        if (const int code = ValidateForFormat(type, currentFrame, showMessages); code != kSaved) return code;
+        if (const int code = ValidateFrame(path, type, currentFrame, showMessages); code != kSaved) return code;
         rendered.push_back(RenderFrame(currentFrame));
         CFrameImage* frame = rendered.back().get();
         // A bitmap saved as JPEG keeps its colours at the best quality.
@@ -153,7 +203,7 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
             frame->SetJpegQuality(99);
         }
     } else {
-        if (const int code = ValidateAllFrames(type, showMessages); code != kSaved) return code;
+        if (const int code = ValidateAllFrames(path, type, showMessages); code != kSaved) return code;
         int32_t cw = 0, ch = 0;
         GetCanvasSize(cw, ch);
         for (int32_t i = 0; i < image_.GetFrameCount(); ++i) {
@@ -169,11 +219,17 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
             }
         }
     }
+    // Frames of formats without delays of their own (pasted pictures, new
+    // frames) play in the editor's 1/60 s: the file gets that time in its unit.
+    for (const auto& frame : rendered) {
+        if (!frame || DelayUnitOf(frame->GetType()) != DelayUnit::None || frame->GetFrameDelay() == 0) continue;
+        frame->SetFrameDelay(ConvertDelay(frame->GetFrameDelay(), TimingUnitOf(frame->GetType()), DelayUnitOf(type)));
+    }
     std::vector<Raster*> frames;
     for (const auto& frame : rendered) {
         // Nothing to write is a failed save, not a saved one.
         if (!frame || !frame->IsValid()) {
-            if (showMessages) ShowWriteError();
+            if (showMessages) ShowWriteError(path, "a frame has no pixels");
             return kSaveWriteFailed;
         }
         frames.push_back(frame.get());
@@ -181,12 +237,32 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
     std::string error;
     SafeWriteResult outcome = SafeWriteResult::WriterFailed;
     if (!WriteFrames(QFile::encodeName(path).toStdString(), type, frames, WriteOptions{}, error, &outcome)) {
-        if (showMessages) ShowWriteError();
+        if (showMessages) ShowWriteError(path, error);
         return allFrames && outcome == SafeWriteResult::CannotOpen ? kSaveCannotCreate : kSaveWriteFailed;
     }
-    SetModified(false);
     SetPathName(path, true);
     fileType_ = type;
+    if (!allFrames && FrameCount() >= 2) {
+        // The file holds one frame of several: the image stays modified, so
+        // closing it or opening another asks first.
+        framesOffDisk_ = true;
+        SetModified(true);
+        emit Saved(path);
+        if (showMessages) {
+            const uint32_t others = FrameCount() - 1;
+            Notify(Notice::FramesNotOnDisk,
+                   QStringLiteral("%1 holds frame %2 alone.\nThe other %3 frame%4 of this image %5 not on disk.")
+                       .arg(QFileInfo(path).fileName())
+                       .arg(currentFrame + 1)
+                       .arg(others)
+                       .arg(others == 1 ? QString() : QStringLiteral("s"))
+                       .arg(others == 1 ? QStringLiteral("is") : QStringLiteral("are")),
+                   QStringLiteral("Frames not saved"));
+        }
+        return kSaved;
+    }
+    framesOffDisk_ = false;
+    SetModified(false);
     MarkSavePoint(history_.GetPosition(), &image_);
     emit Saved(path);
     return kSaved;

@@ -73,8 +73,14 @@ bool CIconView::ConfirmSaveChanges()
     const std::optional<QString>& path = GetPathName();
     const QString& untitled = document_->UntitledName();
     const QString name = path ? *path : !untitled.isEmpty() ? untitled : QStringLiteral("Untitled");
-    const QString text = QStringLiteral("Do you want to save the changes you made to %1").arg(name);
-    const QString caption = QStringLiteral("Save Changes.");
+    QString text = QStringLiteral("Do you want to save the changes you made to %1").arg(name);
+    // After a one-frame save the other frames exist only here.
+    if (document_->FramesOffDisk())
+        text = QStringLiteral("%1 holds one frame of this image; the other %2 are not on disk and will be lost.\n%3")
+                   .arg(name)
+                   .arg(document_->FrameCount() - 1)
+                   .arg(text);
+    const QString caption = QStringLiteral("Save Changes");
     SaveAnswer answer = SaveAnswer::Cancel;
     if (savePrompt_) {
         answer = savePrompt_(text, caption);
@@ -87,8 +93,9 @@ bool CIconView::ConfirmSaveChanges()
     }
     if (answer == SaveAnswer::No) return true;
     if (answer == SaveAnswer::Cancel) return false;
-    // Only a save that succeeded lets the image go.
-    if (CanSaveInPlace())
+    // Only a save that succeeded lets the image go; frames that are not on
+    // disk go through Save As, where a type that holds them all can be chosen.
+    if (CanSaveInPlace() && !document_->FramesOffDisk())
         return saveImage_ ? saveImage_(*path, GetFileType()) : SaveImageAs(*path, GetFileType(), true, false) == kSaved;
     return saveAs_ && saveAs_();
 }

@@ -371,7 +371,7 @@ private:
     // `frame` (-1: every frame): frame strip, scroll sizes, histogram.
     void OnFramesEdited(int frame);
     // Asks the document's save messages.
-    bool OnNotice(ImageDocument::Notice notice, const QString& text, const QString& caption);
+    ImageDocument::Answer OnNotice(ImageDocument::Notice notice, const QString& text, const QString& caption);
 
     void ResetForLoad();
     // Ends what runs on the old image and empties the editor for a load.

@@ -46,20 +46,24 @@ void CIconView::AfterHistoryMove()
 
 void CIconView::Repaint() { viewport()->update(); }
 
-bool CIconView::OnNotice(ImageDocument::Notice notice, const QString& text, const QString& caption)
+ImageDocument::Answer CIconView::OnNotice(ImageDocument::Notice notice, const QString& text, const QString& caption)
 {
+    using Answer = ImageDocument::Answer;
     switch (notice) {
     case ImageDocument::Notice::Refusal:
+    case ImageDocument::Notice::FramesNotOnDisk:
         Prompt({text, caption, QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton});
-        return false;
+        return Answer::No;
     case ImageDocument::Notice::WriteError:
         Prompt({text, caption, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton});
-        return false;
-    case ImageDocument::Notice::AllFramesQuestion:
-        return Prompt({text, caption, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton}) ==
-               QMessageBox::Yes;
+        return Answer::No;
+    case ImageDocument::Notice::AllFramesQuestion: {
+        const auto button = Prompt({text, caption, QMessageBox::Question,
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton});
+        return button == QMessageBox::Yes ? Answer::Yes : button == QMessageBox::No ? Answer::No : Answer::Cancel;
     }
-    return false;
+    }
+    return Answer::No;
 }
 
 EditAnswer CIconView::Ask(const QString& text, const QString& caption)

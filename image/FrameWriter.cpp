@@ -1,6 +1,7 @@
 #include "image/FrameWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "image/CodecRegistry.h"
@@ -102,16 +103,23 @@ bool WriteFrames(const std::string& path, uint32_t type, std::span<Raster* const
     if (outcome) *outcome = SafeWriteResult::WriterFailed;
     if (!CheckFrames(type, frames, error)) return false;
     bool encoded = false;
-    const SafeWriteResult result = WriteFileSafely(path, [&](std::FILE* file) {
-        FileStream stream(file);
-        encoded = EncodeFrameList(stream, type, frames, options, error);
-        return encoded;
-    });
+    int systemError = 0;
+    const SafeWriteResult result = WriteFileSafely(
+        path,
+        [&](std::FILE* file) {
+            FileStream stream(file);
+            encoded = EncodeFrameList(stream, type, frames, options, error);
+            return encoded;
+        },
+        &systemError);
     if (outcome) *outcome = result;
     if (result == SafeWriteResult::Written) return true;
+    // The system's own words for what it refused (no permission, disk full,
+    // no such folder).
+    const std::string reason = systemError != 0 ? std::string(": ") + std::strerror(systemError) : std::string();
     // The data was complete but the disk refused it (full, gone, read-only).
-    if (encoded) error = "Error writing the image data";
-    else if (result == SafeWriteResult::CannotOpen) error = "cannot write the file";
+    if (encoded) error = "Error writing the image data" + reason;
+    else if (result == SafeWriteResult::CannotOpen) error = "cannot write the file" + reason;
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -48,15 +49,27 @@ struct OldFile {
 // it is read-only. Root may write anything, so a file without any write
 // permission counts as read-only for everybody, as a read-only attribute
 // would.
-bool InspectTarget(const fs::path& target, OldFile& old)
+bool InspectTarget(const fs::path& target, OldFile& old, int& reason)
 {
 #if VEX_POSIX_FILES
-    if (::stat(target.c_str(), &old.info) != 0) return errno == ENOENT;
+    if (::stat(target.c_str(), &old.info) != 0) {
+        reason = errno;
+        return errno == ENOENT;
+    }
     old.exists = true;
-    if (!S_ISREG(old.info.st_mode)) return false;
-    if ((old.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    return ::access(target.c_str(), W_OK) == 0;
+    if (!S_ISREG(old.info.st_mode)) {
+        reason = S_ISDIR(old.info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    if ((old.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        reason = EACCES;
+        return false;
+    }
+    if (::access(target.c_str(), W_OK) == 0) return true;
+    reason = errno;
+    return false;
 #else
+    reason = EACCES;
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
     if (ec || !fs::exists(status)) return !fs::exists(status);
@@ -114,29 +127,44 @@ bool ResolveSaveTarget(const std::string& path, std::string& resolved)
     return false;
 }
 
-SafeWriteResult WriteFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& writer)
+SafeWriteResult WriteFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& writer,
+                                int* systemError)
 {
+    int unused = 0;
+    int& reason = systemError ? *systemError : unused;
+    reason = 0;
     std::string resolved;
-    if (path.empty() || !ResolveSaveTarget(path, resolved)) return SafeWriteResult::CannotOpen;
+    if (path.empty() || !ResolveSaveTarget(path, resolved)) {
+        reason = path.empty() ? ENOENT : ELOOP;
+        return SafeWriteResult::CannotOpen;
+    }
     const fs::path target(resolved);
     OldFile old;
-    if (!InspectTarget(target, old)) return SafeWriteResult::CannotOpen;
+    if (!InspectTarget(target, old, reason)) return SafeWriteResult::CannotOpen;
+    reason = 0;
 
     std::string temp;
     std::FILE* file = nullptr;
     for (int attempt = 0; attempt < 8 && !file; ++attempt) {
         temp = TempNameBeside(target);
         file = std::fopen(temp.c_str(), "wbx"); // never reuse an existing name
+        if (!file) reason = errno;
     }
     if (!file) return SafeWriteResult::CannotOpen;
+    reason = 0;
 
     bool ok = writer(file);
-    ok = ok && std::fflush(file) == 0 && std::ferror(file) == 0;
+    // The first failure of the disk is the one to report.
+    auto failed = [&reason](bool good) {
+        if (!good && reason == 0) reason = errno;
+        return good;
+    };
+    ok = ok && failed(std::fflush(file) == 0) && failed(std::ferror(file) == 0);
 #if VEX_POSIX_FILES
-    ok = ok && ::fsync(fileno(file)) == 0;
+    ok = ok && failed(::fsync(fileno(file)) == 0);
 #endif
     if (ok) KeepOwnerAndMode(file, temp, old);
-    ok = (std::fclose(file) == 0) && ok;
+    ok = failed(std::fclose(file) == 0) && ok;
     std::error_code ec;
     if (!ok) {
         fs::remove(temp, ec);
@@ -144,6 +172,7 @@ SafeWriteResult WriteFileSafely(const std::string& path, const std::function<boo
     }
     fs::rename(temp, target, ec);
     if (ec) {
+        reason = ec.value();
         fs::remove(temp, ec);
         return SafeWriteResult::CannotCommit;
     }

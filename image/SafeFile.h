@@ -17,7 +17,10 @@ namespace vex {
 
 enum class SafeWriteResult { Written, CannotOpen, WriterFailed, CannotCommit };
 
-SafeWriteResult WriteFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& writer);
+// `systemError`, when given, receives the system's error number of a failure
+// (0 when the writer itself failed without one).
+SafeWriteResult WriteFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& writer,
+                                int* systemError = nullptr);
 
 // The file a save of `path` replaces: `path` with every symbolic link along
 // the final name followed. False for a loop of links.

@@ -1,12 +1,14 @@
 // Resizing with nearest pixel, bilinear and B-spline (bicubic) sampling, and
 // the integer area average used when a 24-bit image shrinks in both
-// directions. The arithmetic (single precision, truncation toward zero) is
-// part of the result: two builds must give the same bytes.
+// directions. The arithmetic (single precision, rounding to the nearest
+// byte, weights that sum to one) is part of the result: two builds must give
+// the same bytes, and a flat area keeps its exact colour.
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "image/Limits.h"
@@ -53,6 +55,25 @@ AreaSplits SplitColumns(int64_t w, int64_t newW, float xScale, int64_t A)
     return s;
 }
 
+// The weight (in thousandths of a source pixel) each result column
+// gathers from one source row, walking the row as the average does. Dividing
+// by the weights a pixel really got, not by the nominal area, keeps a flat
+// area exact whatever the thousandths lose.
+std::vector<int64_t> ColumnWeights(const AreaSplits& s, int64_t w, int64_t newW, int64_t A)
+{
+    std::vector<int64_t> total(static_cast<size_t>(newW) + 2, 0);
+    int64_t x = 0;
+    const auto n = static_cast<int64_t>(s.at.size());
+    for (int64_t u = 0; u < n; ++u) {
+        total[u] += A * (s.at[u] - x) + (A - s.weight[u]);
+        total[u + 1] += s.weight[u];
+        x = s.at[u] + 1;
+    }
+    total[n] += A * (w - x);
+    total.resize(static_cast<size_t>(newW));
+    return total;
+}
+
 // Channel sums of source pixels [from, to) of one row.
 inline void SumRun(const uint8_t* s, int64_t from, int64_t to, int64_t sum[3])
 {
@@ -61,16 +82,13 @@ inline void SumRun(const uint8_t* s, int64_t from, int64_t to, int64_t sum[3])
     sum[0] = b, sum[1] = g, sum[2] = r;
 }
 
-// v / d for a positive d, truncated as the integer division does, from a
-// floating estimate corrected to the exact quotient (a hardware division per
-// result byte costs more than the rest of the average).
-inline int64_t Quotient(int64_t v, int64_t d, double inverse)
+// A weighted sum times the inverse of its weight, rounded to a byte (a
+// multiplication per result byte: a hardware division costs more than the
+// rest of the average).
+inline uint8_t RoundedByte(int64_t v, double inverse)
 {
-    if (v < 0) return v / d;
-    auto q = static_cast<int64_t>(static_cast<double>(v) * inverse);
-    while (q > 0 && q * d > v) --q;
-    while ((q + 1) * d <= v) ++q;
-    return q;
+    const double q = static_cast<double>(v) * inverse + 0.5;
+    return q <= 0 ? 0 : q >= 255 ? 255 : static_cast<uint8_t>(q);
 }
 
 bool ShrinkByArea(Raster& src, Raster& out, float xScale, float yScale)
@@ -82,16 +100,24 @@ bool ShrinkByArea(Raster& src, Raster& out, float xScale, float yScale)
     std::vector<int64_t> rowA(slots, 0), rowB(slots, 0);
     int64_t* cur = rowA.data();
     int64_t* carry = rowB.data();
-    const auto S = static_cast<int64_t>(static_cast<float>(A) * xScale * yScale);
     const AreaSplits splits = SplitColumns(w, newW, xScale, A);
     const auto nSplits = static_cast<int64_t>(splits.at.size());
+    const std::vector<int64_t> columnWeight = ColumnWeights(splits, w, newW, A);
     float endY = yScale - 1;
     int64_t outRow = 0;
-    const double inverse = 1.0 / static_cast<double>(S);
+    // The row weights (thousandths of a source row) of the result row being
+    // summed and of the one its last source row starts.
+    int64_t curRows = 0, carryRows = 0;
     auto emit = [&](int64_t count) {
         if (outRow >= newH) return;
         uint8_t* d = out.GetBits(static_cast<uint32_t>(outRow));
-        for (int64_t k = 0; k < std::min(count, 3 * newW); ++k) d[k] = static_cast<uint8_t>(Quotient(cur[k], S, inverse));
+        const int64_t n = std::min(count, 3 * newW);
+        for (int64_t u = 0; 3 * u < n; ++u) {
+            // cur holds sums of weight columnWeight * curRows / A.
+            const double weight = static_cast<double>(columnWeight[u]) * static_cast<double>(curRows);
+            const double inverse = weight > 0 ? static_cast<double>(A) / weight : 0.0;
+            for (int64_t k = 3 * u; k < std::min(n, 3 * u + 3); ++k) d[k] = RoundedByte(cur[k], inverse);
+        }
     };
 
     for (int64_t y = 0; y < h; ++y) {
@@ -113,6 +139,7 @@ bool ShrinkByArea(Raster& src, Raster& out, float xScale, float yScale)
             }
             SumRun(s, x, w, sum);
             for (int j = 0; j < 3; ++j) cur[3 * nSplits + j] += A * sum[j];
+            curRows += A;
             continue;
         }
         // The last source row of a result row: its share below endY
@@ -138,9 +165,12 @@ bool ShrinkByArea(Raster& src, Raster& out, float xScale, float yScale)
             cur[3 * nSplits + j] += (A - wY) * sum[j];
             carry[3 * nSplits + j] += wY * sum[j];
         }
+        curRows += A - wY;
+        carryRows += wY;
         emit(3 * std::min(newW, nSplits + 1));
         std::swap(cur, carry);
         carry[0] = carry[1] = carry[2] = 0;
+        curRows = std::exchange(carryRows, 0);
         ++outRow;
         endY += yScale;
     }
@@ -234,6 +264,15 @@ bool ResizeNearest(const ResizePixels& px, float xScale, float yScale)
     return true;
 }
 
+// The four B-spline weights of a sample scaled to sum to one: in single
+// precision they miss it by a few units in the last place.
+void NormaliseWeights(float w[4])
+{
+    const float sum = (w[0] + w[1]) + (w[2] + w[3]);
+    if (sum > 0)
+        for (int i = 0; i < 4; ++i) w[i] /= sum;
+}
+
 bool ResizeBicubic(const ResizePixels& px, float xScale, float yScale)
 {
     const int64_t w = px.src.GetWidth(), h = px.src.GetHeight();
@@ -252,6 +291,7 @@ bool ResizeBicubic(const ResizePixels& px, float xScale, float yScale)
             cols[x].sx[n + 1] = std::clamp<int64_t>(ix + n, 0, w - 1);
             wn[n + 1] = BSplineWeight(b - static_cast<float>(n));
         }
+        NormaliseWeights(wn);
         std::memcpy(&cols[x].w, wn, sizeof wn);
     }
     FloatRows rows(px.src, px.paletted);
@@ -266,6 +306,7 @@ bool ResizeBicubic(const ResizePixels& px, float xScale, float yScale)
             wm[m + 1] = BSplineWeight(static_cast<float>(m) - a);
             src[m + 1] = rows.Row(std::clamp<int64_t>(iy + m, 0, h - 1));
         }
+        NormaliseWeights(wm);
         uint8_t* d = px.OutRow(y);
         // Per channel, the sixteen products summed row by row, each weight
         // the product of the row's and the column's (four of them in one

@@ -10,11 +10,13 @@
 
 namespace vex::proc {
 
-// Truncates toward zero and clamps to a byte; NaN gives 0.
+// Rounds to the nearest byte (halves up) and clamps; NaN gives 0. Rounding,
+// not truncation: a flat area sums to its colour give or take a rounding
+// error of the weights, which truncation turned into one step darker.
 inline uint8_t FloatToByte(float v)
 {
     if (!(v > 0)) return 0;
-    return v >= 255 ? 255 : static_cast<uint8_t>(v);
+    return v >= 254.5f ? 255 : static_cast<uint8_t>(v + 0.5f);
 }
 
 // Blue, green, red and one spare lane of a pixel, summed side by side with
@@ -49,8 +51,8 @@ inline void LanesToBytes(const Lanes& v, uint8_t& b, uint8_t& g, uint8_t& r)
 {
 #if defined(__GNUC__)
     using Ints = int32_t __attribute__((vector_size(16)));
-    const Lanes zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
-    Lanes c = v > zero ? v : zero; // NaN fails the test and gives 0
+    const Lanes zero = {0, 0, 0, 0}, top = {255, 255, 255, 255}, half = {0.5f, 0.5f, 0.5f, 0.5f};
+    Lanes c = v > zero ? v + half : zero; // NaN fails the test and gives 0
     c = c < top ? c : top;
     const Ints i = __builtin_convertvector(c, Ints);
     b = static_cast<uint8_t>(i[0]), g = static_cast<uint8_t>(i[1]), r = static_cast<uint8_t>(i[2]);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QSplitter>
 
@@ -185,6 +186,17 @@ QString CChildFrame::CurrentFileName() const
 bool CChildFrame::OpenImage(const QString& path, int index)
 {
     const bool loaded = editor_->SetImage(path, nullptr, index);
+    // A file that did not read, or read in part, says so and why, in a box
+    // that does not hold up the window (a path remembered from the last
+    // session may have gone).
+    const QString& problem = editor_->Document().LoadProblem();
+    if (!problem.isEmpty() && editor_->GetPathName() == path) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Cannot open the file"), problem,
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setObjectName(QStringLiteral("openProblem"));
+        box->open();
+    }
     // The sheet describes the active window's image; a window in the
     // background leaves it alone.
     if (infoBar_ && infoBar_->ActiveEditor() == editor_) infoBar_->Rebuild(editor_->GetPathName(), index);

@@ -113,6 +113,7 @@ int RunSaveAs(CIconView* editor, const SaveAsSetup& setup, int* saveCode)
     const int code = editor->SaveImageAs(name, TypeForSaving(name), true, false);
     if (saveCode) *saveCode = code;
     if (code == kSaved) return kSaveAsDone;
+    if (code == kSaveCancelled) return kSaveAsCancelled;
     const auto choice = editor->Prompt({QStringLiteral("There was a problem saving, would you like to continue?"),
                                         QStringLiteral("Error saving"), QMessageBox::Warning,
                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No});

@@ -243,10 +243,12 @@ void SaveAsNewFrame(Context& c, int)
     const CUndoHistory historyBefore = view.History();
     const bool modifiedBefore = view.IsModified();
     if (!view.Executor().BeginEdit("Insert Frame", false)) return;
+    // The current frame stays as edited, its delay included; the copy after
+    // it starts with the new-frame delay.
     CEditableImage& image = view.GetImage();
-    image.GetFrame(index)->SetFrameDelay(kNewFrameDelay);
-    image.Insert(index, *std::as_const(image).GetFrame(index));
-    if (const CFrameImage* saved = view.GetSavedImage().GetFrame(index)) image.SetFrame(index, CFrameImage(*saved));
+    CFrameImage copy(*std::as_const(image).GetFrame(index));
+    copy.SetFrameDelay(kNewFrameDelay);
+    image.Insert(index + 1, copy);
     view.Executor().EditChanged();
     view.SelectFrame(index + 1);
 

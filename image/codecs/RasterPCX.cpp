@@ -250,6 +250,13 @@ bool RasterPCX::DecodeStream(ByteStream* stream)
     return true;
 }
 
+bool RasterPCX::IsPlainBlackAndWhite() const
+{
+    const RgbQuad a = GetPaletteColor(0), b = GetPaletteColor(1);
+    auto is = [](RgbQuad c, uint8_t v) { return c.red == v && c.green == v && c.blue == v; };
+    return (is(a, 0) && is(b, 255)) || (is(a, 255) && is(b, 0));
+}
+
 bool RasterPCX::EncodeStream(ByteStream* stream)
 {
     if (!CheckWriter(stream)) return false;
@@ -258,8 +265,13 @@ bool RasterPCX::EncodeStream(ByteStream* stream)
         SetLastError("PCX sides are limited to 65535 pixels");
         return false;
     }
-    const bool bitPlanes = depth < 8;
-    const int planes = depth == 24 ? (AlphaIsValid() ? 4 : 3) : depth == 4 ? 4 : 1;
+    // Readers take a one-bit picture for black and white whatever colours
+    // the header gives: one in two other colours is written with 8 bits per
+    // pixel and the 256-colour palette at the end, which they all show.
+    const bool twoColours = depth == 1 && !IsPlainBlackAndWhite();
+    const uint32_t written = twoColours ? 8 : depth;
+    const bool bitPlanes = written < 8;
+    const int planes = written == 24 ? (AlphaIsValid() ? 4 : 3) : written == 4 ? 4 : 1;
     uint32_t bytesPerLine = bitPlanes ? (w + 7) / 8 : w;
     bytesPerLine += bytesPerLine & 1;
 
@@ -278,8 +290,8 @@ bool RasterPCX::EncodeStream(ByteStream* stream)
     put16(14, static_cast<uint32_t>(std::clamp(GetYDPI(), 0, 65535)));
     // 1 bpp is written with the darker colour at 0, as readers that ignore
     // the header's colours show it black; the header keeps the two colours.
-    const bool invert = depth == 1 && Luminance(GetPaletteColor(0)) > Luminance(GetPaletteColor(1));
-    for (int i = 0; depth <= 4 && i < static_cast<int>(GetNumColors()); ++i) {
+    const bool invert = written == 1 && Luminance(GetPaletteColor(0)) > Luminance(GetPaletteColor(1));
+    for (int i = 0; written <= 4 && i < static_cast<int>(GetNumColors()); ++i) {
         const RgbQuad c = GetPaletteColor(static_cast<uint8_t>(invert ? i ^ 1 : i));
         h[16 + 3 * i] = c.red;
         h[17 + 3 * i] = c.green;
@@ -301,8 +313,9 @@ bool RasterPCX::EncodeStream(ByteStream* stream)
         for (int p = 0; p < planes; ++p) {
             std::fill(line.begin(), line.end(), 0);
             for (uint32_t x = 0; x < w; ++x) {
-                if (depth == 24) line[x] = p == 3 ? AlphaGet(x, y) : src[3 * x + 2 - p];
+                if (written == 24) line[x] = p == 3 ? AlphaGet(x, y) : src[3 * x + 2 - p];
                 else if (depth == 8) line[x] = src[x];
+                else if (written == 8) line[x] = GetPixelIndex(x, y);
                 else {
                     uint8_t index = GetPixelIndex(x, y);
                     if (invert) index ^= 1;
@@ -317,10 +330,10 @@ bool RasterPCX::EncodeStream(ByteStream* stream)
             }
         }
     }
-    if (depth == 8) {
+    if (written == 8) {
         out.push_back(kPaletteMarker);
         for (int i = 0; i < 256; ++i) {
-            const RgbQuad c = GetPaletteColor(static_cast<uint8_t>(i));
+            const RgbQuad c = i < static_cast<int>(GetNumColors()) ? GetPaletteColor(static_cast<uint8_t>(i)) : RgbQuad{};
             out.insert(out.end(), {c.red, c.green, c.blue});
         }
     }

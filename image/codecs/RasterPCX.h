@@ -11,6 +11,10 @@ public:
 
     bool DecodeStream(ByteStream* stream) override;
     bool EncodeStream(ByteStream* stream) override;
+
+private:
+    // A one-bit picture in black and white (either order).
+    bool IsPlainBlackAndWhite() const;
 };
 
 } // namespace vex

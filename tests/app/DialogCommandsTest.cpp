@@ -386,11 +386,12 @@ TEST_F(DialogCommandsTest, FrameRateNamesTheFrameAndTheRate)
     EXPECT_EQ(Labels().size(), 1u);
 }
 
-TEST_F(DialogCommandsTest, SaveAsNewFrameKeepsTheSavedFrameAndAddsTheEditedOne)
+TEST_F(DialogCommandsTest, SaveAsNewFrameLeavesTheCurrentFrameAsEditedAndAddsACopy)
 {
     Load(3);
     view_->SelectFrame(1);
-    const Raster saved = Frame(1);
+    // An edit of the pixels and, before it, of the delay: both stay.
+    view_->GetImage().GetFrame(1)->SetFrameDelay(33);
     view_->GetImage().GetFrame(1)->SetPixelColor(0, 0, MakeRgb(1, 2, 3));
     const Raster edited = Frame(1);
     Run<CPropertiesDialog>(kCmdSaveAsNewFrame, [](CPropertiesDialog& d) {
@@ -399,11 +400,16 @@ TEST_F(DialogCommandsTest, SaveAsNewFrameKeepsTheSavedFrameAndAddsTheEditedOne)
         return true;
     });
     ASSERT_EQ(view_->GetImage().GetFrameCount(), 4);
-    EXPECT_TRUE(SamePixels(Frame(1), saved));
+    EXPECT_TRUE(SamePixels(Frame(1), edited));
+    EXPECT_EQ(Frame(1).GetFrameDelay(), 33u);
     EXPECT_TRUE(SamePixels(Frame(2), edited));
     EXPECT_EQ(Frame(2).GetFrameDelay(), 50u);
     EXPECT_EQ(view_->GetCurrentFrame(), 2);
     EXPECT_EQ(Labels(), std::vector<std::string>{"Insert Frame"});
+    // One undo step takes the copy away and leaves the edited frame.
+    view_->Undo();
+    ASSERT_EQ(view_->GetImage().GetFrameCount(), 3);
+    EXPECT_TRUE(SamePixels(Frame(1), edited));
 }
 
 TEST_F(DialogCommandsTest, CancelledNewFrameLeavesNothingToRedo)

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
 
 #include "editor/IconView.h"
@@ -17,6 +18,7 @@
 #include "image/codecs/IconFixtures.h"
 #include "tests/Corpus.h"
 #include "tests/app/EditorTestSupport.h"
+#include "window/ChildFrame.h"
 
 namespace vex {
 namespace {
@@ -179,6 +181,63 @@ TEST_F(LoadingTest, TheContentDecidesTheKindBeforeTheName)
     }
 }
 
+
+// Opening a file that does not read, or reads only in part, says which file
+// and why in a message, not only in its tile's tool-tip.
+TEST_F(LoadingTest, AFileThatDoesNotReadSaysWhichAndWhy)
+{
+    const QString gif = WriteGif("two.gif", {10, 20});
+    QFile whole(gif);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    // The second frame's image data cut short.
+    const QString cut = Path("cut.gif");
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+    cutFile.write(bytes.left(bytes.size() - 40));
+    cutFile.close();
+    const QString empty = Path("empty.png");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString junk = Path("junk.png");
+    QFile junkFile(junk);
+    ASSERT_TRUE(junkFile.open(QIODevice::WriteOnly));
+    junkFile.write(QByteArray(64, 'Z'));
+    junkFile.close();
+    const struct {
+        QString path;
+        QString wantStart; // the file, then why
+        size_t frames;
+    } cases[] = {
+        {Path("gone.png"), Path("gone.png") + QStringLiteral(" could not be opened:\nNo such file or directory."), 0},
+        {empty, empty + QStringLiteral(" could not be opened:\nthe file is empty."), 0},
+        {junk, junk + QStringLiteral(" could not be opened:\n"), 0},
+        {cut, cut + QStringLiteral(" is damaged: only its first 1 frame could be read:\n"), 1},
+    };
+    // The boxes the window shows about the files it opened.
+    const auto shown = [](const CChildFrame& frame) {
+        QStringList texts;
+        for (const QMessageBox* box : frame.findChildren<QMessageBox*>(QStringLiteral("openProblem"))) {
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Cannot open the file"));
+            texts << box->text();
+        }
+        return texts;
+    };
+    for (const auto& c : cases) {
+        CChildFrame frame;
+        frame.OpenImage(c.path, 0);
+        const QStringList texts = shown(frame);
+        ASSERT_EQ(texts.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(texts[0].startsWith(c.wantStart)) << texts[0].toStdString();
+        // The reason follows the file's name, given whole or by its reader.
+        EXPECT_TRUE(texts[0] == c.wantStart || texts[0].size() > c.wantStart.size() + 1) << texts[0].toStdString();
+        EXPECT_EQ(frame.GetEditor()->FrameCount(), c.frames) << c.path.toStdString();
+    }
+    // A file that reads says nothing.
+    CChildFrame frame;
+    EXPECT_TRUE(frame.OpenImage(gif, 0));
+    EXPECT_TRUE(shown(frame).isEmpty());
+}
 
 } // namespace
 } // namespace vex

@@ -111,7 +111,8 @@ TEST_F(SaveBrowserTest, SaveAsIntoTheShownFolderSelectsTheFileWithoutLoadingIt)
     EXPECT_EQ(editor.GetPathName().value_or(QString()), pics_ + QStringLiteral("/c.png"));
     EXPECT_EQ(editor.FrameCount(), 2u);
     EXPECT_TRUE(editor.CanUndo());
-    EXPECT_FALSE(editor.IsModified());
+    // One frame of two reached the disk: the image stays modified.
+    EXPECT_TRUE(editor.IsModified());
     EXPECT_EQ(frame.CurrentFolder(), pics_);
 }
 

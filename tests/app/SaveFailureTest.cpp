@@ -98,9 +98,10 @@ protected:
         EXPECT_EQ(view.GetFileType(), uint32_t{TypeBmp});
         EXPECT_TRUE(view.CanUndo());
         ASSERT_EQ(log.Count(kErrorWriting), 1) << log.Captions().toStdString();
-        EXPECT_EQ(log.seen.back().text,
-                  QStringLiteral("There was a problem saving the file.\nPlease ensure that you have proper access to "
-                                 "the directory."));
+        // The file, then the reason.
+        const QString text = log.seen.back().text;
+        EXPECT_TRUE(text.startsWith(target + QStringLiteral(" was not saved:\n"))) << text.toStdString();
+        EXPECT_GT(text.size(), target.size() + 18) << text.toStdString();
         EXPECT_EQ(log.seen.back().icon, QMessageBox::Critical);
     }
     static std::vector<Raster> Three()

@@ -63,7 +63,7 @@ TEST_P(SavePromptTest, ContinuesOnlyWhenTheAnswerAllowsIt)
     view.SetModified(true);
     EXPECT_EQ(view.ConfirmSaveChanges(), c.wantContinue) << c.name;
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(caption, QStringLiteral("Save Changes."));
+    EXPECT_EQ(caption, QStringLiteral("Save Changes"));
     const QString name = c.withPath ? *view.GetPathName() : QStringLiteral("Untitled");
     EXPECT_EQ(text, QStringLiteral("Do you want to save the changes you made to ") + name);
     EXPECT_EQ(saved, c.wantSave ? 1 : 0) << c.name;

@@ -1,12 +1,17 @@
 // Saving from the editor into every writable type: one-frame pictures and a
-// three-frame image (all frames where the type holds several, the current
-// frame otherwise), read back by our readers and by a peer program; each
-// refusal with its code and message, leaving the file, the modified mark,
-// the path and the type as they were.
+// three-frame image (all frames, unasked, where the type holds several; the
+// current frame after a question otherwise), read back by our readers and by
+// a peer program; each refusal with its code and message, leaving the file,
+// the modified mark, the path and the type as they were.
 
 #include <cctype>
+#include <cstdlib>
+#include <utility>
+#include <unistd.h>
 #include <ostream>
 
+#include "image/FrameWriter.h"
+#include "image/ImageType.h"
 #include "tests/app/SaveTestSupport.h"
 
 namespace vex {
@@ -71,27 +76,36 @@ TEST_P(SaveTypeTest, WritesWhatTheTypeHoldsAndReadsBack)
 
     const int code = view.SaveImageAs(path, c.type, true, false);
     EXPECT_EQ(code, c.wantCode) << "messages: " << log.Captions().toStdString();
-    EXPECT_EQ(log.Count(kMultiFrame), several ? 1 : 0);
+    // A type that holds every frame takes them all without a question.
+    const bool holdsAll = c.type == TypeGif || c.type == TypeIco || c.type == TypeCur || c.type == TypeAni ||
+                          c.type == TypeTif;
+    EXPECT_EQ(log.Count(kMultiFrame), several && !holdsAll ? 1 : 0);
     if (c.wantCode != kSaved) {
-        // Refused: one message naming the problem, nothing written, the
-        // editor as it was.
+        // Refused: one message naming the file and the problem, nothing
+        // written, the editor as it was.
         ASSERT_EQ(log.Count(kCannotSave), 1) << log.Captions().toStdString();
-        EXPECT_EQ(log.seen.back().text, SaveRefusalText(c.wantCode));
+        EXPECT_TRUE(log.seen.back().text.startsWith(path + QStringLiteral(" was not saved.\n")))
+            << log.seen.back().text.toStdString();
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_TRUE(view.IsModified());
         EXPECT_EQ(view.GetPathName().value_or(QString()), before);
         EXPECT_EQ(view.GetFileType(), uint32_t{TypePng});
         return;
     }
-    EXPECT_EQ(log.seen.size(), several ? 1u : 0u) << log.Captions().toStdString();
-    EXPECT_FALSE(view.IsModified());
+    const bool oneOfSeveral = several && !holdsAll && !c.allFrames;
+    // One frame of several: the question, then the note that the others
+    // are not on disk, and the image stays modified.
+    EXPECT_EQ(log.seen.size(), oneOfSeveral ? 2u : 0u) << log.Captions().toStdString();
+    EXPECT_EQ(log.Count(QStringLiteral("Frames not saved")), oneOfSeveral ? 1 : 0);
+    EXPECT_EQ(view.IsModified(), oneOfSeveral);
     EXPECT_EQ(view.GetPathName().value_or(QString()), path);
     EXPECT_EQ(view.GetFileType(), c.type);
+    EXPECT_EQ(view.FrameCount(), frames.size());
     // The edit stays undoable after the save.
     EXPECT_TRUE(view.CanUndo());
 
     std::vector<test::RgbaFrame> want;
-    if (several && !c.allFrames) want.push_back(test::ToRgba(frames[kShownFrame]));
+    if (oneOfSeveral) want.push_back(test::ToRgba(frames[kShownFrame]));
     else
         for (const Raster& f : frames) want.push_back(test::ToRgba(f));
 
@@ -156,7 +170,8 @@ const TypeCase kTypeCases[] = {
     {"pgx", TypePgx, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
     {"pnm", TypePnm, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
     {"ras", TypeRas, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    // Three paletted frames, the current one alone.
+    // Three paletted frames answered "No": the current one alone where the
+    // type holds one frame; every frame, unasked, where it holds them all.
     {"bmp", TypeBmp, Source::ThreeFrames, false, kSaved, 0},
     {"gif", TypeGif, Source::ThreeFrames, false, kSaved, 0},
     {"png", TypePng, Source::ThreeFrames, false, kSaved, 0},
@@ -198,22 +213,24 @@ struct RefusalCase {
     bool allFrames;
     int wantCode;
     int wantFrameNumber; // named in the message (1-based), 0 for none
+    const char* wantReason = nullptr; // the format's limit in numbers; null: the code's own text
 };
 
 const RefusalCase kRefusals[] = {
     {"300 x 300 icon", [] { return std::vector<Raster>{test::MakePicture(300, 300, 1)}; }, TypeIco, false,
-     kSaveTooLarge, 0},
+     kSaveTooLarge, 0, "ICO holds at most 256 \u00d7 256 pixels; this image is 300 \u00d7 300."},
     {"257 pixels wide cursor", [] { return std::vector<Raster>{test::MakePicture(257, 16, 1)}; }, TypeCur, false,
-     kSaveTooLarge, 0},
+     kSaveTooLarge, 0, "CUR holds at most 256 \u00d7 256 pixels; this image is 257 \u00d7 16."},
     {"257 pixels high animated cursor", [] { return std::vector<Raster>{test::MakePicture(16, 257, 1)}; }, TypeAni,
-     false, kSaveTooLarge, 0},
+     false, kSaveTooLarge, 0, "ANI holds at most 256 \u00d7 256 pixels; this image is 16 \u00d7 257."},
     {"256 pixels wide WBMP", [] { return std::vector<Raster>{test::BlackWhitePicture(256, 8)}; }, TypeWbmp, false,
-     kSaveTooLarge, 0},
+     kSaveTooLarge, 0, "WBMP holds at most 255 \u00d7 255 pixels; this image is 256 \u00d7 8."},
     {"24-bit WBMP", [] { return std::vector<Raster>{test::MakePicture(16, 16, 1)}; }, TypeWbmp, false, kSaveBadDepth,
-     0},
-    {"4-bit Targa", [] { return std::vector<Raster>{FourBitPicture()}; }, TypeTga, false, kSaveBadDepth, 0},
+     0, "WBMP holds 1-bit pictures only; this image has 24 bits per pixel."},
+    {"4-bit Targa", [] { return std::vector<Raster>{FourBitPicture()}; }, TypeTga, false, kSaveBadDepth, 0,
+     "TGA holds pictures of at least 8 bits per pixel; this image has 4."},
     {"24-bit PGX", [] { return std::vector<Raster>{test::MakePicture(16, 16, 1)}; }, TypePgx, false, kSaveBadDepth,
-     0},
+     0, "PGX holds pictures of at most 16 bits per pixel; this image has 24."},
     {"colour palette JPEG", [] { return std::vector<Raster>{test::PalettePicture(16, 16, 1)}; }, TypeJpg, false,
      kSaveNeedsGreyOrRgb, 0},
     {"colour palette Sun raster", [] { return std::vector<Raster>{test::PalettePicture(16, 16, 1)}; }, TypeRas, false,
@@ -221,12 +238,10 @@ const RefusalCase kRefusals[] = {
     {"metafile", [] { return std::vector<Raster>{test::MakePicture(16, 16, 1)}; }, TypeWmf, false, kSaveUnsupported,
      0},
     {"three frames as PNG", [] { return SourceFrames(Source::ThreeFrames); }, TypePng, true, kSaveNoMultiPage, 0},
-    {"GIF animation with a 24-bit second frame", [] { return ThreeWith(1, test::MakePicture(16, 16, 1)); }, TypeGif,
-     true, kSaveDepthTooLarge, 2},
     {"icon whose third frame is too large", [] { return ThreeWith(2, test::MakePicture(300, 16, 1)); }, TypeIco,
-     true, kSaveTooLarge, 3},
+     true, kSaveTooLarge, 3, "ICO holds at most 256 \u00d7 256 pixels; this image is 300 \u00d7 16."},
     {"animated cursor whose first frame is too large", [] { return ThreeWith(0, test::MakePicture(16, 300, 1)); },
-     TypeAni, true, kSaveTooLarge, 1},
+     TypeAni, true, kSaveTooLarge, 1, "ANI holds at most 256 \u00d7 256 pixels; this image is 16 \u00d7 300."},
 };
 
 class SaveRefusalTest : public AppTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -259,9 +274,11 @@ TEST_P(SaveRefusalTest, LeavesEverythingAsItWas)
             continue;
         }
         ASSERT_EQ(log.seen.size(), 1u) << c.name << ": " << log.Captions().toStdString();
-        QString want = SaveRefusalText(c.wantCode);
+        // The file first, then why, with the format's limit in numbers.
+        QString want = c.wantReason ? QString::fromUtf8(c.wantReason) : SaveRefusalText(c.wantCode);
         if (c.wantFrameNumber)
             want += QStringLiteral("\n\n\tInvalid frame number %1.").arg(c.wantFrameNumber, 2, 10, QLatin1Char('0'));
+        want = QStringLiteral("%1 was not saved.\n%2").arg(target, want);
         EXPECT_EQ(log.seen[0].text, want) << c.name;
         EXPECT_EQ(log.seen[0].caption, kCannotSave);
         EXPECT_EQ(log.seen[0].icon, QMessageBox::Information);
@@ -348,6 +365,180 @@ TEST_F(SaveEdgeTest, SaveSetsTheSavePoint)
     EXPECT_TRUE(view.IsModified());
     view.Redo(1);
     EXPECT_FALSE(view.IsModified());
+}
+
+// One frame of several into a type that holds one: Cancel writes nothing;
+// No writes the current frame, says the others are not on disk and keeps the
+// modified mark (undo included), so opening another file asks first, naming
+// what would be lost; saving every frame ends that.
+TEST_F(SaveEdgeTest, OneFrameOfSeveralKeepsTheModifiedMarkAndAsksBeforeDiscarding)
+{
+    CIconView view;
+    const QString icon = Path("three.ico");
+    test::LoadFrames(view, SourceFrames(Source::ThreeFrames), TypeIco, icon, kShownFrame);
+    PromptLog log;
+    view.SetPrompt(log.Function());
+    const QString png = Path("one.png");
+
+    log.answers[kMultiFrame] = QMessageBox::Cancel;
+    EXPECT_EQ(view.SaveImageAs(png, TypePng, true, false), kSaveCancelled);
+    EXPECT_FALSE(QFile::exists(png));
+    EXPECT_EQ(log.Captions(), kMultiFrame);
+    EXPECT_EQ(log.seen[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(view.GetPathName().value_or(QString()), icon);
+
+    log.seen.clear();
+    log.answers[kMultiFrame] = QMessageBox::No;
+    ASSERT_EQ(view.SaveImageAs(png, TypePng, true, false), kSaved) << log.Captions().toStdString();
+    ASSERT_EQ(test::ReadBack(png, TypePng).size(), 1u);
+    ASSERT_EQ(log.Count(QStringLiteral("Frames not saved")), 1) << log.Captions().toStdString();
+    EXPECT_EQ(log.seen.back().text,
+              QStringLiteral("one.png holds frame 2 alone.\nThe other 2 frames of this image are not on disk."));
+    EXPECT_TRUE(view.IsModified());
+    EXPECT_TRUE(view.GetTitle().endsWith(QStringLiteral(" *"))) << view.GetTitle().toStdString();
+    EXPECT_EQ(view.FrameCount(), 3u);
+    // Undoing every edit does not make the frames reach the disk.
+    view.Undo(1);
+    EXPECT_TRUE(view.IsModified());
+    view.Redo(1);
+
+    // Opening another file asks; Cancel keeps all three frames.
+    const QString other = WriteIcon("other.ico", 1);
+    log.seen.clear();
+    log.answers[QStringLiteral("Save Changes")] = QMessageBox::Cancel;
+    EXPECT_FALSE(view.SetImage(other, nullptr, 0));
+    ASSERT_EQ(log.Count(QStringLiteral("Save Changes")), 1) << log.Captions().toStdString();
+    EXPECT_TRUE(log.seen.back().text.contains(QStringLiteral("the other 2 are not on disk and will be lost")))
+        << log.seen.back().text.toStdString();
+    EXPECT_EQ(view.FrameCount(), 3u);
+
+    // Saving every frame ends it: nothing more is asked.
+    ASSERT_EQ(view.SaveImageAs(icon, TypeIco, true, false), kSaved);
+    EXPECT_FALSE(view.IsModified());
+    EXPECT_EQ(test::ReadBack(icon, TypeIco).size(), 3u);
+    log.seen.clear();
+    EXPECT_TRUE(view.SetImage(other, nullptr, 0));
+    EXPECT_TRUE(log.seen.empty()) << log.Captions().toStdString();
+    EXPECT_EQ(view.FrameCount(), 1u);
+}
+
+// Delays keep their time through the editor both ways: an animated cursor
+// counts 1/60 s, a GIF 1/100 s (6/60 s steps once became 60 ms). The
+// cursor's steps are read as 32-bit frames: the GIF takes every one of them,
+// each reduced to 256 colours, without a question or a refusal.
+TEST_F(SaveEdgeTest, DelaysKeepTheirTimeThroughAniAndGif)
+{
+    // The frames as a file of `type`, with delays counted in its unit.
+    const auto write = [this](const char* name, uint32_t type, const std::vector<uint32_t>& delays) {
+        std::vector<Raster> frames;
+        for (size_t i = 0; i < delays.size(); ++i) {
+            frames.push_back(test::PalettePicture(16, 16, uint8_t(50 * i)));
+            frames.back().SetType(type);
+            frames.back().SetFrameDelay(delays[i]);
+        }
+        std::vector<Raster*> list;
+        for (Raster& f : frames) list.push_back(&f);
+        std::string error;
+        const QString path = Path(name);
+        EXPECT_TRUE(WriteFrames(QFile::encodeName(path).toStdString(), type, list, {}, error)) << error;
+        return path;
+    };
+    const auto times = [](const QString& path) {
+        FrameList list;
+        EXPECT_TRUE(ReadFrames(QFile::encodeName(path).toStdString(), TypeFromName(path.toStdString()), list));
+        std::vector<uint32_t> ms;
+        for (const Raster& f : list.frames) ms.push_back(FrameDelayToMs(f.GetFrameDelay(), f.GetType()));
+        return ms;
+    };
+    const struct {
+        QString start;
+        uint32_t via, back;
+        const char *viaName, *backName;
+    } routes[] = {
+        {write("steps.ani", TypeAni, {6, 6, 1, 30}), TypeGif, TypeAni, "via.gif", "back.ani"},
+        {write("timed.gif", TypeGif, {10, 5, 3, 100, 17}), TypeAni, TypeGif, "via.ani", "back.gif"},
+    };
+    for (const auto& r : routes) {
+        const std::vector<uint32_t> want = times(r.start);
+        ASSERT_FALSE(want.empty());
+        QString path = r.start;
+        for (const auto& [type, name] : {std::pair{r.via, r.viaName}, std::pair{r.back, r.backName}}) {
+            CIconView view;
+            PromptLog log;
+            view.SetPrompt(log.Function());
+            ASSERT_TRUE(view.SetImage(path, nullptr, 0)) << path.toStdString();
+            const QString out = Path(name);
+            ASSERT_EQ(view.SaveImageAs(out, type, true, false), kSaved) << log.Captions().toStdString();
+            EXPECT_TRUE(log.seen.empty()) << log.Captions().toStdString();
+            const std::vector<uint32_t> have = times(out);
+            ASSERT_EQ(have.size(), want.size()) << name;
+            // Within one 1/60 s unit of the time the source gave.
+            for (size_t i = 0; i < want.size(); ++i)
+                EXPECT_LE(std::abs(int(have[i]) - int(want[i])), 17) << name << " frame " << i << ": " << have[i]
+                                                                       << " ms, want " << want[i] << " ms";
+            path = out;
+        }
+    }
+    // 6/60 s is 100 ms, 10/100 s in the GIF.
+    FrameList gif;
+    ASSERT_TRUE(ReadFrames(QFile::encodeName(Path("via.gif")).toStdString(), TypeGif, gif));
+    EXPECT_EQ(gif.frames[0].GetFrameDelay(), 10u);
+
+    // Frames of a format without delays (pasted pictures) play in the
+    // editor's 1/60 s, and are written so: 6/60 s as 10/100 s.
+    CIconView view;
+    std::vector<Raster> pictures;
+    for (int i = 0; i < 2; ++i) {
+        pictures.push_back(test::PalettePicture(16, 16, uint8_t(90 * i)));
+        pictures.back().SetFrameDelay(6);
+    }
+    test::LoadFrames(view, pictures, TypePng, QString());
+    ASSERT_EQ(view.SaveImageAs(Path("pasted.gif"), TypeGif, false, false), kSaved);
+    EXPECT_EQ(times(Path("pasted.gif")), (std::vector<uint32_t>{100, 100}));
+}
+
+// Failed writes name the file and give the system's reason.
+TEST_F(SaveEdgeTest, FailedWritesNameTheFileAndTheSystemsReason)
+{
+    const QString plain = Path("plain");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString locked = Path("locked.png");
+    QFile lockedFile(locked);
+    ASSERT_TRUE(lockedFile.open(QIODevice::WriteOnly));
+    lockedFile.write("old");
+    lockedFile.close();
+    ASSERT_TRUE(lockedFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString lockedDir = Path("ro");
+    ASSERT_TRUE(QDir().mkpath(lockedDir));
+    ASSERT_TRUE(QFile(lockedDir).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool root = ::geteuid() == 0;
+    const struct {
+        QString path;
+        const char* reason;
+        bool skipForRoot; // root writes into a read-only folder
+    } cases[] = {
+        {Path("missing/x.png"), "No such file or directory", false},
+        {plain + QStringLiteral("/x.png"), "Not a directory", false},
+        {locked, "Permission denied", false},
+        {lockedDir + QStringLiteral("/x.png"), "Permission denied", true},
+    };
+    for (const auto& c : cases) {
+        if (c.skipForRoot && root) continue;
+        CIconView view;
+        test::LoadFrames(view, {test::MakePicture(16, 16, 1)}, TypeBmp, QString());
+        PromptLog log;
+        view.SetPrompt(log.Function());
+        EXPECT_EQ(view.SaveImageAs(c.path, TypePng, true, false), kSaveWriteFailed) << c.path.toStdString();
+        ASSERT_EQ(log.seen.size(), 1u) << log.Captions().toStdString();
+        EXPECT_EQ(log.seen[0].caption, QStringLiteral("Error Writing file"));
+        EXPECT_EQ(log.seen[0].text, QStringLiteral("%1 was not saved:\ncannot write the file: %2.")
+                                        .arg(c.path, QString::fromUtf8(c.reason)))
+            << c.path.toStdString();
+        EXPECT_TRUE(view.IsModified());
+    }
+    QFile(lockedDir).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // An image without pixels to render writes nothing and is a failed save.

@@ -110,8 +110,8 @@ def answer_yes(x, question="Multiple Frames"):
 
 
 def save_as(x, path, shot=None):
-    """File > Save As, the name typed over the proposed one, Enter, and Yes
-    to saving every frame."""
+    """File > Save As, the name typed over the proposed one, Enter: a type
+    that holds every frame takes them all without a question."""
     open_file_menu(x)
     x.key("a")
     wait_for(lambda: "Save As" in x.titles(), "the Save As dialog")
@@ -121,9 +121,9 @@ def save_as(x, path, shot=None):
     x.key("Control+a")
     x.type(path)
     x.key("Return")
-    wait_for(lambda: "Multi-Frame image." in x.titles(), "the multi-frame question")
-    press_until(x, "Alt+y", lambda: "Multi-Frame image." not in x.titles(), "the question to close")
     wait_for(lambda: file_done(path), "%s to be written" % path)
+    if "Multi-Frame image." in x.titles():
+        raise AssertionError("saving %s asked the multi-frame question" % path)
 
 
 def mirrored_problem(frames, sample):

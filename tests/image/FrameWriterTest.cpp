@@ -169,7 +169,7 @@ TEST(FrameWriter, AFailedWriteLeavesTheTargetUntouched)
     EXPECT_FALSE(WriteFrames(dir + "/none.gif", TypeGif, none, {}, error));
     EXPECT_EQ(error, "No valid image");
     EXPECT_FALSE(WriteFrames(dir + "/missing/x.gif", TypeGif, Pointers(two), {}, error));
-    EXPECT_EQ(error, "cannot write the file");
+    EXPECT_EQ(error, "cannot write the file: No such file or directory");
 }
 
 TEST(FrameWriter, FrameListWritersByType)

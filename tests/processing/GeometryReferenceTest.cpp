@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "processing/Geometry.h"
@@ -44,13 +45,24 @@ Raster ReferenceRotate(const Raster& src, float angle)
     return out;
 }
 
+// Rounded to the nearest byte, halves up.
 uint8_t FloatToByte(float v)
 {
     if (!(v > 0)) return 0;
-    return v >= 255 ? 255 : static_cast<uint8_t>(v);
+    return v >= 254.5f ? 255 : static_cast<uint8_t>(v + 0.5f);
 }
 
-// The integer area average of a 24-bit image shrinking both ways.
+// Four sampling weights scaled to sum to one.
+void Normalised(float w[4])
+{
+    const float sum = (w[0] + w[1]) + (w[2] + w[3]);
+    if (sum > 0)
+        for (int i = 0; i < 4; ++i) w[i] /= sum;
+}
+
+// The integer area average of a 24-bit image shrinking both ways: each
+// result pixel is its weighted sum over the weight it gathered (its column's
+// thousandths times its row's), rounded.
 void ReferenceShrinkByArea(const Raster& src, Raster& out, float xScale, float yScale)
 {
     constexpr int64_t A = 1000;
@@ -59,12 +71,33 @@ void ReferenceShrinkByArea(const Raster& src, Raster& out, float xScale, float y
     std::vector<int64_t> rowA(static_cast<size_t>(3 * newW + 6), 0), rowB(rowA);
     int64_t* cur = rowA.data();
     int64_t* carry = rowB.data();
-    const auto S = static_cast<int64_t>(static_cast<float>(A) * xScale * yScale);
+    // The thousandths of a source column each result column gathers.
+    std::vector<int64_t> columnWeight(static_cast<size_t>(newW) + 1, 0);
+    {
+        float endX = xScale - 1;
+        int64_t u = 0;
+        for (int64_t x = 0; x < w; ++x) {
+            if (!(static_cast<float>(x) < endX) && u < newW) {
+                const auto wX = static_cast<int64_t>((static_cast<float>(x) - endX) * A);
+                columnWeight[u] += A - wX;
+                columnWeight[u + 1] += wX;
+                endX += xScale;
+                ++u;
+            } else {
+                columnWeight[u] += A;
+            }
+        }
+    }
+    int64_t rowWeight = 0, carryWeight = 0;
     float endY = yScale - 1;
     int64_t outRow = 0, outCol = 0;
     auto emit = [&](int64_t v) {
-        if (outRow < newH && outCol < 3 * newW)
-            out.GetBits(static_cast<uint32_t>(outRow))[outCol] = static_cast<uint8_t>(v / S);
+        if (outRow < newH && outCol < 3 * newW) {
+            const double weight = static_cast<double>(columnWeight[outCol / 3]) * static_cast<double>(rowWeight);
+            const double q = static_cast<double>(v) * (weight > 0 ? static_cast<double>(A) / weight : 0.0) + 0.5;
+            out.GetBits(static_cast<uint32_t>(outRow))[outCol] =
+                q <= 0 ? 0 : q >= 255 ? 255 : static_cast<uint8_t>(q);
+        }
         ++outCol;
     };
     for (int64_t y = 0; y < h; ++y) {
@@ -73,6 +106,7 @@ void ReferenceShrinkByArea(const Raster& src, Raster& out, float xScale, float y
         float endX = xScale - 1;
         auto splits = [&](int64_t x) { return !(static_cast<float>(x) < endX) && u < newW; };
         if (static_cast<float>(y) < endY) {
+            rowWeight += A;
             for (int64_t x = 0; x < w; ++x, s += 3) {
                 if (!splits(x)) {
                     for (int j = 0; j < 3; ++j) cur[i + j] += A * s[j];
@@ -88,6 +122,8 @@ void ReferenceShrinkByArea(const Raster& src, Raster& out, float xScale, float y
             }
         } else {
             const auto wY = static_cast<int64_t>((static_cast<float>(y) - endY) * A);
+            rowWeight += A - wY;
+            carryWeight += wY;
             for (int64_t x = 0; x < w; ++x, s += 3) {
                 if (!splits(x)) {
                     for (int j = 0; j < 3; ++j) {
@@ -111,6 +147,7 @@ void ReferenceShrinkByArea(const Raster& src, Raster& out, float xScale, float y
                 for (int j = 0; j < 3; ++j) emit(cur[i + j]);
             std::swap(cur, carry);
             carry[0] = carry[1] = carry[2] = 0;
+            rowWeight = std::exchange(carryWeight, 0);
             ++outRow;
             outCol = 0;
             endY += yScale;
@@ -151,10 +188,16 @@ Raster ReferenceResize(const Raster& src, int32_t newW, int32_t newH, int method
                 const auto ix = static_cast<int64_t>(std::floor(fx)), iy = static_cast<int64_t>(std::floor(fy));
                 const float a = fy - std::floor(fy), b = fx - std::floor(fx);
                 float r = 0, g = 0, bl = 0;
+                float wm[4], wn[4];
+                for (int k = -1; k <= 2; ++k) {
+                    wm[k + 1] = BSplineWeight(static_cast<float>(k) - a);
+                    wn[k + 1] = BSplineWeight(b - static_cast<float>(k));
+                }
+                Normalised(wm);
+                Normalised(wn);
                 for (int m = -1; m <= 2; ++m)
                     for (int n = -1; n <= 2; ++n) {
-                        const float wgt = BSplineWeight(static_cast<float>(m) - a) *
-                                          BSplineWeight(b - static_cast<float>(n));
+                        const float wgt = wm[m + 1] * wn[n + 1];
                         const RgbQuad c = sample(std::clamp<int64_t>(ix + n, 0, w - 1), std::clamp<int64_t>(iy + m, 0, h - 1));
                         r += wgt * c.red;
                         g += wgt * c.green;

@@ -33,33 +33,33 @@ struct ResizeCase {
     std::vector<std::vector<int>> want;
 };
 
-TEST(Resize, SamplingAndTruncationCases)
+TEST(Resize, SamplingAndRoundingCases)
 {
     const ResizeCase cases[] = {
         // 1.5 truncates to column 1; rounding would take column 2.
         {"nearest 3->2", {{10, 20, 30}}, 2, 1, ResizeMethod::NearestPixel, {{10, 20}}},
-        // 100 * 2/3 = 66.67 truncates to 66.
-        {"bilinear enlarge", {{0, 100}}, 3, 1, ResizeMethod::Bilinear, {{0, 66, 100}}},
+        // 100 * 2/3 = 66.67 rounds to 67.
+        {"bilinear enlarge", {{0, 100}}, 3, 1, ResizeMethod::Bilinear, {{0, 67, 100}}},
         {"bilinear enlarge rows", {{0}, {90}}, 1, 3, ResizeMethod::Bilinear, {{0}, {60}, {90}}},
-        // Area average: the quadrant 1,2,2,2 averages 1.75 and gives 1.
+        // Area average: the quadrant 1,2,2,2 averages 1.75 and gives 2.
         {"area shrink 4x4",
          {{1, 2, 200, 200}, {2, 2, 200, 200}, {0, 0, 9, 9}, {0, 3, 9, 9}},
          2,
          2,
          ResizeMethod::Bilinear,
-         {{1, 200}, {0, 9}}},
-        // B-spline weights sum to slightly less than one in single precision.
+         {{2, 200}, {1, 9}}},
+        // B-spline weights miss one in single precision: scaled to sum to it.
         {"bicubic uniform", {{255, 255, 255}, {255, 255, 255}}, 5, 3, ResizeMethod::Bicubic,
-         {{255, 255, 254, 255, 254}, {255, 255, 254, 254, 254}, {255, 255, 254, 255, 254}}},
-        {"bicubic ramp", {{0, 60, 120, 250}}, 7, 1, ResizeMethod::Bicubic, {{1, 12, 39, 72, 112, 168, 223}}},
+         {{255, 255, 255, 255, 255}, {255, 255, 255, 255, 255}, {255, 255, 255, 255, 255}}},
+        {"bicubic ramp", {{0, 60, 120, 250}}, 7, 1, ResizeMethod::Bicubic, {{1, 12, 39, 73, 113, 169, 223}}},
         {"bicubic 2x2",
          {{10, 200}, {90, 30}},
          3,
          3,
          ResizeMethod::Bicubic,
-         {{15, 60, 147}, {33, 63, 122}, {69, 70, 73}}},
+         {{16, 60, 148}, {34, 64, 123}, {69, 70, 73}}},
         // Any other method value is bilinear.
-        {"method 7", {{0, 100}}, 3, 1, 7, {{0, 66, 100}}},
+        {"method 7", {{0, 100}}, 3, 1, 7, {{0, 67, 100}}},
     };
     for (const auto& c : cases) {
         Raster img = GreyRows(c.src);
@@ -68,27 +68,33 @@ TEST(Resize, SamplingAndTruncationCases)
     }
 }
 
-TEST(Resize, AreaShrinkTruncatesItsWeights)
+// A flat area keeps its exact colour under every method, shrinking or
+// enlarging, by whole and by odd factors (truncating the sums once turned
+// white into 254 and (200, 100, 50) into (199, 99, 49)).
+TEST(Resize, EveryMethodKeepsAFlatColourExact)
 {
-    // The fixed-accuracy weights are truncated, so a uniform image shrunk by
-    // a scale that is not a whole number loses one in some pixels; whole
-    // scales keep it exactly. (Byte-exact results of the integer average.)
-    struct Case {
+    const RgbQuad colours[] = {MakeRgb(255, 255, 255), MakeRgb(200, 100, 50), MakeRgb(0, 0, 0), MakeRgb(1, 254, 3)};
+    const int methods[] = {ResizeMethod::Bilinear, ResizeMethod::NearestPixel, ResizeMethod::Bicubic};
+    const struct {
         uint32_t w, h;
         int nw, nh;
-        std::vector<std::vector<int>> want;
-    } cases[] = {
-        {5, 5, 2, 2, {{250, 250}, {250, 250}}},
-        {8, 6, 4, 3, {{250, 250, 250, 250}, {250, 250, 250, 250}, {250, 250, 250, 250}}},
-        {7, 3, 3, 2, {{250, 249, 249}, {250, 249, 249}}},
-        {10, 9, 3, 4, {{250, 249, 249}, {250, 249, 249}, {250, 249, 249}, {250, 249, 249}}},
-        {16, 16, 5, 3, {{250, 250, 250, 250, 249}, {250, 249, 249, 249, 249}, {250, 249, 249, 249, 249}}},
+    } sizes[] = {
+        {32, 32, 48, 48}, {32, 32, 20, 20}, {48, 48, 32, 32}, {32, 32, 16, 16}, {5, 5, 2, 2},     {7, 3, 3, 2},
+        {10, 9, 3, 4},    {16, 16, 5, 3},   {22, 22, 20, 20}, {20, 20, 22, 22}, {3, 2, 7, 9},     {16, 16, 256, 256},
+        {256, 256, 24, 24}, {300, 300, 1, 1}, {97, 13, 31, 5}, {13, 97, 40, 300}, {256, 256, 255, 17},
     };
-    for (const auto& c : cases) {
-        Raster img = test::Solid(c.w, c.h, Grey(250));
-        ASSERT_TRUE(Resize(img, c.nw, c.nh, ResizeMethod::Bilinear));
-        EXPECT_EQ(RedRows(img), c.want) << c.w << "x" << c.h << " to " << c.nw << "x" << c.nh;
-    }
+    for (const RgbQuad colour : colours)
+        for (const int method : methods)
+            for (const auto& size : sizes) {
+                Raster img = test::Solid(size.w, size.h, colour);
+                ASSERT_TRUE(Resize(img, size.nw, size.nh, method));
+                int off = 0;
+                for (uint32_t y = 0; y < img.GetHeight(); ++y)
+                    for (uint32_t x = 0; x < img.GetWidth(); ++x) off += !(img.GetPixelColor(x, y) == colour);
+                EXPECT_EQ(off, 0) << "method " << method << ", " << size.w << "x" << size.h << " to " << size.nw << "x"
+                                  << size.nh << ", colour " << int(colour.red) << "," << int(colour.green) << ","
+                                  << int(colour.blue);
+            }
 }
 
 TEST(Resize, LargeShrinkNeedsWideAccumulators)

@@ -236,6 +236,38 @@ class ToolTest(unittest.TestCase):
                         for x in (8, 12):
                             self.assertEqual(rgba.getpixel((x, 0)), ((250, 120)[k], 40, 200, 255), "step %d" % k)
 
+    def test_delays_keep_their_time_through_ani_and_gif(self):
+        # Animated cursors count 1/60 s, GIF 1/100 s: each step's time in ms
+        # survives both ways within one 1/60 s unit (the sample's 6/60 s steps
+        # once became 60 ms).
+        def times(path):
+            r = run("info", "--json", path)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            return [f["delay_ms"] for f in json.loads(r.stdout)["frames"]]
+
+        ani = os.path.join(os.path.dirname(__file__), "..", "..", "samples", "vexmira-sample.ani")
+        gif = os.path.join(self.dir, "timed.gif")
+        frames = [Image.new("P", (16, 16), k) for k in range(5)]
+        frames[0].save(gif, save_all=True, append_images=frames[1:], duration=[100, 50, 30, 1000, 170], loop=0)
+        unit = 1000 / 60
+        for start, route in ((ani, ("gif", "ani")), (gif, ("ani", "gif"))):
+            want = times(start)
+            self.assertTrue(all(want), want)
+            path = start
+            for k, ext in enumerate(route):
+                with self.subTest(start=os.path.basename(start), step=ext):
+                    out = os.path.join(self.dir, "route%d.%s" % (k, ext))
+                    r = run("convert", path, out, "--all-frames")
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    have = times(out)
+                    self.assertEqual(len(have), len(want))
+                    for a, b in zip(have, want):
+                        self.assertLessEqual(abs(a - b), unit, (have, want))
+                    path = out
+        # The sample's steps are 6/60 s: 100 ms in a GIF.
+        with Image.open(os.path.join(self.dir, "route0.gif")) as im:
+            self.assertEqual(im.info["duration"], 100)
+
     def test_gif_true_colour_reduced_by_default_exact_on_request(self):
         src, reduced, exact, back = (os.path.join(self.dir, n) for n in ("photo.png", "reduced.gif", "exact.gif",
                                                                           "back.png"))

@@ -102,7 +102,7 @@ bool RasterJ2K::DecodeStream(ByteStream* stream)
     return ok;
 }
 
-bool RasterJ2K::Present(const std::vector<J2kComponent>& comps, bool ycc)
+bool RasterJ2K::Present(const std::vector<J2kComponent>& comps, bool ycc, bool fourthIsAlpha)
 {
     if (comps.size() > kMaxComponents) {
         SetLastError("error: too much components");
@@ -123,6 +123,13 @@ bool RasterJ2K::Present(const std::vector<J2kComponent>& comps, bool ycc)
     const bool sameSize = std::all_of(comps.begin(), comps.end(), [&](const J2kComponent& k) {
         return k.width == comps[0].width && k.height == comps[0].height && k.dx == comps[0].dx && k.dy == comps[0].dy;
     });
+    // Four components of one size that nothing calls opacity (Pillow writes
+    // RGBA so, without channel definitions): colour, then alpha, as other
+    // readers take them.
+    if (fourthIsAlpha && comps.size() == 4 && sameSize && alpha == comps.end()) {
+        const J2kComponent* colour[3] = {&comps[0], &comps[1], &comps[2]};
+        return PresentColour(colour, &comps[3], ycc);
+    }
     if (oneAlpha && sameSize && (comps.size() == 4 || comps.size() == 2)) {
         std::vector<const J2kComponent*> colour;
         for (const J2kComponent& k : comps)

@@ -42,7 +42,9 @@ public:
     // The format of the bytes at the stream's position (the position is kept).
     static J2kFormat Sniff(ByteStream* stream);
     // Builds the image from the components; false with a message otherwise.
-    bool Present(const std::vector<J2kComponent>& components, bool ycc);
+    // `fourthIsAlpha`: four components none of which is called opacity are
+    // colour and alpha (files without channel definitions), else grey frames.
+    bool Present(const std::vector<J2kComponent>& components, bool ycc, bool fourthIsAlpha = false);
 
     // Largest number of components presented.
     static constexpr size_t kMaxComponents = 64;

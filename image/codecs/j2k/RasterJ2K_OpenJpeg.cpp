@@ -327,7 +327,9 @@ bool RasterJ2K::DecodeOpenJpeg(ByteStream* stream, bool jp2)
     if (count == 3 && space != OPJ_CLRSPC_SRGB && comps[0].dx == comps[0].dy &&
         (comps[1].dx != comps[0].dx || comps[1].dy != comps[0].dy))
         ycc = true;
-    return Present(comps, ycc);
+    // Four components without channel definitions are colour and alpha,
+    // unless the file says they are CMYK.
+    return Present(comps, ycc, space != OPJ_CLRSPC_CMYK);
 }
 
 bool RasterJ2K::EncodeOpenJpeg(ByteStream* stream, bool jp2, bool grey)

@@ -51,6 +51,7 @@ TEST(J2kOpacity, ColourOrGreyWithOneOpacityComponentHasAlpha)
         std::vector<J2kComponent> comps;
         uint32_t wantBpp;
         std::vector<uint8_t> want; // red, green, blue, alpha of both pixels
+        bool fourthIsAlpha = false;
     } cases[] = {
         {"colour, then opacity", {r.component(), g.component(), b.component(), a.component(1)}, 24,
          {200, 100, 50, 128, 10, 20, 30, 255}},
@@ -59,10 +60,13 @@ TEST(J2kOpacity, ColourOrGreyWithOneOpacityComponentHasAlpha)
         {"premultiplied opacity", {r.component(), g.component(), b.component(), low.component(2)}, 24,
          {255, 255, 199, 64, 10, 20, 30, 255}},
         {"grey and opacity", {g.component(), a.component(1)}, 8, {100, 100, 100, 128, 20, 20, 20, 255}},
+        // No channel definitions (as Pillow writes RGBA): the fourth is alpha.
+        {"four, none called opacity", {r.component(), g.component(), b.component(), a.component()}, 24,
+         {200, 100, 50, 128, 10, 20, 30, 255}, true},
     };
     for (const auto& c : cases) {
         RasterJ2K img;
-        ASSERT_TRUE(img.Present(c.comps, false)) << c.what << ": " << img.GetLastError();
+        ASSERT_TRUE(img.Present(c.comps, false, c.fourthIsAlpha)) << c.what << ": " << img.GetLastError();
         EXPECT_EQ(img.GetBpp(), c.wantBpp) << c.what;
         ASSERT_TRUE(img.AlphaIsValid()) << c.what;
         EXPECT_EQ(Rgba(img), c.want) << c.what;
@@ -70,7 +74,8 @@ TEST(J2kOpacity, ColourOrGreyWithOneOpacityComponentHasAlpha)
     }
 }
 
-// Other layouts keep one grey frame per component.
+// Other layouts keep one grey frame per component (four without opacity:
+// when the file calls them CMYK).
 TEST(J2kOpacity, OtherLayoutsStayGreyFrames)
 {
     const Plane p{{1, 2}}, wide{{1, 2, 3, 4}};

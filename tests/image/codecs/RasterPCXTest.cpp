@@ -1,4 +1,5 @@
-// PCX pictures of one bit: the header's colour map keeps their two colours.
+// PCX pictures of one bit: black and white in one bit, any other two
+// colours in eight bits with the palette at the end; reading the header's map.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@ Raster TwoColours(RgbQuad zero, RgbQuad one)
     return img;
 }
 
+// Black and white stay one bit (the darker colour at 0, as readers that
+// ignore the header's colours show it); any other two colours are written
+// with 8 bits and the palette at the end, which every reader shows.
 TEST(PcxOneBit, TwoColoursAreWrittenAndReadBack)
 {
     const RgbQuad blue = MakeRgb(0, 0, 255), red = MakeRgb(255, 0, 0), white = MakeRgb(255, 255, 255),
@@ -30,27 +34,36 @@ TEST(PcxOneBit, TwoColoursAreWrittenAndReadBack)
     struct Case {
         const char* what;
         RgbQuad zero, one;
-        RgbQuad header0, header1; // the darker colour comes first
+        int bits; // per pixel in the file
     } cases[] = {
-        {"blue and red", blue, red, blue, red},
-        {"red and blue", red, blue, blue, red},
-        {"white and black", white, black, black, white},
-        {"black and white", black, white, black, white},
-        {"cream and navy", cream, navy, navy, cream},
+        {"blue and red", blue, red, 8},
+        {"red and blue", red, blue, 8},
+        {"white and black", white, black, 1},
+        {"black and white", black, white, 1},
+        {"cream and navy", cream, navy, 8},
     };
     for (const auto& c : cases) {
         Raster img = TwoColours(c.zero, c.one);
         const auto bytes = test::EncodeBytes(img, TypePcx);
         ASSERT_GE(bytes.size(), 128u) << c.what << ": " << img.GetLastError();
-        EXPECT_EQ(bytes[3], 1) << c.what;
+        EXPECT_EQ(bytes[3], c.bits) << c.what;
         EXPECT_EQ(bytes[65], 1) << c.what;
-        EXPECT_EQ(MakeRgb(bytes[16], bytes[17], bytes[18]), c.header0) << c.what;
-        EXPECT_EQ(MakeRgb(bytes[19], bytes[20], bytes[21]), c.header1) << c.what;
+        if (c.bits == 1) {
+            EXPECT_EQ(MakeRgb(bytes[16], bytes[17], bytes[18]), black) << c.what;
+            EXPECT_EQ(MakeRgb(bytes[19], bytes[20], bytes[21]), white) << c.what;
+        } else {
+            // The 256-colour map ends the file: the marker, then the two colours.
+            ASSERT_GT(bytes.size(), 128u + 769u) << c.what;
+            const size_t map = bytes.size() - 768;
+            EXPECT_EQ(bytes[map - 1], 12) << c.what;
+            EXPECT_EQ(MakeRgb(bytes[map], bytes[map + 1], bytes[map + 2]), c.zero) << c.what;
+            EXPECT_EQ(MakeRgb(bytes[map + 3], bytes[map + 4], bytes[map + 5]), c.one) << c.what;
+        }
 
         Raster back;
         MemoryStream s(bytes.data(), bytes.size());
         ASSERT_TRUE(back.Decode(&s, TypePcx)) << c.what << ": " << back.GetLastError();
-        EXPECT_EQ(back.GetBpp(), 1) << c.what;
+        EXPECT_EQ(back.GetBpp(), uint32_t(c.bits)) << c.what;
         EXPECT_EQ(test::RgbPixels(back), test::RgbPixels(img)) << c.what;
     }
 }

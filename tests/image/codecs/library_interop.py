@@ -29,9 +29,11 @@ FORMATS = {
     "tif-4bit": ("TIFF", "P4", 0, ("pillow", "magick"), None),
     "tif-bluered": ("TIFF", "P1", 0, ("pillow", "magick"), None),
     "jp2": ("JPEG2000", "RGB", 0, ("pillow", "magick")),
-    # Pillow writes no channel definitions beside an alpha component, so its
-    # files of 4 (or 2) components read here as one grey frame per component.
-    "jp2-rgba": (None, "RGBA", 0, ("pillow", "magick")),
+    # Pillow writes no channel definitions beside an alpha component: its
+    # four components read as colour and alpha, as Pillow reads them (its
+    # two components still read as one grey frame per component).
+    "jp2-rgba": ("JPEG2000", "RGBA", 0, ("pillow", "magick")),
+    "j2k-rgba": ("JPEG2000", "RGBA", 0, ()),
     "jp2-la": (None, "LA", 0, ("pillow", "magick")),
     "j2k": ("JPEG2000", "RGB", 0, ("pillow", "magick")),
     "ppm": ("PPM", "RGB", 0, ("pillow", "magick")),

@@ -156,7 +156,15 @@ def jp2_precisions(path):
                         if body + 8 + 6 * i <= len(data)]
             at += size
 
-    walk(0, len(data))
+    if data[:4] == b"\xff\x4f\xff\x51" and len(data) >= 42:
+        # A bare code stream: the bits of each component in its size marker.
+        count = struct.unpack_from(">H", data, 40)[0]
+        bits = [(data[42 + 3 * i] & 0x7F) + 1 for i in range(count) if 42 + 3 * i < len(data)]
+    else:
+        walk(0, len(data))
+    # Four components without channel definitions are colour and opacity.
+    if not cdef and len(bits) == 4:
+        return bits
     colour = [bits[cn] for cn, typ, asoc in sorted(cdef, key=lambda d: d[2]) if typ == 0 and cn < len(bits)]
     opacity = [bits[cn] for cn, typ, asoc in cdef if typ in (1, 2) and cn < len(bits)]
     if len(colour) == 1:

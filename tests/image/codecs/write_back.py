@@ -52,7 +52,6 @@ EXACT = "exact"
 BMP_DROPS = "the bitmap writer writes the pixel block: no alpha, no transparency"
 TGA_REFUSES = "refused: Bit depth must be 8 or 24"
 PCX_NO_TRANSPARENCY = "PCX palettes have no transparency"
-PILLOW_PCX_1BIT = "Pillow shows 1-bit PCX black and white, whatever the header's colours"
 MAGICK_PCX_1BIT = "ImageMagick shows 1-bit PCX black and white and inverted"
 JASPER_REFUSES = "refused: JasPer can save only RGB or GrayScale images"
 JPC_NO_ALPHA = "a bare code stream has no channel definitions: no alpha"
@@ -73,7 +72,6 @@ DECLARED = {
     ("pcx", "transparent index"): (PCX_NO_TRANSPARENCY,) * 3,
     ("pcx", "palette alpha"): (PCX_NO_TRANSPARENCY,) * 3,
     ("pcx", "1-bit black and white"): (EXACT, EXACT, MAGICK_PCX_1BIT),
-    ("pcx", "1-bit blue and red"): (EXACT, PILLOW_PCX_1BIT, MAGICK_PCX_1BIT),
     ("jp2", "palette of 200"): (JASPER_REFUSES,) * 3,
     ("jp2", "palette of 16"): (JASPER_REFUSES,) * 3,
     ("jp2", "transparent index"): (JASPER_REFUSES,) * 3,
