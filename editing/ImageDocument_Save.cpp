@@ -182,14 +182,18 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
     if (FrameCount() >= 2) {
         allFrames = allFramesWithoutAsking || TakesFrameLists(type);
         if (!allFrames) {
+            // The type cannot hold them all: the choice is the shown frame
+            // alone, or nothing.
+            const QString name = QString::fromStdString(TypeExtension(type, 0)).toUpper();
             const Answer answer =
                 Notify(Notice::AllFramesQuestion,
-                       QStringLiteral("There is more than one frame in this image.\nWould you like to save them all "
-                                      "together?\n\nClick 'Yes' to save all the frames or 'No' to save the current "
-                                      "frame alone.\n"),
-                       QStringLiteral("Multi-Frame image."));
+                       QStringLiteral("%1 holds one frame; this image has %2.\nSave frame %3 alone? The other frames "
+                                      "stay in the editor only.")
+                           .arg(name.isEmpty() ? QStringLiteral("This file type") : name)
+                           .arg(FrameCount())
+                           .arg(currentFrame + 1),
+                       QStringLiteral("Multi-Frame Image"));
             if (answer == Answer::Cancel) return kSaveCancelled;
-            allFrames = answer == Answer::Yes;
         }
     }
     std::vector<std::unique_ptr<CFrameImage>> rendered;

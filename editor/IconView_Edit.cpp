@@ -58,9 +58,10 @@ ImageDocument::Answer CIconView::OnNotice(ImageDocument::Notice notice, const QS
         Prompt({text, caption, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton});
         return Answer::No;
     case ImageDocument::Notice::AllFramesQuestion: {
-        const auto button = Prompt({text, caption, QMessageBox::Question,
-                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton});
-        return button == QMessageBox::Yes ? Answer::Yes : button == QMessageBox::No ? Answer::No : Answer::Cancel;
+        // Save writes the shown frame alone; the box has no way to write them all.
+        const auto button = Prompt({text, caption, QMessageBox::Question, QMessageBox::Save | QMessageBox::Cancel,
+                                    QMessageBox::Save});
+        return button == QMessageBox::Cancel ? Answer::Cancel : Answer::No;
     }
     }
     return Answer::No;

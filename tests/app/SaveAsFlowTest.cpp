@@ -261,7 +261,7 @@ TEST_P(SaveCommandTest, GoesToSaveAsWhenTheFileCannotBeWrittenBack)
         f.write("old");
     }
     test::LoadFrames(*editor_, frames, c.type, path);
-    log_.answers[QStringLiteral("Multi-Frame image.")] = QMessageBox::Yes;
+    log_.answers[QStringLiteral("Multi-Frame Image")] = QMessageBox::Yes;
     dialog_.answer = SaveDialogAnswer{Path("chosen.ico"), FilterOf(TypeIco)};
     CommandState state;
     ASSERT_TRUE(frame_->OnUpdateCommand(kCmdSave, state));

@@ -94,7 +94,7 @@ TEST_F(SaveBrowserTest, SaveAsIntoTheShownFolderSelectsTheFileWithoutLoadingIt)
         return std::optional<SaveDialogAnswer>(SaveDialogAnswer{pics_ + QStringLiteral("/c"), PngFilter()});
     });
     test::PromptLog log;
-    log.answers[QStringLiteral("Multi-Frame image.")] = QMessageBox::No;
+    log.answers[QStringLiteral("Multi-Frame Image")] = QMessageBox::No;
     editor.SetPrompt(log.Function());
     ASSERT_EQ(frame.SaveAs(), kSaveAsDone) << log.Captions().toStdString();
     CIconListCtrl* list = frame.FileList()->ListCtrl();
@@ -123,7 +123,7 @@ TEST_F(SaveBrowserTest, SaveInPlaceRefreshesTheTileAndKeepsTheHistory)
     OpenAndEdit(frame);
     CIconView& editor = *frame.GetEditor();
     test::PromptLog log;
-    log.answers[QStringLiteral("Multi-Frame image.")] = QMessageBox::Yes;
+    log.answers[QStringLiteral("Multi-Frame Image")] = QMessageBox::Yes;
     editor.SetPrompt(log.Function());
     int loads = 0;
     QObject::connect(&editor, &CIconView::FramesChanged, [&] { ++loads; });
@@ -160,7 +160,7 @@ TEST_F(SaveBrowserTest, SaveAsElsewhereShowsTheFileInTheSavingWindow)
         return std::optional<SaveDialogAnswer>(SaveDialogAnswer{target, PngFilter()});
     });
     test::PromptLog log;
-    log.answers[QStringLiteral("Multi-Frame image.")] = QMessageBox::No;
+    log.answers[QStringLiteral("Multi-Frame Image")] = QMessageBox::No;
     saving->GetEditor()->SetPrompt(log.Function());
     int loads = 0;
     QObject::connect(saving->GetEditor(), &CIconView::FramesChanged, [&] { ++loads; });

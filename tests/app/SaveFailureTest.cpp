@@ -85,7 +85,7 @@ protected:
         const QString before = Path("before.bmp");
         test::LoadFrames(view, std::move(frames), TypeBmp, before);
         PromptLog log;
-        log.answers[QStringLiteral("Multi-Frame image.")] = allFrames ? QMessageBox::Yes : QMessageBox::No;
+        log.answers[QStringLiteral("Multi-Frame Image")] = allFrames ? QMessageBox::Yes : QMessageBox::No;
         view.SetPrompt(log.Function());
         EXPECT_EQ(view.SaveImageAs(target, type, true, false), wantCode);
         if (oldFile) {

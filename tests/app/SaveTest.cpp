@@ -20,7 +20,7 @@ namespace {
 using test::AppTest;
 using test::PromptLog;
 
-const QString kMultiFrame = QStringLiteral("Multi-Frame image.");
+const QString kMultiFrame = QStringLiteral("Multi-Frame Image");
 const QString kCannotSave = QStringLiteral("The Image cannot be saved.");
 
 enum class Source { Rgb, Grey, BlackWhite, ThreeFrames };
@@ -43,7 +43,7 @@ struct TypeCase {
     const char* ext;
     uint32_t type;
     Source source;
-    bool allFrames;   // the answer to the multi-frame question
+    bool allFrames;   // every frame wanted: a type that holds one frame is asked, and the answer is Cancel
     int wantCode;
     double tolerance; // mean colour difference allowed for lossy types
 };
@@ -55,7 +55,7 @@ std::string TypeCaseName(const ::testing::TestParamInfo<TypeCase>& info)
     static const char* const sources[] = {"Rgb", "Grey", "BlackWhite", "ThreeFrames"};
     const TypeCase& c = info.param;
     std::string name = std::string(c.ext) + "_" + sources[int(c.source)];
-    if (c.source == Source::ThreeFrames) name += c.allFrames ? "_All" : "_Current";
+    if (c.source == Source::ThreeFrames) name += !c.allFrames ? "_Current" : c.wantCode == kSaveCancelled ? "_Cancel" : "_All";
     return name;
 }
 
@@ -70,7 +70,7 @@ TEST_P(SaveTypeTest, WritesWhatTheTypeHoldsAndReadsBack)
     const QString before = Path("before.png");
     test::LoadFrames(view, frames, TypePng, before, several ? kShownFrame : 0);
     PromptLog log;
-    log.answers[kMultiFrame] = c.allFrames ? QMessageBox::Yes : QMessageBox::No;
+    log.answers[kMultiFrame] = c.allFrames ? QMessageBox::Cancel : QMessageBox::Save;
     view.SetPrompt(log.Function());
     const QString path = Path("saved.") + QLatin1String(c.ext);
 
@@ -80,6 +80,14 @@ TEST_P(SaveTypeTest, WritesWhatTheTypeHoldsAndReadsBack)
     const bool holdsAll = c.type == TypeGif || c.type == TypeIco || c.type == TypeCur || c.type == TypeAni ||
                           c.type == TypeTif;
     EXPECT_EQ(log.Count(kMultiFrame), several && !holdsAll ? 1 : 0);
+    if (c.wantCode == kSaveCancelled) {
+        // Only the question: the type cannot hold them all, and Cancel writes nothing.
+        EXPECT_EQ(log.seen.size(), 1u) << log.Captions().toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(view.IsModified());
+        EXPECT_EQ(view.GetPathName().value_or(QString()), before);
+        return;
+    }
     if (c.wantCode != kSaved) {
         // Refused: one message naming the file and the problem, nothing
         // written, the editor as it was.
@@ -159,17 +167,17 @@ const TypeCase kTypeCases[] = {
     {"cur", TypeCur, Source::ThreeFrames, true, kSaved, 0},
     {"ani", TypeAni, Source::ThreeFrames, true, kSaved, 0},
     {"tif", TypeTif, Source::ThreeFrames, true, kSaved, 0},
-    {"bmp", TypeBmp, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"png", TypePng, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"jpg", TypeJpg, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"tga", TypeTga, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"pcx", TypePcx, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"wbmp", TypeWbmp, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"jp2", TypeJp2, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"jpc", TypeJpc, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"pgx", TypePgx, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"pnm", TypePnm, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
-    {"ras", TypeRas, Source::ThreeFrames, true, kSaveNoMultiPage, 0},
+    {"bmp", TypeBmp, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"png", TypePng, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"jpg", TypeJpg, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"tga", TypeTga, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"pcx", TypePcx, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"wbmp", TypeWbmp, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"jp2", TypeJp2, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"jpc", TypeJpc, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"pgx", TypePgx, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"pnm", TypePnm, Source::ThreeFrames, true, kSaveCancelled, 0},
+    {"ras", TypeRas, Source::ThreeFrames, true, kSaveCancelled, 0},
     // Three paletted frames answered "No": the current one alone where the
     // type holds one frame; every frame, unasked, where it holds them all.
     {"bmp", TypeBmp, Source::ThreeFrames, false, kSaved, 0},
@@ -384,11 +392,14 @@ TEST_F(SaveEdgeTest, OneFrameOfSeveralKeepsTheModifiedMarkAndAsksBeforeDiscardin
     EXPECT_EQ(view.SaveImageAs(png, TypePng, true, false), kSaveCancelled);
     EXPECT_FALSE(QFile::exists(png));
     EXPECT_EQ(log.Captions(), kMultiFrame);
-    EXPECT_EQ(log.seen[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // PNG cannot hold the three: the box offers the shown frame alone, or nothing.
+    EXPECT_EQ(log.seen[0].buttons, QMessageBox::Save | QMessageBox::Cancel);
+    EXPECT_EQ(log.seen[0].text, QStringLiteral("PNG holds one frame; this image has 3.\nSave frame 2 alone? The "
+                                               "other frames stay in the editor only."));
     EXPECT_EQ(view.GetPathName().value_or(QString()), icon);
 
     log.seen.clear();
-    log.answers[kMultiFrame] = QMessageBox::No;
+    log.answers[kMultiFrame] = QMessageBox::Save;
     ASSERT_EQ(view.SaveImageAs(png, TypePng, true, false), kSaved) << log.Captions().toStdString();
     ASSERT_EQ(test::ReadBack(png, TypePng).size(), 1u);
     ASSERT_EQ(log.Count(QStringLiteral("Frames not saved")), 1) << log.Captions().toStdString();

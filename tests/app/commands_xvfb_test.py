@@ -112,10 +112,10 @@ class RotateThroughTheMenuTest(unittest.TestCase):
                 cls.steps.append("redone")
                 # Saving every frame may be asked about first.
                 press_in_window(x, "Control+s",
-                                lambda: "Multi-Frame image." in x.titles() or title_marked(x, False),
+                                lambda: "Multi-Frame Image" in x.titles() or title_marked(x, False),
                                 "the save to start")
-                if "Multi-Frame image." in x.titles():
-                    driven.answer_yes(x, "Multi-Frame image.")
+                if "Multi-Frame Image" in x.titles():
+                    driven.answer_yes(x, "Multi-Frame Image")
                 wait_for(lambda: title_marked(x, False), "the mark to clear after saving")
                 wait_for(lambda: os.path.getmtime(cls.cursor) != before_save and driven.file_done(cls.cursor),
                          "the cursor to be written")

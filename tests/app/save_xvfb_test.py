@@ -122,7 +122,7 @@ def save_as(x, path, shot=None):
     x.type(path)
     x.key("Return")
     wait_for(lambda: file_done(path), "%s to be written" % path)
-    if "Multi-Frame image." in x.titles():
+    if "Multi-Frame Image" in x.titles():
         raise AssertionError("saving %s asked the multi-frame question" % path)
 
 
