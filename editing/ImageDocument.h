@@ -39,7 +39,7 @@ enum SaveCode : int {
     kSaveDepthTooLarge = 11,
     kSaveCancelled = 12, // the multi-frame question was cancelled: nothing written
 };
-// The message of a refusal (caption "The Image cannot be saved.").
+// The message of a refusal (caption "The image cannot be saved").
 QString SaveRefusalText(int code);
 // The same with the format's limit and the frame's own numbers, where the
 // refusal is about a size or a depth.

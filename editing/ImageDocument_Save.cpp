@@ -15,7 +15,7 @@
 namespace vex {
 namespace {
 
-const QString kCannotSaveCaption = QStringLiteral("The Image cannot be saved.");
+const QString kCannotSaveCaption = QStringLiteral("The image cannot be saved");
 
 // The row of a type; an unknown type has no limits of its own.
 const FormatLimits& LimitsOf(uint32_t type)

@@ -80,7 +80,7 @@ bool CIconView::PlaceOnClipboard(const Raster& picture)
     bool placed = false;
     if (data) placed = clipboardWriter_ ? clipboardWriter_(std::move(data)) : WriteSystemClipboard(std::move(data));
     if (!placed)
-        Prompt({QStringLiteral("There was an error saving the data to the clipboard."), QStringLiteral("Could not copy."),
+        Prompt({QStringLiteral("There was an error saving the data to the clipboard."), QStringLiteral("Could not copy"),
                 QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton});
     return placed;
 }

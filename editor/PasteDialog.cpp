@@ -26,15 +26,15 @@ QString PasteOptionText(int option)
 {
     switch (option) {
     case kPasteAsTemplate:
-        return QStringLiteral("Paste on current image, (As template).");
+        return QStringLiteral("Paste on the current image as a template");
     case kPasteToNewImage:
-        return QStringLiteral("Paste to new image.");
+        return QStringLiteral("Paste to a new image");
     case kPasteToNewFrames:
-        return QStringLiteral("Paste to new frame(s) within image.");
+        return QStringLiteral("Paste to new frames of the image");
     case kPasteAndOpenFile:
-        return QStringLiteral("Paste and Open File to current Directory.");
+        return QStringLiteral("Paste as a file in the current folder and open it");
     case kPasteOverCurrent:
-        return QStringLiteral("Paste on current image.");
+        return QStringLiteral("Paste on the current image");
     default:
         return QString();
     }

@@ -168,11 +168,11 @@ void RotateAsAnimation(CIconView& view, double angle, int64_t count, uint32_t op
     RotateAnimationResult result = BuildRotateAnimation(view.GetImage(), request);
     if (!result.frames) {
         if (!result.refusal.empty())
-            view.Prompt({QString::fromStdString(result.refusal), QStringLiteral("Rotate animation."),
+            view.Prompt({QString::fromStdString(result.refusal), QStringLiteral("Rotate Animation"),
                          QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton});
         return;
     }
-    if (!view.Executor().BeginEdit("Rotate animation.", false)) return;
+    if (!view.Executor().BeginEdit("Rotate Animation", false)) return;
     view.GetImage() = std::move(*result.frames);
     view.GetImage().SetAnimated(1);
     view.Executor().EditChanged();

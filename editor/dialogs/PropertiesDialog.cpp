@@ -61,7 +61,7 @@ void CPropertiesDialog::TellInvalid(const PromptFunction& prompt, QWidget* paren
 CPropertiesDialog::CPropertiesDialog(CEditableImage frames, int32_t index, QWidget* parent)
     : CPromptingDialog(parent), frames_(std::move(frames)), index_(index), selected_(ShownDepthOf(frames_, index))
 {
-    setWindowTitle(QStringLiteral("Image Properties."));
+    setWindowTitle(QStringLiteral("Image Properties"));
     rate_ = new QLineEdit(this);
     rate_->setReadOnly(true);
     position_ = new QLineEdit(this);

@@ -181,7 +181,7 @@ CResizeDialog::CResizeDialog(uint32_t width, uint32_t height, uint32_t dpiX, uin
     auto* methodBox = new QGroupBox(QStringLiteral("Method"), this);
     auto* methodRows = new QVBoxLayout(methodBox);
     auto* group = new QButtonGroup(this);
-    const char* names[] = {"Bilinear", "Nearest Pixel", "Bicubic,(best) "};
+    const char* names[] = {"Bilinear", "Nearest Pixel", "Bicubic (best)"};
     for (int m = 0; m < 3; ++m) {
         methods_[size_t(m)] = new QRadioButton(QString::fromLatin1(names[m]), methodBox);
         group->addButton(methods_[size_t(m)], m);
@@ -189,7 +189,7 @@ CResizeDialog::CResizeDialog(uint32_t width, uint32_t height, uint32_t dpiX, uin
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int m) { fields_.method = m; });
 
-    auto* note = new QLabel(QStringLiteral("Images are resized in pixels, other measures\n are aprox. only."), this);
+    auto* note = new QLabel(QStringLiteral("Images are resized in pixels; other measures\nare approximate."), this);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* apply = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::AcceptRole);
     apply->setDefault(true);
@@ -290,7 +290,7 @@ bool CResizeDialog::Apply()
         return true;
     }
     Reset();
-    Tell(why, QStringLiteral("Invalid Size."));
+    Tell(why, QStringLiteral("Invalid Size"));
     return false;
 }
 

@@ -161,7 +161,7 @@ TEST_F(ClipboardTest, CopyThatTheClipboardRefusesSaysSo)
     view.CopyToClipboard();
     ASSERT_EQ(prompts_.size(), 1u);
     EXPECT_EQ(prompts_[0].text, QStringLiteral("There was an error saving the data to the clipboard."));
-    EXPECT_EQ(prompts_[0].caption, QStringLiteral("Could not copy."));
+    EXPECT_EQ(prompts_[0].caption, QStringLiteral("Could not copy"));
     EXPECT_EQ(prompts_[0].icon, QMessageBox::Critical);
 }
 
@@ -213,7 +213,7 @@ TEST_F(ClipboardTest, CutThatCannotCopyClearsNothing)
     view.SetClipboardWriter([](std::unique_ptr<QMimeData>) { return false; });
     view.CutSelection();
     ASSERT_EQ(prompts_.size(), 1u);
-    EXPECT_EQ(prompts_[0].caption, QStringLiteral("Could not copy."));
+    EXPECT_EQ(prompts_[0].caption, QStringLiteral("Could not copy"));
     ExpectSamePicture(*std::as_const(view.GetImage()).GetFrame(0), original, "after a failed cut");
     EXPECT_EQ(view.History().Count(), 0u);
     EXPECT_FALSE(view.IsModified());

@@ -308,7 +308,7 @@ TEST_F(DialogCommandsTest, RotateAsAnimationBuildsTurningFrames)
             d.CentreBox()->setChecked(false);
             return true;
         });
-        ASSERT_EQ(Labels(), std::vector<std::string>{"Rotate animation."}) << c.what;
+        ASSERT_EQ(Labels(), std::vector<std::string>{"Rotate Animation"}) << c.what;
         ASSERT_EQ(view_->GetImage().GetFrameCount(), int(c.want.size())) << c.what;
         EXPECT_TRUE(view_->GetImage().IsAnimated()) << c.what;
         for (size_t i = 0; i < c.want.size(); ++i) {

@@ -129,7 +129,7 @@ TEST_F(DialogTest, ResizeApplyRefusesSizesOutsideOneToTheLargestSide)
         }
         ASSERT_EQ(told_.size(), 1u) << c.what;
         EXPECT_TRUE(told_[0].text.startsWith(QLatin1String(c.wantText))) << c.what << ": have " << told_[0].text.toStdString();
-        EXPECT_EQ(told_[0].caption, QStringLiteral("Invalid Size.")) << c.what;
+        EXPECT_EQ(told_[0].caption, QStringLiteral("Invalid Size")) << c.what;
         // The start values are back.
         EXPECT_EQ(d.Fields().width, 32u) << c.what;
         EXPECT_EQ(d.Field(CResizeDialog::WidthPx)->Text(), QStringLiteral("32")) << c.what;

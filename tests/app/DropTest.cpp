@@ -117,7 +117,7 @@ TEST_F(PasteFileTest, FailedWriteKeepsTheEditorsImage)
     Choose(view, kPasteAndOpenFile);
     EXPECT_EQ(view.OpenDroppedFile(dir_.filePath(QStringLiteral("from/pic.wbmp"))), 0);
     ASSERT_EQ(prompts_.size(), 1u);
-    EXPECT_EQ(prompts_[0].caption, QStringLiteral("The Image cannot be saved."));
+    EXPECT_EQ(prompts_[0].caption, QStringLiteral("The image cannot be saved"));
     EXPECT_FALSE(QFile::exists(shown_ + QStringLiteral("/pic.wbmp")));
     EXPECT_EQ(view.FrameCount(), 2u);
     EXPECT_EQ(view.GetPathName(), std::optional<QString>(mine));

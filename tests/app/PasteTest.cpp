@@ -35,10 +35,10 @@ TEST_F(PasteTest, DialogOffersTheWaysTheEditorAllows)
         {"dropped file", 1, true, true, notFile | PasteBit(kPasteAndOpenFile)},
         {"dropped file, no folder shown", 1, true, false, notFile},
     };
-    const QStringList texts = {QStringLiteral("Paste on current image, (As template)."),
-                               QStringLiteral("Paste to new image."), QStringLiteral("Paste to new frame(s) within image."),
-                               QStringLiteral("Paste and Open File to current Directory."),
-                               QStringLiteral("Paste on current image.")};
+    const QStringList texts = {QStringLiteral("Paste on the current image as a template"),
+                               QStringLiteral("Paste to a new image"), QStringLiteral("Paste to new frames of the image"),
+                               QStringLiteral("Paste as a file in the current folder and open it"),
+                               QStringLiteral("Paste on the current image")};
     for (const Case& c : cases) {
         CIconView view;
         if (c.frames) Load(view, c.frames);

@@ -21,7 +21,7 @@ using test::AppTest;
 using test::PromptLog;
 
 const QString kMultiFrame = QStringLiteral("Multi-Frame Image");
-const QString kCannotSave = QStringLiteral("The Image cannot be saved.");
+const QString kCannotSave = QStringLiteral("The image cannot be saved");
 
 enum class Source { Rgb, Grey, BlackWhite, ThreeFrames };
 

@@ -104,7 +104,7 @@ protected:
     }
 
     // A main frame with one empty window whose Paste dialog is answered
-    // "Paste to new image." and keeps what it was offered.
+    // "Paste to a new image" and keeps what it was offered.
     struct Rig {
         CMainFrame frame;
         CChildFrame* child = nullptr;
