@@ -20,9 +20,14 @@ STATUS_BAR = (700, SCREEN[1] - 12)
 
 
 class Program:
-    def __init__(self, program, folder, argument, **extra_env):
+    def __init__(self, program, folder, argument, settings=None, **extra_env):
         config = os.path.join(folder, "config")
         os.makedirs(config)
+        if settings:
+            # Settings the program finds as a user's earlier session left them.
+            os.makedirs(os.path.join(config, "Quorvane"))
+            with open(os.path.join(config, "Quorvane", "Vexmira.ini"), "w") as ini:
+                ini.write(settings)
         env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=folder, QT_QPA_PLATFORM="xcb", **extra_env)
         env.pop("WAYLAND_DISPLAY", None)
         env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(HERE, "lsan.supp")
