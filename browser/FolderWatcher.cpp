@@ -119,6 +119,9 @@ void CFolderWatcher::HandleFolderEvents(const std::vector<std::pair<std::string,
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         if (stop_.load()) return;
+        // Hidden names are left out as the folder's listing leaves them
+        // out: among them the temporary file a safe save writes and renames.
+        if (name.empty() || name[0] == '.') continue;
         bool matches = false;
         for (const auto& p : patterns_) matches = matches || CFileFinder::MatchPattern(p, name);
         if (!matches) continue;

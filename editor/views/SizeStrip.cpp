@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractScrollArea>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -82,6 +83,10 @@ void CSizeStrip::Rebuild(int changed)
         const bool shown = size.isValid() && size.width() <= kLargestShown && size.height() <= kLargestShown;
         frames_[size_t(i)] = shown ? ImageOf(*frame) : QImage();
     }
+    // Without an image the strip's pane would stand empty beside an empty
+    // editor: it shows only while there are frames.
+    if (QWidget* viewport = parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget())) area->setVisible(count > 0);
     Layout();
 }
 

@@ -99,8 +99,15 @@ class DesignerPathTest(unittest.TestCase):
             finally:
                 x.close()
             cls.program.proc.wait(timeout=60)
-        except Exception as e:  # reported by each test, with the program's output
-            cls.failure = "%s\nprogram output:\n%s" % (e, cls.program.output())
+        except Exception as e:  # reported by each test, with the windows shown and the program's output
+            try:
+                shown = Display()
+                titles = shown.titles()
+                shown.close()
+                cls.keep(screenshot(os.path.join(cls.shots, "failed.png")), "vexmira-designer-failed.png")
+            except Exception:
+                titles = []
+            cls.failure = "%s\nwindows: %s\nprogram output:\n%s" % (e, titles, cls.program.output())
         finally:
             cls.program.finish()
 
@@ -114,6 +121,9 @@ class DesignerPathTest(unittest.TestCase):
         wait_for(lambda: any(t.startswith("Vexmira - ") for t in x.titles()), "the main window", timeout=90)
         time.sleep(1.0)
         x.click(*STATUS_BAR)
+        # The windows shown while nothing runs: a change's progress window
+        # must be gone before a menu is opened (a menu counts as one more).
+        idle = x.shown()
         press_until(x, "Control+n", lambda: "New Image" in x.titles(), "the New Image dialog")
         time.sleep(0.5)
         # The kind takes the first stop (Icon); Tab then walks the sizes in
@@ -153,6 +163,7 @@ class DesignerPathTest(unittest.TestCase):
         cls.keep(screenshot(os.path.join(cls.shots, "add.png")), "vexmira-add-sizes.png")
         x.key("Return")
         wait_for(lambda: "Add Sizes" not in x.titles(), "the Add Sizes dialog to close")
+        wait_for(lambda: x.shown() <= idle, "the new size to be made")
         time.sleep(0.5)
         # File > Save As: the name typed over the proposed one.
         open_menu(x, "Alt+f")

@@ -74,6 +74,24 @@ TEST_F(FolderWatch, FilesOutsideThePatternsAreIgnored)
     SetSearchPattern("*.*");
 }
 
+// Hidden names stay out of the list as they stay out of its listing: a safe
+// save writes a hidden temporary file beside the picture and renames it, and
+// a tile for it would be selected and then vanish under the user.
+TEST_F(FolderWatch, HiddenFilesAreIgnored)
+{
+    const std::string dir = test::MakeTempDir("hidden");
+    CIconListCtrl list;
+    list.LoadFolder(QString::fromStdString(dir + "/"), {}, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsListing(); }));
+    test::WriteBytes(dir + "/.made.ico.1f.tmp", test::PictureBytes(TypeIco, 16, 1));
+    std::filesystem::rename(dir + "/.made.ico.1f.tmp", dir + "/made.ico");
+    test::WriteBytes(dir + "/.x.bmp", test::PictureBytes(TypeBmp, 16, 1));
+    ASSERT_TRUE(test::WaitUntil([&] { return list.count() == 1; }));
+    test::DrainEvents();
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.Tiles()[0].name.toStdString(), "made.ico");
+}
+
 // inotify does not recurse: folders are watched in the shown folder and in
 // its parent, each on its own.
 TEST_F(FolderWatch, FolderChangesBesideAndBelowAreReported)
