@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "image/ImageType.h"
 #include "image/Raster.h"
 

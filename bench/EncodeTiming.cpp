@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "image/ByteStream.h"
-#include "image/FrameReader.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameReader.h"
+#include "image/files/FrameWriter.h"
 #include "image/ImageType.h"
 #include "image/Raster.h"
 

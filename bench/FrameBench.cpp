@@ -20,8 +20,8 @@
 #include <QTemporaryDir>
 
 #include "editor/IconView.h"
-#include "image/FrameReader.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameReader.h"
+#include "image/files/FrameWriter.h"
 #include "platform/Settings.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QPainter>
 
 #include "image/Bridge.h"
-#include "image/FramePreview.h"
+#include "image/files/FramePreview.h"
 #include "image/ImageType.h"
 #include "image/Raster.h"
 

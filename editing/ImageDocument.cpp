@@ -12,10 +12,10 @@
 
 #include "editing/TemplateRender.h"
 #include "image/ByteStream.h"
-#include "image/FileContent.h"
+#include "image/files/FileContent.h"
 #include "image/FormatTable.h"
-#include "image/FrameReader.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameReader.h"
+#include "image/files/FrameWriter.h"
 #include "image/ImageType.h"
 #include "image/codecs/icon/RasterICO.h"
 #include "processing/Resize.h"

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include "image/FormatTable.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameWriter.h"
 #include "image/ImageType.h"
 #include "processing/Geometry.h"
 

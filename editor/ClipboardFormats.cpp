@@ -10,7 +10,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/ByteStream.h"
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "image/Limits.h"
 #include "image/codecs/icon/IconPng.h"
 

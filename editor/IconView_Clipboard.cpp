@@ -14,7 +14,7 @@
 #include "editor/ClipboardFormats.h"
 #include "editing/FramePaint.h"
 #include "editor/IconView.h"
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "processing/Geometry.h"
 
 namespace vex {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "fuzz/FuzzHarness.h"
-#include "image/ProgramIcons.h"
+#include "image/files/ProgramIcons.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "fuzz/FuzzHarness.h"
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "image/codecs/icon/XcursorFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

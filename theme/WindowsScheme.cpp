@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "image/ByteStream.h"
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "theme/AniFile.h"
 #include "theme/CursorRoles.h"
 #include "theme/InfFile.h"

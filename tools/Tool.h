@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "image/Raster.h"
 
 namespace vex::tool {

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "image/ProgramIcons.h"
+#include "image/files/ProgramIcons.h"
 #include "image/SafeFile.h"
 #include "tools/Tool.h"
 

@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <string>
 
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "image/ImageType.h"
-#include "image/ProgramIcons.h"
+#include "image/files/ProgramIcons.h"
 #include "image/ShownDepth.h"
 #include "tools/Tool.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "image/ByteStream.h"
-#include "image/FramePreview.h"
+#include "image/files/FramePreview.h"
 #include "image/Limits.h"
 #include "image/Shrink.h"
 #include "tools/Tool.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "image/FrameReader.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameReader.h"
+#include "image/files/FrameWriter.h"
 #include "image/ImageType.h"
 #include "image/codecs/metafile/RasterWMF.h"
 #include "tools/Tool.h"

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 
 #include "editor/dialogs/DialogSupport.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameWriter.h"
 #include "image/codecs/icon/XcursorFile.h"
 #include "resources/Commands.h"
 #include "shell/ConvertThemeDialog.h"

@@ -13,7 +13,7 @@
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/views/TestCursorWindow.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameWriter.h"
 #include "image/ImageType.h"
 #include "image/codecs/icon/XcursorFile.h"
 #include "resources/Commands.h"

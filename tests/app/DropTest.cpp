@@ -13,7 +13,7 @@
 #include <QFile>
 
 #include "window/ChildFrame.h"
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "image/ProgramFixtures.h"
 #include "image/codecs/IconFixtures.h"
 #include "resources/Commands.h"

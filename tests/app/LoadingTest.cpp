@@ -13,7 +13,7 @@
 #include <QProcess>
 
 #include "editor/IconView.h"
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "image/ProgramFixtures.h"
 #include "image/codecs/IconFixtures.h"
 #include "tests/Corpus.h"

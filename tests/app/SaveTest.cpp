@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <ostream>
 
-#include "image/FrameWriter.h"
+#include "image/files/FrameWriter.h"
 #include "image/ImageType.h"
 #include "tests/app/SaveTestSupport.h"
 

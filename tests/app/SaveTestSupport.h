@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 
 #include "editor/IconView.h"
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "tests/app/EditorTestSupport.h"
 
 namespace vex::test {

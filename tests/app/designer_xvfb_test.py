@@ -125,7 +125,7 @@ class DesignerPathTest(unittest.TestCase):
         # must be gone before a menu is opened (a menu counts as one more).
         idle = x.shown()
         press_until(x, "Control+n", lambda: "New Image" in x.titles(), "the New Image dialog")
-        time.sleep(0.5)
+        time.sleep(1.0)
         # The kind takes the first stop (Icon); Tab then walks the sizes in
         # their order: 16, 20, 24, 32 (ticked at first), 40, 48, 64, 96, 128, 256.
         for tabs in (1, 5, 4):
@@ -138,25 +138,36 @@ class DesignerPathTest(unittest.TestCase):
         wait_for(lambda: "New Image" not in x.titles() and any("Untitled-" in t for t in x.titles()),
                  "the untitled icon's window")
         time.sleep(1.0)
-        # The smallest size shows first; the pencil by its key.
-        x.click(*STATUS_BAR)
-        time.sleep(0.3)
-        x.key("b")
-        time.sleep(0.3)
-        left, top, side = shown_frame(screenshot(os.path.join(cls.shots, "canvas.png")))
+        # The smallest size shows first.
+        before = screenshot(os.path.join(cls.shots, "canvas.png"))
+        left, top, side = shown_frame(before)
         zoom = side // 16
         if zoom < 2 or side != 16 * zoom:
             raise AssertionError("the shown frame is %d pixels wide, not the 16-pixel frame zoomed" % side)
         y = top + STROKE_ROW * zoom + zoom // 2
-        x.drag([(left + c * zoom + zoom // 2, y) for c in range(STROKE_FROM, STROKE_TO + 1)])
-        time.sleep(0.5)
-        cls.keep(screenshot(os.path.join(cls.shots, "drawn.png")), "vexmira-designer-drawn.png")
+        middle = (left + (STROKE_FROM + STROKE_TO) // 2 * zoom + zoom // 2, y)
+        # The pencil by its key, then one stroke. A key that comes before the
+        # window has taken the keyboard chooses nothing and the drag draws
+        # nothing (the move tool): then both are tried again.
+        for _ in range(5):
+            x.click(*STATUS_BAR)
+            time.sleep(0.5)
+            x.key("b")
+            time.sleep(0.5)
+            x.drag([(left + c * zoom + zoom // 2, y) for c in range(STROKE_FROM, STROKE_TO + 1)])
+            time.sleep(0.5)
+            drawn = screenshot(os.path.join(cls.shots, "drawn.png"))
+            if max(abs(a - b) for a, b in zip(drawn.getpixel(middle), before.getpixel(middle))) > 24:
+                break
+        else:
+            raise AssertionError("the stroke never showed on the canvas")
+        cls.keep(drawn, "vexmira-designer-drawn.png")
         # Frames > Add Sizes: the sizes the icon has are ticked and greyed, so
         # the first stop is 20 and the next 24.
         open_menu(x, "Alt+r")
         x.key("z")
         wait_for(lambda: "Add Sizes" in x.titles(), "the Add Sizes dialog")
-        time.sleep(0.5)
+        time.sleep(1.0)
         x.key("Tab")
         x.key(" ")
         time.sleep(0.3)

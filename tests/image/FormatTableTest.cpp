@@ -10,8 +10,8 @@
 #include "image/CodecRegistry.h"
 #include "image/FormatTable.h"
 #include "image/ImageType.h"
-#include "image/FrameReader.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameReader.h"
+#include "image/files/FrameWriter.h"
 #include "image/TestHelpers.h"
 
 namespace vex {

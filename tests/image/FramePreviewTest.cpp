@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/FramePreview.h"
+#include "image/files/FramePreview.h"
 #include "image/ProgramFixtures.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/icon/RasterICO.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "image/Limits.h"
 #include "image/ProgramFixtures.h"
 #include "image/TestHelpers.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "image/ByteOrder.h"
-#include "image/FrameReader.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameReader.h"
+#include "image/files/FrameWriter.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/GifFixtures.h"
 

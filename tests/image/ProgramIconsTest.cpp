@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/ProgramIcons.h"
+#include "image/files/ProgramIcons.h"
 #include "image/ProgramFixtures.h"
 #include "image/codecs/IconFixtures.h"
 

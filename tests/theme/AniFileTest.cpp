@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "image/ByteOrder.h"
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "theme/AniFile.h"
 #include "theme/ThemeFiles.h"
 #include "theme/ThemeFixtures.h"

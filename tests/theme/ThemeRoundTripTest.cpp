@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Corpus.h"
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "theme/CursorRoles.h"
 #include "theme/CursorSizing.h"
 #include "theme/InfFile.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/GifFixtures.h"
 

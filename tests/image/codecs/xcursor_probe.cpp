@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "image/ByteOrder.h"
-#include "image/FrameReader.h"
-#include "image/FrameWriter.h"
+#include "image/files/FrameReader.h"
+#include "image/files/FrameWriter.h"
 #include "image/codecs/icon/XcursorFile.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "image/FrameReader.h"
+#include "image/files/FrameReader.h"
 
 #include <algorithm>
 
 #include "image/FormatTable.h"
 #include "image/Limits.h"
-#include "image/ProgramIcons.h"
+#include "image/files/ProgramIcons.h"
 #include "image/codecs/icon/RasterANI.h"
 #include "image/codecs/gif/RasterGIF.h"
 #include "image/codecs/icon/RasterXCUR.h"

@@ -1,4 +1,4 @@
-#include "image/FileContent.h"
+#include "image/files/FileContent.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "image/FramePreview.h"
+#include "image/files/FramePreview.h"
 
 #include <filesystem>
 #include <vector>
 
 #include "image/ByteStream.h"
-#include "image/FileContent.h"
+#include "image/files/FileContent.h"
 #include "image/ImageType.h"
-#include "image/ProgramIcons.h"
+#include "image/files/ProgramIcons.h"
 #include "image/Shrink.h"
 #include "image/codecs/icon/RasterANI.h"
 #include "image/codecs/icon/RasterICO.h"

@@ -1,7 +1,7 @@
 // Resource tables of PE and NE programs, read defensively.
 
 #include "image/ByteOrder.h"
-#include "image/ProgramIcons.h"
+#include "image/files/ProgramIcons.h"
 
 #include <algorithm>
 #include <cctype>

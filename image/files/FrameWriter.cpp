@@ -1,4 +1,4 @@
-#include "image/FrameWriter.h"
+#include "image/files/FrameWriter.h"
 
 #include <algorithm>
 #include <cstring>
