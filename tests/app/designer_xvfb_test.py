@@ -25,6 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
 from xvfb_program import SCREEN, STATUS_BAR, Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
+from save_xvfb_test import file_done, press_until  # noqa: E402
 
 PROGRAM = OUT = None
 NEEDS = (("xvfb-run", "xvfb, xauth"), ("import", "imagemagick"), ("icotool", "icoutils"))
@@ -59,26 +60,6 @@ def shown_frame(im):
     if right - left != bottom - top:
         raise AssertionError("the framed canvas %s is not square" % ((left, top, right, bottom),))
     return left, top, right - left
-
-
-def file_done(path):
-    if not os.path.exists(path):
-        return False
-    size = os.path.getsize(path)
-    time.sleep(0.3)
-    return size > 0 and os.path.getsize(path) == size
-
-
-def press_until(x, key, done, what):
-    for _ in range(10):
-        time.sleep(0.3)
-        x.key(key)
-        try:
-            wait_for(done, what, timeout=2)
-            return
-        except AssertionError:
-            continue
-    raise AssertionError("timed out waiting for " + what)
 
 
 class DesignerPathTest(unittest.TestCase):
