@@ -154,6 +154,10 @@ bool RasterGIF::DecodeImage(BufferedReader& in, const GifScreen& screen, const G
     const int64_t remaining = in.Size() - in.Tell();
     if (remaining >= 0 && uint64_t{w} * h > static_cast<uint64_t>(remaining) * kPixelsPerDataByte + 4096)
         return Fail("Corrupted GIF image data");
+    // A small file can still claim billions of pixels (the code stream packs
+    // them densely): the frame's indices, and their interlaced copy, stay
+    // within the memory one image may take.
+    if (uint64_t{w} * h * (block.Interlaced() ? 2 : 1) > RasterMemoryLimit()) return Fail("GIF frame too large");
 
     const int entries = block.entries;
     const std::vector<uint8_t>& table = block.Table(screen);
