@@ -4,6 +4,7 @@
 #include <array>
 
 #include "editing/EditableImage.h"
+#include "editing/FramePaint.h"
 #include "editor/EditExecutor.h"
 #include "editor/tools/Tool.h"
 #include "editor/tools/ToolSupport.h"
@@ -16,14 +17,17 @@ namespace {
 
 const EditCommand kFloodFill{0, "FloodFill", nullptr, "FloodFill", "FloodFill", EditRun::Workers, false};
 
-// The foreground colour as the frame would store it: the nearest palette
-// entry on a paletted frame; the fourth byte as its pixels read back.
+// The foreground colour as the frame would store it: on a paletted frame the
+// transparent entry for a colour under half opacity, else the nearest other
+// entry (as the pencil paints), so an opaque fill never turns transparent;
+// the fourth byte as its pixels read back.
 RgbQuad StoredColour(const CFrameImage& frame, uint32_t colorRef, RgbQuad old)
 {
     RgbQuad c = ColorRefToRgb(colorRef);
     if (frame.GetNumColors() != 0) {
-        // The nearest-entry search only fills the frame's lookup cache.
-        c = frame.GetPaletteColor(const_cast<CFrameImage&>(frame).GetNearestIndex(c));
+        const int32_t trans = frame.GetTransIndex();
+        const bool clear = trans >= 0 && ColorRefAlpha(colorRef) < 128;
+        c = frame.GetPaletteColor(clear ? uint8_t(trans) : NearestOpaqueIndex(frame, c));
     } else {
         // Every pixel of a frame without a palette reads back the same byte.
         c.reserved = old.reserved;

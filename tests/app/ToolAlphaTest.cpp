@@ -207,5 +207,33 @@ TEST_F(ToolAlphaTest, AColourThePaletteLacksTakesTheNearestEntryWithANote)
     }
 }
 
+// The fill tool chooses its entry as the pencil does: an opaque colour never
+// lands on the transparent entry, one under half opacity takes it.
+TEST_F(ToolAlphaTest, FillOnAPaletteKeepsOpaqueAndTransparentApart)
+{
+    struct Case {
+        const char* what;
+        uint32_t colour; // transparency in the top byte
+        bool transparent;
+    };
+    const Case cases[] = {
+        {"opaque black, held only by the transparent entry", 0x00000000, false},
+        {"opaque white", 0x00FFFFFF, false},
+        {"black at alpha 0", 0xFF000000, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Show(Paletted4(), 3);
+        settings_.foreground = c.colour;
+        view_->SelectTool(ToolFill);
+        Click({5, 5});
+        const CFrameImage& f = Frame();
+        const int64_t row = int64_t(f.GetHeight()) - 1 - 5;
+        EXPECT_EQ(f.IsTransparent(5, row), c.transparent) << c.what;
+        EXPECT_EQ(f.GetPixelIndex(5, row) == 0, c.transparent) << c.what;
+        TearDown();
+    }
+}
+
 } // namespace
 } // namespace vex
