@@ -129,10 +129,10 @@ void CIconView::SelectFrame(int32_t index)
 
 void CIconView::AfterFrameChange()
 {
-    // A frame of another size gets a canvas of its size, centred, with its
-    // rulers; the pages and bars hear of it through the signal.
-    UpdateScrollSizes();
-    NotifyRulers(3, QPoint(0, 0), true);
+    // A frame of another size gets a canvas of its size, centred; the frames
+    // of an animation share theirs, so playback skips the refit. The rulers,
+    // pages and bars hear of the change through the signal.
+    if (!IsAnimated()) UpdateScrollSizes();
     viewport()->update();
     RefreshFrameInfo(true, true);
     emit CurrentFrameChanged(currentFrame_);
