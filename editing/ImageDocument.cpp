@@ -129,6 +129,22 @@ ImageDocument::ImageDocument()
 {
     MarkSavePoint(0, nullptr);
     UpdateTitle();
+    // Connected first, so the counts are forgotten before any view asks.
+    connect(this, &ImageDocument::Changed, this, [this](int frame) {
+        if (frame < 0 || frame == histogramFrame_) histogramFrame_ = -1;
+    });
+}
+
+const HistogramCounts& ImageDocument::Histogram(int32_t frame) const
+{
+    static const HistogramCounts kNone;
+    const Raster* picture = image_.IsValidIndex(frame) ? image_.GetFrame(frame) : nullptr;
+    if (!picture) return kNone;
+    if (histogramFrame_ != frame) {
+        histogram_ = CountHistogram(*picture);
+        histogramFrame_ = frame;
+    }
+    return histogram_;
 }
 
 ImageDocument::~ImageDocument() = default;
@@ -267,6 +283,7 @@ void ImageDocument::Reset()
     displayPath_.reset();
     untitledName_.clear();
     image_.Reset();
+    histogramFrame_ = -1;
     history_.Reset();
     MarkSavePoint(0, nullptr);
     image_.SetFloatingSelection(nullptr);

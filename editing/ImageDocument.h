@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "editing/EditableImage.h"
+#include "editing/FrameHistogram.h"
 #include "editing/UndoHistory.h"
 
 namespace vex {
@@ -86,6 +87,9 @@ public:
     const CUndoHistory& History() const { return history_; }
     uint32_t FrameCount() const { return uint32_t(image_.GetFrameCount()); }
     bool HasFrames() const { return image_.GetFrameCount() > 0; }
+    // The counts of frame `frame` (empty where there is none), counted once
+    // per change of the frame.
+    const HistogramCounts& Histogram(int32_t frame) const;
     // The canvas size: the frames' extents, raised to the selection's far corner.
     void GetCanvasSize(int32_t& width, int32_t& height) const;
     // Flattened copy of frame i for saving and printing; none without pixels.
@@ -193,6 +197,9 @@ private:
     QString title_;
     QString untitledName_;
     NoticeFunction notices_;
+    // The last frame counted (-1: none) and its counts.
+    mutable int32_t histogramFrame_ = -1;
+    mutable HistogramCounts histogram_;
 };
 
 } // namespace vex

@@ -9,7 +9,6 @@
 #include "editor/RulerTarget.h"
 #include "editor/tools/Tool.h"
 #include "platform/Settings.h"
-#include "processing/Tone.h"
 
 namespace vex {
 
@@ -186,23 +185,6 @@ void CIconView::CommitFloatingSelection()
         }
     }
     image_.SetFloatingSelection(nullptr);
-}
-
-uint32_t CIconView::RefreshFrameInfo(bool recompute, bool refreshBar)
-{
-    if (recompute || histogramMax_ == 0) {
-        for (auto& h : histogram_) h.fill(0);
-        histogramMax_ = 0;
-        // The histogram only reads the pixels; the frame stays shared.
-        auto* frame = const_cast<CFrameImage*>(std::as_const(image_).GetFrame(currentFrame_));
-        if (frame && frame->IsValid()) {
-            const int32_t max = Histogram(*frame, histogram_[0].data(), histogram_[1].data(), histogram_[2].data(),
-                                                 histogram_[3].data(), 0);
-            histogramMax_ = max > 0 ? uint32_t(max) : 0;
-        }
-    }
-    if (refreshBar) emit HistogramChanged();
-    return histogramMax_;
 }
 
 void CIconView::ShowRulers(bool show)

@@ -149,12 +149,8 @@ public:
     void GetCanvasSize(int32_t& width, int32_t& height) const;
     std::unique_ptr<CFrameImage> RenderFrame(int32_t index) const { return document_->RenderFrame(index); }
     void CommitFloatingSelection() override;
-    // Recounts the current frame's histograms when asked (or while none is
-    // held) and, with refreshBar, tells the histogram bar; the largest count.
-    uint32_t RefreshFrameInfo(bool recompute, bool refreshBar);
-    // Red, green, blue and grey counts of the current frame, as last counted.
-    const std::array<std::array<int32_t, 256>, 4>& Histograms() const { return histogram_; }
-    uint32_t HistogramMax() const { return histogramMax_; }
+    // The largest histogram count of the current frame (the document counts).
+    uint32_t HistogramMax() const { return document_->Histogram(currentFrame_).max; }
     // ---- frame commands (editor/IconView_Frame.cpp) ----
     // The current frame (with its templates) converted to `bits` as one
     // edit; false when there is no frame, the depth is already `bits` or the
@@ -339,8 +335,6 @@ signals:
     void FrameEdited(int frame);
     // The image was written to `path` (the file list refreshes its tiles).
     void FileSaved(const QString& path);
-    // The histograms were counted again (or the bar should redraw them).
-    void HistogramChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -445,8 +439,6 @@ private:
     std::function<ToolSettings()> toolSettings_;
     QRect framedRect_;
     bool hatched_ = false;
-    std::array<std::array<int32_t, 256>, 4> histogram_{};
-    uint32_t histogramMax_ = 0;
     QTimer timer_;
     QSize scrollExtent_;
     QCursor eraserCursor_;

@@ -33,7 +33,6 @@ void CIconView::OnFramesEdited(int frame)
     if (frame < 0) emit FramesChanged();
     else emit FrameEdited(frame);
     UpdateScrollSizes();
-    RefreshFrameInfo(true, true);
 }
 
 void CIconView::AfterHistoryMove()
@@ -41,7 +40,6 @@ void CIconView::AfterHistoryMove()
     if (currentFrame_ >= image_.GetFrameCount()) currentFrame_ = std::max(0, image_.GetFrameCount() - 1);
     emit FramesChanged();
     UpdateScrollSizes();
-    RefreshFrameInfo(true, true);
 }
 
 void CIconView::Repaint() { viewport()->update(); }

@@ -11,7 +11,6 @@ void CIconView::ResetForLoad()
     document_->Reset();
     currentTemplate_ = -1;
     hatched_ = false;
-    histogramMax_ = 0;
     currentFrame_ = 0;
     handleInDrag_ = 0;
     framedRect_ = QRect();
@@ -52,10 +51,7 @@ bool CIconView::ShowLoadedFrames()
         UpdateScrollSizes();
         if (IsAnimated()) PlayAnimation();
         emit FramesChanged();
-        RefreshFrameInfo(true, true);
     } else {
-        // The bar drops the curves of the image that was shown.
-        RefreshFrameInfo(false, true);
         ShowRulers(false);
         emit FramesChanged();
         UpdateScrollSizes();

@@ -134,7 +134,6 @@ void CIconView::AfterFrameChange()
     // pages and bars hear of the change through the signal.
     if (!IsAnimated()) UpdateScrollSizes();
     viewport()->update();
-    RefreshFrameInfo(true, true);
     emit CurrentFrameChanged(currentFrame_);
 }
 

@@ -118,7 +118,6 @@ void CanvasAsTemplate(CIconView& view, const CCanvasDialog& dialog)
     view.GetImage().SetFrame(index, std::move(canvas));
     view.Executor().EditChanged();
     view.Executor().EndEdit(index);
-    view.RefreshFrameInfo(true, true);
 }
 
 void ResizeCanvas(Context& c, int)
@@ -267,7 +266,6 @@ void SaveAsNewFrame(Context& c, int)
         view.SelectFrame(dialog.Index());
     }
     view.Executor().EndEdit(-1);
-    view.RefreshFrameInfo(true, true);
 }
 
 void ImageProperties(Context& c, int)
@@ -285,7 +283,6 @@ void ImageProperties(Context& c, int)
     view.Executor().EditChanged();
     view.SelectFrame(dialog.Index());
     view.Executor().EndEdit(-1);
-    view.RefreshFrameInfo(true, true);
 }
 
 bool Animated(Context& c, int) { return c.editor.IsAnimated(); }

@@ -53,13 +53,16 @@ void CEditorStatus::Watch(CIconView* editor)
     if (editor == editor_ && editor) return;
     if (viewport_) viewport_->removeEventFilter(this);
     if (editor_) disconnect(editor_, nullptr, this, nullptr);
+    disconnect(document_);
     editor_ = editor;
     viewport_ = editor ? editor->viewport() : nullptr;
     pointer_ = QPoint(-1, -1);
     if (editor) {
         viewport_->installEventFilter(this);
+        // A frame's size and depth change through the document; the frame
+        // shown and the zoom are the editor's.
+        document_ = connect(&editor->Document(), &ImageDocument::Changed, this, &CEditorStatus::Refresh);
         connect(editor, &CIconView::FramesChanged, this, &CEditorStatus::Refresh);
-        connect(editor, &CIconView::FrameEdited, this, &CEditorStatus::Refresh);
         connect(editor, &CIconView::CurrentFrameChanged, this, &CEditorStatus::Refresh);
     }
     Refresh();

@@ -59,6 +59,7 @@ private:
 
     QPointer<CIconView> editor_;
     QPointer<QObject> viewport_;
+    QMetaObject::Connection document_;
     QPoint pointer_{-1, -1};
     QString zoom_, position_, colour_, frame_, note_;
 };

@@ -128,9 +128,15 @@ void CHistogramBar::Watch(CIconView* editor)
     for (QMetaObject::Connection& c : watch_) disconnect(c);
     editor_ = editor;
     if (editor) {
-        watch_[0] = connect(editor, &CIconView::HistogramChanged, this, &CHistogramBar::ReadEditor);
+        // Edits, loads and undo reach the document; which frame is shown is
+        // the editor's.
+        watch_[0] = connect(&editor->Document(), &ImageDocument::Changed, this, [this](int frame) {
+            if (frame < 0 || (editor_ && frame == editor_->GetCurrentFrame())) ReadEditor();
+        });
+        watch_[1] = connect(editor, &CIconView::CurrentFrameChanged, this, &CHistogramBar::ReadEditor);
+        watch_[2] = connect(editor, &CIconView::FramesChanged, this, &CHistogramBar::ReadEditor);
         // A closed window leaves an empty grid.
-        watch_[1] = connect(editor, &QObject::destroyed, this, [this] { SetCounts({}); });
+        watch_[3] = connect(editor, &QObject::destroyed, this, [this] { SetCounts({}); });
     }
     ReadEditor();
 }
@@ -139,12 +145,7 @@ CIconView* CHistogramBar::Watched() const { return editor_; }
 
 void CHistogramBar::ReadEditor()
 {
-    HistogramCounts counts;
-    if (editor_) {
-        counts.tables = editor_->Histograms();
-        counts.max = editor_->HistogramMax();
-    }
-    SetCounts(counts);
+    SetCounts(editor_ ? editor_->Document().Histogram(editor_->GetCurrentFrame()) : HistogramCounts{});
 }
 
 void CHistogramBar::SetCounts(const HistogramCounts& counts)

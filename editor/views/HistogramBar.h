@@ -1,9 +1,10 @@
 #pragma once
 // The histogram bar: the red, green, blue and luminance counts of the active
 // editor's current frame drawn as curves over a grid, four check boxes that
-// choose the curves and the five correction buttons. The editor counts once
-// per change of its frame and says so; the bar copies the counts then, so
-// painting only draws what it already holds, however large the frame.
+// choose the curves and the five correction buttons. The editor's document
+// counts once per change of a frame; the bar copies the counts when the
+// document changes or the editor shows another frame, so painting only draws
+// what it already holds, however large the frame.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <QPolygon>
 #include <QWidget>
 
+#include "editing/FrameHistogram.h"
+
 class QCheckBox;
 class QPushButton;
 
@@ -22,20 +25,8 @@ namespace vex {
 
 class CIconView;
 
-// The tables in the editor's order; the check boxes carry their ids.
-enum HistogramChannel : int {
-    kChannelRed = 0,
-    kChannelGreen = 1,
-    kChannelBlue = 2,
-    kChannelLuminance = 3,
-    kChannelCount = 4,
-};
+// The check boxes' ids, in the order of the tables.
 inline constexpr int kHistogramCheckIds[kChannelCount] = {1098, 1099, 1100, 1095};
-
-struct HistogramCounts {
-    std::array<std::array<int32_t, 256>, kChannelCount> tables{};
-    uint32_t max = 0; // the largest count of any table; 0: nothing to draw
-};
 
 // Where the bar draws, in the curve area's coordinates for its height.
 namespace histogram_geometry {
@@ -68,7 +59,8 @@ public:
     ~CHistogramBar() override;
 
     void SetCommandSink(CommandSink sink) { sink_ = std::move(sink); }
-    // Follows `editor`'s counts from now on (none: an empty grid).
+    // Follows the counts of `editor`'s current frame from now on (none: an
+    // empty grid).
     void Watch(CIconView* editor);
     CIconView* Watched() const;
 
@@ -90,7 +82,7 @@ private:
     std::map<int, QPushButton*> buttons_;
     QWidget* curves_ = nullptr;
     QPointer<CIconView> editor_;
-    std::array<QMetaObject::Connection, 2> watch_;
+    std::array<QMetaObject::Connection, 4> watch_;
     CommandSink sink_;
 };
 

@@ -56,7 +56,7 @@ TEST_F(EditorProgressTest, ShowingAFrameKeepsItSharedWithTheUndoRecords)
     QImage buffer(40, 40, QImage::Format_RGB32);
     view.PaintCanvas(buffer, QRect(0, 0, 40, 40));
     view.OnAnimationTick();
-    view.RefreshFrameInfo(true, true);
+    (void)view.HistogramMax(); // the shown frame is counted
     view.SelectTool(ToolPencil);
     for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(view.GetImage().SharesFrameWith(*record, i)) << i;
 }

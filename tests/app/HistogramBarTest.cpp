@@ -185,6 +185,11 @@ TEST_F(HistogramBarTest, CurvesFollowEditsUndoFramesAndLoads)
     view.Redo(1);
     ExpectCounts(bar, negated, "after redo");
 
+    // A change reported to the document alone, as a worker's is.
+    ASSERT_TRUE(Light(*view.GetImage().GetFrame(0), 0, 40));
+    view.Document().ReportFramesEdited(0);
+    ExpectCounts(bar, CountsOf(Current(view)), "edit reported to the document");
+
     struct Move {
         const char* what;
         std::function<void()> run;
