@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QScrollBar>
@@ -211,6 +212,52 @@ TEST_F(TileFiles, DroppedFilesAreCopiedOrMovedWithoutOverwriting)
     EXPECT_EQ(NamesOf(list_), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "d.bmp"}));
     test::DrainEvents(100);
     EXPECT_EQ(list_.count(), 4) << "the watcher adds no second tile";
+}
+
+// Files dragged in from another program: the list takes them and asks
+// whether to copy or move them; cancelled, nothing changes.
+TEST_F(TileFiles, FilesDroppedFromElsewhereAskCopyOrMove)
+{
+    Load("dropask", {"b.bmp"});
+    const std::string from = test::MakeTempDir("dropasksource");
+    test::WriteBytes(from + "/a.bmp", test::PictureBytes(TypeBmp, 16, 200));
+    const QString a = QString::fromStdString(from + "/a.bmp");
+    QStringList askedFor;
+    Qt::DropAction choice = Qt::IgnoreAction;
+    list_.SetDropChooser([&](const QStringList& paths) {
+        askedFor = paths;
+        return choice;
+    });
+    list_.resize(300, 200);
+    list_.show();
+    const auto drop = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(a)});
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(50, 50), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list_.viewport(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(50, 50), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list_.viewport(), &dropped);
+        EXPECT_TRUE(dropped.isAccepted());
+        // The question comes once the drop has ended.
+        EXPECT_TRUE(askedFor.isEmpty());
+        ASSERT_TRUE(test::WaitUntil([&] { return !askedFor.isEmpty(); }));
+    };
+    drop();
+    EXPECT_EQ(askedFor, QStringList{a});
+    test::DrainEvents();
+    EXPECT_TRUE(fs::exists(from + "/a.bmp"));
+    EXPECT_FALSE(fs::exists(dir_ + "/a.bmp"));
+    EXPECT_EQ(NamesOf(list_), std::vector<std::string>{"b.bmp"});
+
+    askedFor.clear();
+    choice = Qt::MoveAction;
+    drop();
+    ASSERT_TRUE(test::WaitUntil([&] { return list_.count() == 2; }));
+    EXPECT_FALSE(fs::exists(from + "/a.bmp"));
+    EXPECT_TRUE(fs::exists(dir_ + "/a.bmp"));
+    EXPECT_EQ(NamesOf(list_), (std::vector<std::string>{"a.bmp", "b.bmp"}));
 }
 
 // Dragged out, the selected tiles are their files' URLs, each file once.
