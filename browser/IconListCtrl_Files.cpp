@@ -15,6 +15,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
 #include <QDrag>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -310,10 +311,11 @@ void CIconListCtrl::dropEvent(QDropEvent* e)
 Qt::DropAction CIconListCtrl::ChooseDrop(const QStringList& paths)
 {
     if (dropChooser_) return dropChooser_(paths);
+    const QString folder = QDir::cleanPath(folder_);
     QMessageBox box(QMessageBox::Question, "Dropped Files",
                     paths.size() == 1
-                        ? QString("Copy or move '%1' into %2?").arg(QFileInfo(paths.front()).fileName(), folder_)
-                        : QString("Copy or move these %1 files into %2?").arg(paths.size()).arg(folder_),
+                        ? QString("Copy or move '%1' into %2?").arg(QFileInfo(paths.front()).fileName(), folder)
+                        : QString("Copy or move these %1 files into %2?").arg(paths.size()).arg(folder),
                     QMessageBox::Cancel, this);
     QPushButton* copy = box.addButton("&Copy", QMessageBox::AcceptRole);
     QPushButton* move = box.addButton("&Move", QMessageBox::AcceptRole);
