@@ -168,6 +168,28 @@ TEST_F(TileFiles, DeleteKeepsTheScrolledPlaceAndSelectsTheNeighbour)
     EXPECT_EQ(list_.Tiles().back().name, "f1298.bmp");
 }
 
+// Renaming a tile of a long, scrolled list: the list does not move and the
+// renamed tile stays selected in its new place.
+TEST_F(TileFiles, RenameKeepsTheScrolledPlace)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) names.push_back("f" + std::to_string(1000 + i) + ".bmp");
+    Load("renamekeep", names);
+    list_.resize(400, 300);
+    list_.show();
+    test::DrainEvents();
+    list_.scrollToItem(list_.item(150), QAbstractItemView::PositionAtCenter);
+    Select(150);
+    const int scrolled = list_.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    list_.SetNameAsker([](const QString&) { return std::optional<QString>("f1151a.bmp"); });
+    list_.RenameSelectedFile();
+    test::DrainEvents();
+    EXPECT_EQ(list_.Tiles()[151].name, "f1151a.bmp");
+    EXPECT_EQ(SelectedRows(list_), std::vector<int>{151});
+    EXPECT_EQ(list_.verticalScrollBar()->value(), scrolled);
+}
+
 // Files that appear while the folder is shown go in name order, whether
 // the watcher or a drop brings them.
 TEST_F(TileFiles, NewFilesGoInNameOrder)
