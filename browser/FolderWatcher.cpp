@@ -129,7 +129,7 @@ void CFolderWatcher::HandleFolderEvents(const std::vector<std::pair<std::string,
         if (!CFileFinder::Exists(path)) {
             if (callbacks_.fileRemoved) callbacks_.fileRemoved(name);
         } else if (CFileFinder::IsRegularFile(path)) {
-            auto tiles = MakeFileTiles(path, name);
+            auto tiles = MakeFileTiles(path, name, nullptr, callbacks_.tileScale);
             // Half written, a picture does not read yet: no "cannot read"
             // tile for it before its writer has closed it.
             const bool unreadable = tiles.size() == 1 && !tiles[0].unreadable.empty();

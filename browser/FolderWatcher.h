@@ -28,6 +28,8 @@ public:
         std::function<void(const std::string& name)> fileRemoved;
         // Folders were added, renamed or removed in the folder or its parent.
         std::function<void()> foldersChanged;
+        // The device pixel ratio the tiles are made for.
+        double tileScale = 1.0;
     };
 
     CFolderWatcher() = default;

@@ -11,27 +11,24 @@
 #include <QMouseEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSet>
 #include <QStorageInfo>
 
 #include "browser/BrowserEvents.h"
 #include "browser/DriveType.h"
 #include "browser/FileFinder.h"
+#include "browser/TileCaption.h"
 #include "browser/Trash.h"
 #include "platform/Settings.h"
 
 namespace vex {
 namespace {
 
-// Every tile's place; its caption wraps to the lines below the picture.
-const QSize kTileCell(96, 64);
-// Each tile claims the same size: measured from its caption, the first
-// tile's size (which all share) would change with whichever file came first
-// and with the moment the list was laid out, so captions would wrap one way
-// after listing and another after a file came or went.
-const QSize kTileItem(kTileCell.width() - 4, kTileCell.height() - 2);
 // How long the watcher's removals gather before they leave the list together.
 const int kRemovalGatherMs = 20;
+// A tile's width; its caption takes two lines of it below the picture.
+const int kTileWidth = 100;
 
 } // namespace
 
@@ -43,9 +40,25 @@ CIconListCtrl::CIconListCtrl(QWidget* parent) : QListWidget(parent), channel_(ne
     setLayoutMode(QListView::Batched);
     setBatchSize(200);
     setIconSize(QSize(kTileSide, kTileSide));
-    setGridSize(kTileCell);
+    // Every tile has room for the picture and two lines of caption. Each
+    // claims the same size: measured from its caption, the first tile's
+    // size (which all share) would change with whichever file came first
+    // and with the moment the list was laid out.
+    const int cellHeight = kTileSide + 2 * fontMetrics().lineSpacing() + 12;
+    setGridSize(QSize(kTileWidth, cellHeight));
+    tileItem_ = QSize(kTileWidth - 4, cellHeight - 2);
     setUniformItemSizes(true);
     setWordWrap(true);
+    setItemDelegate(new CTileDelegate(this));
+    setTextElideMode(Qt::ElideMiddle);
+    // Tiles are dragged out as files (a press on a tile no longer starts a
+    // rubber band), and files dragged in are copied or moved here.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDefaultDropAction(Qt::CopyAction);
+    CreateTileMenu();
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::StrongFocus);
@@ -92,6 +105,7 @@ int CIconListCtrl::LoadFolder(const QString& folder, const QString& fileName, in
     pendingNoOpen_ = false;
     pendingIndex_ = fileName.isEmpty() ? indexToSelect : -1;
     patterns_ = GetSearchPattern();
+    tileScale_ = scaleOverride_ > 0 ? scaleOverride_ : devicePixelRatioF();
     if (folder_.isEmpty()) return 0;
     StartListing();
     StartWatcher();
@@ -116,6 +130,7 @@ void CIconListCtrl::StartWatcher()
             if (g == generation_.load()) emit folderTreeChanged();
         });
     };
+    callbacks.tileScale = tileScale_;
     // A folder that cannot be watched is still listed.
     watcher_.Start(folder_.toStdString(), patterns_, std::move(callbacks));
 }
@@ -215,12 +230,16 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
             item(at)->setText(name);
             tiles_[static_cast<size_t>(at)] = tile;
         } else {
-            at = count();
+            // A new file goes in name order; a file's further tiles follow
+            // its others.
+            at = existing.empty() ? SortedPosition(name) : index_.Positions(name).back() + 1;
             auto* entry = new QListWidgetItem(icon, name);
-            entry->setSizeHint(kTileItem);
-            addItem(entry);
-            tiles_.push_back(tile);
-            index_.Append(name, at);
+            entry->setSizeHint(tileItem_);
+            const int before = count();
+            if (at >= before) addItem(entry);
+            else insertItem(at, entry);
+            tiles_.insert(tiles_.begin() + at, tile);
+            index_.Insert(name, at, before);
         }
         item(at)->setToolTip(ToolTipOf(tile));
         if (at == pendingIndex_) PostShow(at);
@@ -323,13 +342,28 @@ bool CIconListCtrl::UpdateFileTile(const QString& path)
         pendingName_ = name;
         pendingNoOpen_ = true;
     }
-    auto tiles = MakeFileTiles(p, name.toStdString());
+    RefreshFile(name);
+    return true;
+}
+
+void CIconListCtrl::RefreshFile(const QString& name)
+{
+    const std::string path = CFileFinder::Join(folder_.toStdString(), name.toStdString());
+    auto tiles = MakeFileTiles(path, name.toStdString(), nullptr, tileScale_);
     if (tiles.empty()) {
-        RemoveFileTiles(path);
-        return true;
+        RemoveFileTiles(QString::fromStdString(path));
+        return;
     }
     AddFileTiles(name, tiles, true);
-    return true;
+}
+
+int CIconListCtrl::SortedPosition(const QString& name) const
+{
+    // Files listed in order append: only a later arrival searches.
+    if (tiles_.empty() || !TileNameLess(name, tiles_.back().name)) return static_cast<int>(tiles_.size());
+    const auto it = std::upper_bound(tiles_.begin(), tiles_.end(), name,
+                                     [](const QString& n, const FileTile& t) { return TileNameLess(n, t.name); });
+    return static_cast<int>(it - tiles_.begin());
 }
 
 void CIconListCtrl::DeleteSelectedFiles()
@@ -342,6 +376,8 @@ void CIconListCtrl::DeleteSelectedFiles()
         for (int r = range.top(); r <= range.bottom(); ++r)
             if (r >= 0 && r < static_cast<int>(tiles_.size())) rows.push_back(r);
     std::sort(rows.begin(), rows.end());
+    if (rows.empty()) return;
+    const int firstRow = rows.front();
     std::vector<QString> names;
     QSet<QString> seen;
     for (const int r : rows) {
@@ -402,8 +438,13 @@ void CIconListCtrl::DeleteSelectedFiles()
         }
         deleted.insert(name);
     }
+    // The list stays where it was; the tile that took the first deleted
+    // one's place is selected (the last tile when the end was deleted).
+    const int scrolled = verticalScrollBar()->value();
     RemoveNamedTiles(deleted);
-    PostShow(tiles_.empty() ? -1 : 0);
+    doItemsLayout();
+    verticalScrollBar()->setValue(scrolled);
+    PostShow(tiles_.empty() ? -1 : std::min(firstRow, count() - 1));
 }
 
 } // namespace vex

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 
 #include <QHash>
 #include <QListWidget>
+#include <QMimeData>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -28,6 +30,9 @@
 #include "platform/Prompt.h"
 #include "browser/TileFactory.h"
 #include "platform/UiChannel.h"
+
+class QMenu;
+class QAction;
 
 namespace vex {
 
@@ -64,7 +69,35 @@ public:
     void SelectEditorFile(const QString& path);
     // Command 32785 "Delete": after asking, the files go to the desktop's
     // trash; the question names any that cannot and are deleted for good.
+    // The tile after the first deleted one (or the one before, at the end)
+    // is selected and the list stays where it was scrolled.
     void DeleteSelectedFiles();
+
+    // F2 and the tiles' menu: asks for a new name of the selected tile's
+    // file and renames it.
+    void RenameSelectedFile();
+    // Renames the shown folder's file oldName to newName; the tiles move to
+    // the new name's place, stay selected and the list does not scroll.
+    // Refused, with a message naming the file and the reason: an empty
+    // name, one with '/', "." or "..", a name some file already has.
+    bool RenameFile(const QString& oldName, const QString& newName);
+    // Copies (or moves, with move) the files at paths into the shown
+    // folder; their tiles go in name order. A name the folder already has
+    // is refused, never overwritten; what did not go is told in one message.
+    // Returns how many went.
+    int AddFiles(const QStringList& paths, bool move);
+    // What dragging the selected tiles out carries: their files' URLs.
+    QMimeData* SelectedFilesMimeData() const;
+    // The selected tiles' files (each once), in list order.
+    QStringList SelectedPaths() const;
+    // The tiles' menu, as a right click on the selected tiles shows it.
+    QMenu* TileMenu() const { return menu_; }
+    QAction* RenameAction() const { return renameAction_; }
+
+    // The device pixel ratio tiles are made for (the screen's unless set);
+    // takes effect at the next LoadFolder.
+    void SetTileScale(double scale) { scaleOverride_ = scale; }
+    double TileScale() const { return tileScale_; }
 
     const std::vector<FileTile>& Tiles() const { return tiles_; }
     bool IsListing() const { return listing_; }
@@ -78,6 +111,14 @@ public:
     using TileMaker = std::function<std::vector<TileImage>(const std::string& path, const std::string& name,
                                                            const std::atomic<bool>* cancel)>;
     void SetTileMaker(TileMaker maker) { maker_ = std::move(maker); }
+    // The question for a new name (a small dialog unless replaced): the
+    // name typed, or nothing when cancelled.
+    using NameAsker = std::function<std::optional<QString>(const QString& oldName)>;
+    void SetNameAsker(NameAsker asker) { nameAsker_ = std::move(asker); }
+    // The question for files dropped from elsewhere: Qt::CopyAction,
+    // Qt::MoveAction or Qt::IgnoreAction (cancelled).
+    using DropChooser = std::function<Qt::DropAction(const QStringList& paths)>;
+    void SetDropChooser(DropChooser chooser) { dropChooser_ = std::move(chooser); }
 
     // The full path of a tile's file.
     QString TilePath(const FileTile& tile) const;
@@ -94,10 +135,17 @@ signals:
     void folderTreeChanged();
     // The enumeration of the current load has ended.
     void listingFinished();
+    // A shown file was renamed here: the editor showing it takes the new name.
+    void fileRenamed(const QString& oldPath, const QString& newPath);
 
 protected:
     bool event(QEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void startDrag(Qt::DropActions supported) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     // What one enumeration works from: its own copies, plus the atomics the
@@ -146,6 +194,20 @@ private:
     void SelectTile(int index, bool openEditor);
     void OnSelectionChanged();
     QMessageBox::StandardButton Ask(const PromptRequest& request);
+    // Where a new file's tiles go: after every name before it.
+    int SortedPosition(const QString& name) const;
+    // The tiles of a file of the shown folder made (again) now.
+    void RefreshFile(const QString& name);
+    // The tiles' menu and its commands (IconListCtrl_Files.cpp).
+    void CreateTileMenu();
+    void OpenSelectedTile();
+    void CopySelectedFiles() const;
+    void CopySelectedPaths() const;
+    void ShowSelectedInFileManager() const;
+    void ShowSelectedProperties();
+    // Dropped local files from elsewhere, or none.
+    QStringList ForeignFiles(const QMimeData* data, const QObject* source) const;
+    Qt::DropAction ChooseDrop(const QStringList& paths);
 
     QString folder_;
     std::vector<FileTile> tiles_;
@@ -181,6 +243,13 @@ private:
     PromptFunction prompt_;
     std::function<int(const std::string&)> probe_;
     TileMaker maker_;
+    NameAsker nameAsker_;
+    DropChooser dropChooser_;
+    double scaleOverride_ = 0;
+    double tileScale_ = 1;
+    QSize tileItem_;
+    QMenu* menu_ = nullptr;
+    QAction* renameAction_ = nullptr;
 };
 
 } // namespace vex

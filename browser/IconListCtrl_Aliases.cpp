@@ -35,9 +35,10 @@ void CIconListCtrl::ForgetAlias(const QString& name)
 
 QString CIconListCtrl::ToolTipOf(const FileTile& tile) const
 {
-    QString tip = tile.unreadable.isEmpty() ? QString() : QString("Cannot read %1: %2").arg(tile.name, tile.unreadable);
+    // The whole name, which the caption may shorten.
+    QString tip = tile.unreadable.isEmpty() ? tile.name : QString("Cannot read %1: %2").arg(tile.name, tile.unreadable);
     if (const auto alias = aliases_.constFind(tile.name); alias != aliases_.constEnd())
-        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Also named: ") +
+        tip += QStringLiteral("\nAlso named: ") +
                alias->join(QStringLiteral(", "));
     return tip;
 }

@@ -39,7 +39,11 @@ void CIconListCtrl::StartListing()
     state->patterns = patterns_;
     state->pendingName = pendingName_.toStdString();
     state->probe = probe_ ? probe_ : ProbeFolder;
-    state->maker = maker_ ? maker_ : TileMaker(MakeFileTiles);
+    const double scale = tileScale_;
+    state->maker = maker_ ? maker_ : TileMaker([scale](const std::string& path, const std::string& name,
+                                                       const std::atomic<bool>* cancel) {
+        return MakeFileTiles(path, name, cancel, scale);
+    });
     listingState_ = std::move(state);
     listing_ = true;
     nextOrder_ = 0;

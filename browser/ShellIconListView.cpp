@@ -27,6 +27,7 @@ void CMyShellIconListView::CreateList()
     connect(list_, &CIconListCtrl::showNothingRequested, this, &CMyShellIconListView::showNothingRequested);
     connect(list_, &CIconListCtrl::refreshRequested, this, &CMyShellIconListView::refreshRequested);
     connect(list_, &CIconListCtrl::folderTreeChanged, this, &CMyShellIconListView::folderTreeChanged);
+    connect(list_, &CIconListCtrl::fileRenamed, this, &CMyShellIconListView::fileRenamed);
 }
 
 void CMyShellIconListView::SetPrompt(PromptFunction prompt)

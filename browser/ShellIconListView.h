@@ -39,6 +39,7 @@ signals:
     void showNothingRequested();
     void refreshRequested();
     void folderTreeChanged();
+    void fileRenamed(const QString& oldPath, const QString& newPath);
 
 private:
     void CreateList();

@@ -1,6 +1,7 @@
 #include "browser/TileFactory.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -54,12 +55,21 @@ QImage IconImageOf(Raster& image, int side)
     return out;
 }
 
-QImage UnreadableMark()
+int TilePixelSide(double scale)
 {
-    QImage mark(kTileSide, kTileSide, QImage::Format_ARGB32);
+    // Fractional ratios round up: a little larger and shrunk reads better
+    // than blown up.
+    return scale > 1.0 ? static_cast<int>(std::ceil(kTileSide * scale - 1e-6)) : kTileSide;
+}
+
+QImage UnreadableMark(double scale)
+{
+    const int side = TilePixelSide(scale);
+    QImage mark(side, side, QImage::Format_ARGB32);
     mark.fill(Qt::transparent);
     QPainter p(&mark);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(static_cast<double>(side) / kTileSide, static_cast<double>(side) / kTileSide);
     // A page with a folded corner...
     const QPolygonF page({{6.5, 2.5}, {20.5, 2.5}, {26.5, 8.5}, {26.5, 29.5}, {6.5, 29.5}});
     p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
@@ -70,6 +80,8 @@ QImage UnreadableMark()
     p.setPen(QPen(QColor(0xD0, 0x20, 0x20), 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(10, 12), QPointF(23, 25));
     p.drawLine(QPointF(23, 12), QPointF(10, 25));
+    p.end();
+    mark.setDevicePixelRatio(static_cast<double>(side) / kTileSide);
     return mark;
 }
 
@@ -79,12 +91,14 @@ QImage TilePictureOf(Raster& image)
 }
 
 std::vector<TileImage> MakeFileTiles(const std::string& fullPath, const std::string& name,
-                                     const std::atomic<bool>* cancel)
+                                     const std::atomic<bool>* cancel, double scale)
 {
     std::vector<TileImage> out;
     if (Cancelled(cancel)) return out;
+    const int side = TilePixelSide(scale);
+    const double ratio = static_cast<double>(side) / kTileSide;
     PreviewRequest request;
-    request.side = kTileSide;
+    request.side = static_cast<uint32_t>(side);
     // Pipes and devices are never opened, nor shown.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fullPath, ec)) return out;
@@ -96,8 +110,9 @@ std::vector<TileImage> MakeFileTiles(const std::string& fullPath, const std::str
         ReadPreviews(fullPath, name, request,
                      [&](int index, Raster& picture) {
                          if (Cancelled(cancel)) return false;
-                         QImage tile = TilePictureOf(picture);
+                         QImage tile = IconImageOf(picture, side);
                          if (tile.isNull()) return false;
+                         tile.setDevicePixelRatio(ratio);
                          out.push_back({index, std::move(tile), {}});
                          return true;
                      },
@@ -106,7 +121,7 @@ std::vector<TileImage> MakeFileTiles(const std::string& fullPath, const std::str
     // Files that are not pictures and programs without icons give no tile;
     // a file named as a picture that does not read is shown as such.
     if (out.empty() && !Cancelled(cancel) && TypeFromName(name) != TypeUnknown)
-        out.push_back({0, UnreadableMark(), error.empty() ? std::string("unknown or unreadable format") : error});
+        out.push_back({0, UnreadableMark(scale), error.empty() ? std::string("unknown or unreadable format") : error});
     return out;
 }
 

@@ -5,6 +5,24 @@
 
 namespace vex {
 
+bool TileNameLess(const QString& a, const QString& b)
+{
+    const int c = a.toCaseFolded().compare(b.toCaseFolded());
+    if (c != 0) return c < 0;
+    return a.toStdString() < b.toStdString();
+}
+
+void TileNameIndex::Insert(const QString& name, int position, int count)
+{
+    if (position < count) {
+        for (auto it = positions_.begin(); it != positions_.end(); ++it)
+            for (int& p : it.value())
+                if (p >= position) ++p;
+    }
+    std::vector<int>& list = positions_[name];
+    list.insert(std::lower_bound(list.begin(), list.end(), position), position);
+}
+
 void TileNameIndex::Remove(const std::vector<int>& gone, int count)
 {
     if (gone.empty()) return;

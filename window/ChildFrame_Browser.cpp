@@ -30,6 +30,11 @@ void CChildFrame::WireBrowser()
         connect(list_, &CMyShellIconListView::openImageRequested, this, &CChildFrame::OpenFromList);
         connect(list_, &CMyShellIconListView::showNothingRequested, this, [this] { OpenImage(QString(), 0); });
         connect(list_, &CMyShellIconListView::refreshRequested, this, [this] { OnCommand(kCmdRefresh); });
+        // A file renamed in the list keeps its place in the editor under its new name.
+        connect(list_, &CMyShellIconListView::fileRenamed, this, [this](const QString& from, const QString& to) {
+            const auto& shown = editor_->GetPathName();
+            if (shown && QDir::cleanPath(*shown) == QDir::cleanPath(from)) editor_->SetPathName(to, true);
+        });
         // An edit that asks for it brings the file's tile up to date.
         editor_->History().onRefreshFile = [this] {
             if (list_ && editor_->GetPathName()) list_->UpdateFileTile(*editor_->GetPathName());

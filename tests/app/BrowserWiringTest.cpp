@@ -3,6 +3,7 @@
 // reach the strip; the delete and refresh commands reach the list.
 
 #include <functional>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -151,6 +152,35 @@ TEST_F(BrowserWiringTest, DeleteCommandDeletesTheSelectedFileAfterConfirmation)
     ASSERT_TRUE(WaitUntil([&] { return EditorFile(frame) == pics_ + QStringLiteral("/B.gif"); }));
     EXPECT_EQ(list->count(), 2);
     EXPECT_TRUE(QFile::exists(pics_ + QStringLiteral("/c.ico")));
+}
+
+// A file renamed in the list stays in the editor under its new name,
+// without being read again; its tile stays selected.
+TEST_F(BrowserWiringTest, RenamedFileKeepsItsPlaceInTheEditorUnderTheNewName)
+{
+    CChildFrame frame;
+    frame.show();
+    frame.NavigateTo(pics_, QStringLiteral("c.ico"));
+    CIconListCtrl* list = frame.FileList()->ListCtrl();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !list->IsListing() && list->SelectedTile(); }));
+    QCoreApplication::processEvents();
+    int loads = 0;
+    QObject::connect(frame.GetEditor(), &CIconView::FramesChanged, [&] { ++loads; });
+    list->SetNameAsker([](const QString&) { return std::optional<QString>(QStringLiteral("0 first.ico")); });
+    list->RenameSelectedFile();
+    EXPECT_TRUE(QFile::exists(pics_ + QStringLiteral("/0 first.ico")));
+    EXPECT_EQ(EditorFile(frame), pics_ + QStringLiteral("/0 first.ico"));
+    ASSERT_NE(list->SelectedTile(), nullptr);
+    EXPECT_EQ(list->SelectedTile()->name, QStringLiteral("0 first.ico"));
+    EXPECT_EQ(list->Tiles().front().name, QStringLiteral("0 first.ico"));
+    // The watcher's report of the rename opens nothing either.
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(EditorFile(frame), pics_ + QStringLiteral("/0 first.ico"));
 }
 
 TEST_F(BrowserWiringTest, RefreshReloadsTheListAndKeepsTheEditorsImage)

@@ -13,6 +13,7 @@ import time
 KEYSYMS = {
     "Return": 0xFF0D, "Escape": 0xFF1B, "Tab": 0xFF09, "BackSpace": 0xFF08,
     "Shift": 0xFFE1, "Control": 0xFFE3, "Alt": 0xFFE9, "Up": 0xFF52, "Down": 0xFF54,
+    "F2": 0xFFBF,
 }
 SHIFTED = '~!@#$%^&*()_+{}|:"<>?'
 UNSHIFTED = "`1234567890-=[]\\;',./"

@@ -87,9 +87,9 @@ TEST(FileAliases, TheFileListShowsOneTilePerRealFileWithItsAliasesInTheToolTip)
     EXPECT_EQ(names, (std::vector<std::string>{"hand2.ico", "left_ptr.ico", "wait.ico", "watch.ico"}));
     ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(list.AliasesOf("left_ptr.ico"), (QStringList{"arrow.ico", "top_left_arrow.ico"}));
-    EXPECT_EQ(list.item(1)->toolTip(), QStringLiteral("Also named: arrow.ico, top_left_arrow.ico"));
-    EXPECT_EQ(list.item(0)->toolTip(), QStringLiteral("Also named: pointer.ico"));
-    EXPECT_TRUE(list.item(3)->toolTip().isEmpty());
+    EXPECT_EQ(list.item(1)->toolTip(), QStringLiteral("left_ptr.ico\nAlso named: arrow.ico, top_left_arrow.ico"));
+    EXPECT_EQ(list.item(0)->toolTip(), QStringLiteral("hand2.ico\nAlso named: pointer.ico"));
+    EXPECT_EQ(list.item(3)->toolTip(), QStringLiteral("watch.ico"));
 }
 
 // A saved X theme's cursors/ folder: extension-less Xcursor files, each
@@ -141,13 +141,13 @@ TEST(FileAliases, LinksMadeWhileShownJoinTheirFilesTile)
     ASSERT_TRUE(test::WaitUntil([&] { return list.count() == 2; })) << "the new file's tile";
     ASSERT_TRUE(test::WaitUntil([&] { return !list.AliasesOf("left_ptr.ico").isEmpty(); }));
     EXPECT_EQ(list.AliasesOf("left_ptr.ico"), QStringList{"default.ico"});
-    EXPECT_EQ(list.item(0)->toolTip(), QStringLiteral("Also named: default.ico"));
+    EXPECT_EQ(list.item(0)->toolTip(), QStringLiteral("left_ptr.ico\nAlso named: default.ico"));
     test::DrainEvents();
     EXPECT_EQ(list.count(), 2) << "the link has no tile of its own";
 
     fs::remove(dir + "/default.ico");
     ASSERT_TRUE(test::WaitUntil([&] { return list.AliasesOf("left_ptr.ico").isEmpty(); }));
-    EXPECT_TRUE(list.item(0)->toolTip().isEmpty());
+    EXPECT_EQ(list.item(0)->toolTip(), QStringLiteral("left_ptr.ico"));
     EXPECT_EQ(list.count(), 2);
 }
 

@@ -1,5 +1,5 @@
-// Finding a file's tiles by name, kept current through appends and removals,
-// against the plain scan of every tile it replaces.
+// Finding a file's tiles by name, kept current through appends, insertions
+// and removals, against the plain scan of every tile it replaces.
 #include <algorithm>
 #include <random>
 #include <string>
@@ -23,8 +23,8 @@ std::vector<int> Scan(const std::vector<QString>& names, const QString& name)
     return out;
 }
 
-// Random appends and removals anywhere, several tiles under one name
-// scattered among others (a program refreshed with more icons than before).
+// Random appends, insertions and removals anywhere, several tiles under one
+// name scattered among others.
 TEST(TileNameIndex, AgreesWithAScanOfEveryTileAfterEachStep)
 {
     std::mt19937 random(20);
@@ -37,10 +37,16 @@ TEST(TileNameIndex, AgreesWithAScanOfEveryTileAfterEachStep)
             const int at = static_cast<int>(random() % names.size());
             names.erase(names.begin() + at);
             index.Remove({at}, static_cast<int>(names.size()) + 1);
-        } else {
+        } else if (random() % 2 == 0) {
             const QString& name = pool[random() % std::size(pool)];
             names.push_back(name);
             index.Append(name, static_cast<int>(names.size()) - 1);
+        } else {
+            // A file that came while the folder was shown, in its place.
+            const QString& name = pool[random() % std::size(pool)];
+            const int at = static_cast<int>(random() % (names.size() + 1));
+            names.insert(names.begin() + at, name);
+            index.Insert(name, at, static_cast<int>(names.size()) - 1);
         }
         for (const QString& name : pool)
             ASSERT_EQ(index.Positions(name), Scan(names, name))
@@ -138,8 +144,9 @@ TEST(TileNameIndex, ListRefreshesAndRemovesScatteredTilesOfOneFile)
 
     test::WriteBytes(dir + "/a.exe", test::ProgramWithIcons({1, 2, 7, 8}));
     ASSERT_TRUE(list.UpdateFileTile(a));
-    EXPECT_EQ(TilesOf(list), (Tiles{{"a.exe", 0}, {"a.exe", 1}, {"b.ico", 0}, {"c.exe", 0}, {"c.exe", 1},
-                                    {"c.exe", 2}, {"a.exe", 2}, {"a.exe", 3}}));
+    // The program's new icons join its others, before the next file.
+    EXPECT_EQ(TilesOf(list), (Tiles{{"a.exe", 0}, {"a.exe", 1}, {"a.exe", 2}, {"a.exe", 3}, {"b.ico", 0},
+                                    {"c.exe", 0}, {"c.exe", 1}, {"c.exe", 2}}));
     int n = 0;
     EXPECT_EQ(list.FindFileTiles(a, &n), 0);
     EXPECT_EQ(n, 4);

@@ -151,8 +151,9 @@ TEST_F(TileRemoval, DeleteCommandRemovesEverySelectedFileInOnePass)
     ExpectList(want, gone);
     // Nothing about to be deleted was opened on the way.
     EXPECT_TRUE(opened.isEmpty());
-    // The watcher's own reports of the deletions change nothing more.
-    ASSERT_TRUE(test::WaitUntil([&] { return SelectedNames(list_) == std::vector<std::string>{want[0].first}; }));
+    // The watcher's own reports of the deletions change nothing more; the
+    // tile that took the first deleted one's place (row 1) is selected.
+    ASSERT_TRUE(test::WaitUntil([&] { return SelectedNames(list_) == std::vector<std::string>{want[1].first}; }));
     test::DrainEvents(40);
     ExpectList(want, gone);
 }

@@ -176,7 +176,7 @@ TEST_F(CannotReadTile, DamagedPicturesShowTheMarkAndTheReason)
         EXPECT_EQ(list.item(i)->icon().pixmap(kTileSide).toImage().convertToFormat(QImage::Format_ARGB32), mark)
             << name.toStdString();
     }
-    EXPECT_EQ(list.item(1)->toolTip(), QString());
+    EXPECT_EQ(list.item(1)->toolTip(), QString("b.bmp")) << "a readable tile's tip is its whole name";
     EXPECT_NE(mark.pixelColor(16, 18).red(), mark.pixelColor(16, 18).green()) << "the cross is red";
 
     list.setCurrentRow(0);
