@@ -85,6 +85,9 @@ CScanSettingsDialog::CScanSettingsDialog(const ScanOffer& offer, QWidget* parent
         area_[i] = box;
         form->addRow(QString::fromLatin1(kAreaLabels[i]), box);
     }
+    // What the window first shows: a device value outside its own range
+    // shows clamped, and is only set when the person changes it.
+    shown_ = Shown();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Scan"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -92,19 +95,27 @@ CScanSettingsDialog::CScanSettingsDialog(const ScanOffer& offer, QWidget* parent
     form->addRow(buttons);
 }
 
-// Only what differs from the device's own values is set: setting an option
-// can make a device reset others that depend on it.
+ScanChoice CScanSettingsDialog::Shown() const
+{
+    ScanChoice shown;
+    if (resolutionList_) shown.resolution = resolutionList_->currentData().toDouble();
+    if (resolutionBox_) shown.resolution = resolutionBox_->value();
+    if (modeBox_) shown.mode = modeBox_->currentText().toStdString();
+    for (size_t i = 0; i < area_.size(); ++i)
+        if (area_[i]) shown.area[i] = area_[i]->value();
+    return shown;
+}
+
+// Only what differs from what the window first showed is set: setting an
+// option can make a device reset others that depend on it.
 ScanChoice CScanSettingsDialog::Choice() const
 {
+    const ScanChoice now = Shown();
     ScanChoice choice;
-    std::optional<double> dpi;
-    if (resolutionList_) dpi = resolutionList_->currentData().toDouble();
-    if (resolutionBox_) dpi = resolutionBox_->value();
-    if (dpi && std::abs(*dpi - offer_.resolution.value) >= 0.5) choice.resolution = dpi;
-    if (modeBox_ && modeBox_->currentText().toStdString() != offer_.mode)
-        choice.mode = modeBox_->currentText().toStdString();
+    if (now.resolution != shown_.resolution) choice.resolution = now.resolution;
+    if (now.mode != shown_.mode) choice.mode = now.mode;
     for (size_t i = 0; i < area_.size(); ++i)
-        if (area_[i] && std::abs(area_[i]->value() - offer_.area[i].value) >= 0.05) choice.area[i] = area_[i]->value();
+        if (now.area[i] != shown_.area[i]) choice.area[i] = now.area[i];
     return choice;
 }
 

@@ -47,7 +47,7 @@ class CScanSettingsDialog : public QDialog {
 public:
     CScanSettingsDialog(const ScanOffer& offer, QWidget* parent = nullptr);
 
-    // What differs from the device's values.
+    // What differs from the values the window first showed.
     ScanChoice Choice() const;
     // Starts from an earlier choice where the device allows it.
     void Prefill(const ScanChoice& choice);
@@ -60,7 +60,10 @@ public:
     QDoubleSpinBox* AreaBox(int corner) const { return area_[size_t(corner)]; }
 
 private:
+    ScanChoice Shown() const;
+
     ScanOffer offer_;
+    ScanChoice shown_;
     QComboBox* resolutionList_ = nullptr;
     QSpinBox* resolutionBox_ = nullptr;
     QComboBox* modeBox_ = nullptr;
