@@ -58,8 +58,11 @@ QIcon IconFor(int image)
 TreeRoots SystemTreeRoots()
 {
     TreeRoots out;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+    // The tree starts where the first start shows: the documents folder, or
+    // the home folder when there is none.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir()) documents = QDir::homePath();
+    if (!documents.isEmpty() && QFileInfo(documents).isDir() && documents != QLatin1String("/"))
         out.roots.push_back({QDir(documents).dirName(), documents, kImageDocuments});
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
         if (!v.isValid() || !v.isReady()) continue;

@@ -33,11 +33,11 @@ struct TreeRoot {
 };
 
 struct TreeRoots {
-    std::vector<TreeRoot> roots;   // documents folder first, then volumes
+    std::vector<TreeRoot> roots;   // documents (or home) folder first, then volumes
     std::vector<TreeRoot> network; // below "Network Neighborhood"
 };
 
-// The documents folder, the mounted volumes and the network file systems of
+// The documents folder (the home folder without one), the mounted volumes and the network file systems of
 // this machine.
 TreeRoots SystemTreeRoots();
 

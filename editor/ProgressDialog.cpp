@@ -1,10 +1,22 @@
 #include "editor/ProgressDialog.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vex {
+namespace {
+
+// Close, maximise and minimise buttons and the title's padding, generously.
+constexpr int kTitleBarButtonsRoom = 160;
+
+} // namespace
 
 CProgressDialog::CProgressDialog(CEditableImage& image, QWidget* parent) : QDialog(parent), poller_(image)
 {
@@ -15,6 +27,16 @@ CProgressDialog::CProgressDialog(CEditableImage& image, QWidget* parent) : QDial
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
     layout->addWidget(bar_);
+    // Cancel asks the workers to stop, as Escape does.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    cancel_ = buttons->button(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CProgressDialog::reject);
+    layout->addWidget(buttons);
+    // A window manager cuts a title wider than the window: the window leaves
+    // room for the whole title beside the title bar's own buttons.
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    setMinimumWidth(std::max(title.horizontalAdvance(windowTitle()), fontMetrics().horizontalAdvance(windowTitle())) +
+                    kTitleBarButtonsRoom);
     connect(&timer_, &QTimer::timeout, this, &CProgressDialog::OnTick);
     timer_.start(kProgressIntervalMs);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The modal "Processing image" window shown while worker operations run on
 // frames of the editor's image. A timer polls the workers; the window closes
-// by itself once none is left. Escape only asks the workers to stop.
+// by itself once none is left. Escape and Cancel only ask the workers to stop.
 
 #include <QDialog>
 #include <QTimer>
@@ -9,6 +9,7 @@
 #include "editing/ProgressPoller.h"
 
 class QProgressBar;
+class QPushButton;
 
 namespace vex {
 
@@ -25,6 +26,7 @@ public:
     int Percent() const;
     // Whether every worker of this run ended with its result moved in.
     bool AllSucceeded() const { return poller_.AllSucceeded(); }
+    QPushButton* CancelButton() const { return cancel_; }
 
 public slots:
     void reject() override;
@@ -35,6 +37,7 @@ private:
     CProgressPoller poller_;
     QTimer timer_;
     QProgressBar* bar_;
+    QPushButton* cancel_ = nullptr;
 };
 
 } // namespace vex

@@ -1,5 +1,6 @@
 #include "platform/SaneDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -72,6 +73,54 @@ int SaneDevice::Resolution() const
     if (api_.controlOption(handle_, found->first, SANE_ACTION_GET_VALUE, &value, nullptr) != SANE_STATUS_GOOD) return 0;
     const double dpi = type == SANE_TYPE_FIXED ? SANE_UNFIX(value) : double(value);
     return dpi >= 1 && dpi <= 1e6 ? int(std::lround(dpi)) : 0;
+}
+
+SaneNumber SaneDevice::Number(const char* name) const
+{
+    SaneNumber number;
+    const auto found = Find(name);
+    if (!found) return number;
+    const SANE_Option_Descriptor& d = *found->second;
+    if ((d.type != SANE_TYPE_INT && d.type != SANE_TYPE_FIXED) || d.size != SANE_Int(sizeof(SANE_Word)))
+        return number;
+    const auto toDouble = [&d](SANE_Word w) { return d.type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w); };
+    SANE_Word value = 0;
+    if (api_.controlOption(handle_, found->first, SANE_ACTION_GET_VALUE, &value, nullptr) != SANE_STATUS_GOOD)
+        return number;
+    number.present = true;
+    number.settable = SANE_OPTION_IS_SETTABLE(d.cap);
+    number.value = toDouble(value);
+    number.unit = d.unit;
+    number.min = number.max = number.value;
+    if (d.constraint_type == SANE_CONSTRAINT_RANGE && d.constraint.range) {
+        number.min = toDouble(d.constraint.range->min);
+        number.max = toDouble(d.constraint.range->max);
+        number.step = toDouble(d.constraint.range->quant);
+    } else if (d.constraint_type == SANE_CONSTRAINT_WORD_LIST && d.constraint.word_list) {
+        // The first word counts the values that follow.
+        const SANE_Word count = std::min<SANE_Word>(d.constraint.word_list[0], kMaxOptions);
+        for (SANE_Word i = 1; i <= count; ++i) number.choices.push_back(toDouble(d.constraint.word_list[i]));
+        if (!number.choices.empty()) {
+            number.min = *std::min_element(number.choices.begin(), number.choices.end());
+            number.max = *std::max_element(number.choices.begin(), number.choices.end());
+        }
+    } else if (d.constraint_type == SANE_CONSTRAINT_NONE) {
+        number.min = -1e9;
+        number.max = 1e9;
+    }
+    return number;
+}
+
+bool SaneDevice::SetNumber(const char* name, double value)
+{
+    const auto found = Find(name);
+    if (!found) return false;
+    const SANE_Option_Descriptor& d = *found->second;
+    if ((d.type != SANE_TYPE_INT && d.type != SANE_TYPE_FIXED) || d.size != SANE_Int(sizeof(SANE_Word)) ||
+        !SANE_OPTION_IS_SETTABLE(d.cap) || !std::isfinite(value) || std::abs(value) > 32767.0)
+        return false;
+    SANE_Word word = d.type == SANE_TYPE_FIXED ? SANE_FIX(value) : SANE_Word(std::lround(value));
+    return api_.controlOption(handle_, found->first, SANE_ACTION_SET_VALUE, &word, nullptr) == SANE_STATUS_GOOD;
 }
 
 } // namespace vex

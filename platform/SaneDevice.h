@@ -12,6 +12,19 @@
 
 namespace vex {
 
+// A number option as the device describes it: its value and what it allows
+// (a list of values, or a range with an optional step).
+struct SaneNumber {
+    bool present = false;
+    bool settable = false;
+    double value = 0;
+    std::vector<double> choices; // the allowed values when the device lists them
+    double min = 0;
+    double max = 0;
+    double step = 0; // 0: any value of the range
+    SANE_Unit unit = SANE_UNIT_NONE;
+};
+
 class SaneDevice : public ScanDevice {
 public:
     SaneDevice(const SaneApi& api, SANE_Handle handle) : api_(api), handle_(handle) {}
@@ -32,6 +45,12 @@ public:
     bool SetTextOption(const char* name, const std::string& value);
     // Dots per inch of the scan, 0 when the device does not say.
     int Resolution() const;
+    // A one-value number option (whole or fixed point); not present when the
+    // device has no such active option.
+    SaneNumber Number(const char* name) const;
+    // Sets a one-value number option, rounded for a whole-number option;
+    // false when the device has none or refuses the value.
+    bool SetNumber(const char* name, double value);
 
 private:
     // The option's number and description, or none.

@@ -214,9 +214,15 @@ void CMultiPagePreviewView::paintEvent(QPaintEvent*)
         painter.save();
         painter.setClipRect(r);
         painter.translate(r.topLeft());
-        // Printer dots to screen pixels; the picture sits on the printable area.
+        // Printer dots to screen pixels; the picture sits on the printable
+        // area at its printed size, its pixels sharp squares as on paper.
         painter.scale(double(r.width()) / paperDots.width(), double(r.height()) / paperDots.height());
-        painter.drawImage(paper_.printableAt, picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QRect printed = document_ ? document_->PrintedRect(first_ + slot - 1) : QRect();
+        if (printed.isEmpty() || printed.size() == picture.size())
+            painter.drawImage(paper_.printableAt, picture);
+        else
+            painter.drawImage(printed.translated(paper_.printableAt), picture);
         painter.restore();
     }
 }

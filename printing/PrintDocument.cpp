@@ -3,6 +3,7 @@
 #include "printing/PrintDocument.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPageLayout>
 #include <QPainter>
@@ -10,10 +11,16 @@
 
 #include "editor/ClipboardFormats.h"
 #include "processing/Colour.h"
+#include "platform/Settings.h"
 #include "processing/Geometry.h"
 
 namespace vex {
 namespace {
+
+constexpr const char* kPrintSection = "Config\\Print";
+constexpr const char* kScalingName = "Scaling";
+// The size of a pixel in hundredths of a millimetre.
+constexpr const char* kPixelSizeName = "PixelSize";
 
 // Greys a rectangle of the page with the image's own grey conversion.
 void GreyRect(QImage& page, int x, int y, int w, int h)
@@ -32,14 +39,17 @@ void GreyRect(QImage& page, int x, int y, int w, int h)
 
 } // namespace
 
-PrintDocument::PrintDocument(std::vector<Raster> frames) : frames_(std::move(frames)) {}
+PrintDocument::PrintDocument(std::vector<Raster> frames, PrintScale scale)
+    : frames_(std::move(frames)), scale_(scale)
+{
+}
 
-const PrintLayout& PrintDocument::Lay(int64_t pageWidth, int64_t pageHeight)
+const PrintLayout& PrintDocument::Lay(int64_t pageWidth, int64_t pageHeight, int dotsPerInch)
 {
     std::vector<PrintFrameSize> sizes;
     for (const Raster& f : frames_)
         sizes.push_back(f.IsValid() ? PrintFrameSize{f.GetWidth(), f.GetHeight()} : PrintFrameSize{});
-    layout_ = BuildPrintLayout(pageWidth, pageHeight, sizes);
+    layout_ = BuildScaledPrintLayout(pageWidth, pageHeight, dotsPerInch, sizes, scale_);
     return layout_;
 }
 
@@ -68,6 +78,33 @@ QImage PrintDocument::PageImage(int page) const
     GreyRect(flat, 0, 0, greyLeft, h);
     GreyRect(flat, greyLeft, 0, w - greyLeft, greyTop);
     return flat;
+}
+
+QRect PrintDocument::PrintedRect(int page) const
+{
+    if (page < 0 || page >= PageCount()) return {};
+    const PrintPiece& p = layout_.pages[size_t(page)];
+    const auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, 1, 1 << 30)); };
+    return {0, 0, clamp(layout_.PrintedWidth(p)), clamp(layout_.PrintedHeight(p))};
+}
+
+PrintScale StoredPrintScale()
+{
+    PrintScale scale;
+    uint32_t scaling = uint32_t(PrintScaling::FitToPage);
+    GetSettingInt(kPrintSection, kScalingName, scaling);
+    if (scaling <= uint32_t(PrintScaling::PixelSize)) scale.scaling = PrintScaling(scaling);
+    uint32_t hundredths = 100;
+    GetSettingInt(kPrintSection, kPixelSizeName, hundredths);
+    scale.pixelMillimetres = std::clamp(hundredths / 100.0, kMinPixelMillimetres, kMaxPixelMillimetres);
+    return scale;
+}
+
+void StorePrintScale(const PrintScale& scale)
+{
+    SetSettingInt(kPrintSection, kScalingName, uint32_t(scale.scaling));
+    const double mm = std::clamp(scale.pixelMillimetres, kMinPixelMillimetres, kMaxPixelMillimetres);
+    SetSettingInt(kPrintSection, kPixelSizeName, uint32_t(std::lround(mm * 100)));
 }
 
 std::optional<QString> PrintLayoutProblem(const PrintLayout& layout)
@@ -102,15 +139,22 @@ bool PrintPages(QPrinter& printer, const PrintDocument& document, int first, int
     if (first > last) return true;
     QPainter painter;
     if (!painter.begin(&printer)) return false;
-    // Pixels print as they are: a PDF keeps them without lossy compression.
+    // Pixels print as they are: a PDF keeps them without lossy compression,
+    // and an enlarged pixel stays a sharp square (no smoothing).
     painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int page = first; page <= last; ++page) {
         if (page != first && !printer.newPage()) {
             painter.end();
             return false;
         }
         const QImage picture = document.PageImage(page - 1);
-        if (!picture.isNull()) painter.drawImage(QPoint(0, 0), picture);
+        if (picture.isNull()) continue;
+        const QRect target = document.PrintedRect(page - 1);
+        if (target.size() == picture.size())
+            painter.drawImage(QPoint(0, 0), picture);
+        else
+            painter.drawImage(target, picture);
     }
     return painter.end();
 }
@@ -123,7 +167,7 @@ QPrinter& ApplicationPrinter()
 
 std::optional<QString> PrintDocumentRange(QPrinter& printer, PrintDocument& document)
 {
-    const PrintLayout& layout = document.Lay(printer.width(), printer.height());
+    const PrintLayout& layout = document.Lay(printer.width(), printer.height(), printer.resolution());
     if (auto problem = PrintLayoutProblem(layout)) return problem;
     int first = 1, last = document.PageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {

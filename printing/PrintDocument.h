@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -18,12 +19,16 @@ class QPrinter;
 namespace vex {
 
 // The frames of one print or preview and their pages. The layout is built
-// for a printable area and kept until the next Lay.
+// for a printable area at the document's scale and kept until the next Lay.
 class PrintDocument {
 public:
-    explicit PrintDocument(std::vector<Raster> frames);
+    explicit PrintDocument(std::vector<Raster> frames, PrintScale scale = {PrintScaling::ActualPixels, 1.0});
 
-    const PrintLayout& Lay(int64_t pageWidth, int64_t pageHeight);
+    const PrintScale& Scale() const { return scale_; }
+    // Takes effect at the next Lay.
+    void SetScale(const PrintScale& scale) { scale_ = scale; }
+
+    const PrintLayout& Lay(int64_t pageWidth, int64_t pageHeight, int dotsPerInch = 72);
     const PrintLayout& Layout() const { return layout_; }
     int PageCount() const { return int(layout_.pages.size()); }
     int FrameCount() const { return int(frames_.size()); }
@@ -32,12 +37,21 @@ public:
     // size, transparency flattened onto white and the repeated strips in
     // grey; null out of range or when memory runs out.
     QImage PageImage(int page) const;
+    // Where page `page` prints, in dots from the printable area's top-left
+    // corner; empty out of range.
+    QRect PrintedRect(int page) const;
 
 private:
     // Cropping reports progress on its source, so the frames stay writable.
     mutable std::vector<Raster> frames_;
+    PrintScale scale_;
     PrintLayout layout_;
 };
+
+// The scale printing and the preview start with, as stored between runs
+// (fit to page unless another was chosen).
+PrintScale StoredPrintScale();
+void StorePrintScale(const PrintScale& scale);
 
 // Why a layout cannot be printed; none when it can.
 std::optional<QString> PrintLayoutProblem(const PrintLayout& layout);
@@ -52,7 +66,7 @@ struct PrinterPaper {
 PrinterPaper PaperOf(const QPrinter& printer);
 
 // Paints pages first..last (1-based, inclusive) of the document, one per
-// sheet, at one pixel per dot; false when the printer would not start or
+// sheet, each pixel a crisp square of the layout's dots; false when the printer would not start or
 // take a page.
 bool PrintPages(QPrinter& printer, const PrintDocument& document, int first, int last);
 

@@ -1,8 +1,10 @@
-// Page cutting at one image pixel per printer dot.
+// Page cutting at one image pixel per printer dot, at whole dots per pixel
+// and fitted to the page.
 
 #include "printing/PrintLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vex {
 namespace {
@@ -75,6 +77,69 @@ PrintLayout BuildPrintLayout(int64_t pageWidth, int64_t pageHeight, std::span<co
                 layout.pages.push_back(piece);
             }
         }
+    }
+    return layout;
+}
+
+DotsPerPixel PrintLayout::ScaleOf(const PrintPiece& piece) const
+{
+    const auto frame = size_t(piece.frame);
+    return frame < frameScales.size() ? frameScales[frame] : DotsPerPixel{};
+}
+
+int64_t PrintLayout::PrintedWidth(const PrintPiece& piece) const
+{
+    const DotsPerPixel s = ScaleOf(piece);
+    return std::max<int64_t>(piece.Width() * s.num / s.den, 1);
+}
+
+int64_t PrintLayout::PrintedHeight(const PrintPiece& piece) const
+{
+    const DotsPerPixel s = ScaleOf(piece);
+    return std::max<int64_t>(piece.Height() * s.num / s.den, 1);
+}
+
+int64_t DotsForPixelSize(double pixelMillimetres, int dotsPerInch)
+{
+    const double mm = std::clamp(std::isfinite(pixelMillimetres) ? pixelMillimetres : 1.0, kMinPixelMillimetres,
+                                 kMaxPixelMillimetres);
+    return std::max<int64_t>(std::llround(mm * std::max(dotsPerInch, 1) / 25.4), 1);
+}
+
+PrintLayout BuildScaledPrintLayout(int64_t pageWidth, int64_t pageHeight, int dotsPerInch,
+                                   std::span<const PrintFrameSize> frames, const PrintScale& scale, int64_t maxPages)
+{
+    if (scale.scaling == PrintScaling::ActualPixels) return BuildPrintLayout(pageWidth, pageHeight, frames, maxPages);
+    if (scale.scaling == PrintScaling::PixelSize) {
+        // The pieces are cut in picture pixels on the page as many pixels as
+        // fit it; each pixel then prints as the same square of whole dots.
+        const int64_t dots = DotsForPixelSize(scale.pixelMillimetres, dotsPerInch);
+        PrintLayout layout = BuildPrintLayout(pageWidth / dots, pageHeight / dots, frames, maxPages);
+        layout.frameScales.assign(frames.size(), DotsPerPixel{dots, 1});
+        return layout;
+    }
+    PrintLayout layout;
+    layout.pageWidth = pageWidth;
+    layout.pageHeight = pageHeight;
+    if (pageWidth < 1 || pageHeight < 1) {
+        layout.status = PrintLayoutStatus::NoPrintableArea;
+        return layout;
+    }
+    layout.frameScales.assign(frames.size(), DotsPerPixel{});
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const PrintFrameSize size = frames[f];
+        if (size.width <= 0 || size.height <= 0) continue;
+        if (int64_t(layout.pages.size()) >= maxPages) {
+            layout.status = PrintLayoutStatus::TooManyPages;
+            layout.pages.clear();
+            return layout;
+        }
+        // The side that limits the frame sets the ratio: the page's side over
+        // the frame's (compared crosswise, so nothing is rounded).
+        layout.frameScales[f] = pageWidth * size.height <= pageHeight * size.width
+                                    ? DotsPerPixel{pageWidth, size.width}
+                                    : DotsPerPixel{pageHeight, size.height};
+        layout.pages.push_back({int32_t(f), 0, 0, size.width, size.height, 0, 0});
     }
     return layout;
 }

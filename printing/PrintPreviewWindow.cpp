@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "printing/PrintPreviewWindow.h"
+#include "printing/PrintScaleBox.h"
 #include "platform/Settings.h"
 
 namespace vex {
@@ -89,6 +90,11 @@ CPrintPreviewWindow::CPrintPreviewWindow(std::unique_ptr<PrintDocument> document
     bar->addWidget(landscape_);
     connect(landscape_, &QCheckBox::toggled, this, &CPrintPreviewWindow::ToggleLandscape);
     bar->addSeparator();
+    scaleBox_ = new CPrintScaleBox(bar);
+    scaleBox_->SetScale(document_->Scale());
+    bar->addWidget(scaleBox_);
+    connect(scaleBox_, &CPrintScaleBox::ScaleChanged, this, &CPrintPreviewWindow::ChooseScale);
+    bar->addSeparator();
     add(Close, QStringLiteral("&Close"), QIcon(), [this] { reject(); });
 
     auto* layout = new QVBoxLayout(this);
@@ -124,7 +130,20 @@ void CPrintPreviewWindow::ToggleLandscape(bool on)
         return;
     }
     // The pages are cut again for the turned paper and the preview starts over.
-    const PrintLayout& layout = document_->Lay(printer_.width(), printer_.height());
+    LayAgain();
+}
+
+void CPrintPreviewWindow::ChooseScale()
+{
+    const PrintScale scale = scaleBox_->Scale();
+    StorePrintScale(scale);
+    document_->SetScale(scale);
+    LayAgain();
+}
+
+void CPrintPreviewWindow::LayAgain()
+{
+    const PrintLayout& layout = document_->Lay(printer_.width(), printer_.height(), printer_.resolution());
     if (auto problem = PrintLayoutProblem(layout)) {
         const PromptRequest request{*problem, QStringLiteral("Print Preview"), QMessageBox::Warning, QMessageBox::Ok,
                                     QMessageBox::NoButton};

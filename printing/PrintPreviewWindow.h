@@ -18,6 +18,8 @@ class QToolButton;
 
 namespace vex {
 
+class CPrintScaleBox;
+
 class CPrintPreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ public:
     // The entries of the pages menu, one per grid size.
     QList<QAction*> PageChoices() const;
     QCheckBox* LandscapeBox() const { return landscape_; }
+    // How large a picture pixel prints; a change is stored and lays the pages out again.
+    CPrintScaleBox* ScaleBox() const { return scaleBox_; }
     // The print button was pressed: the caller prints after the window closed.
     bool PrintRequested() const { return printRequested_; }
     void SetPrompt(PromptFunction prompt) { prompt_ = std::move(prompt); }
@@ -41,6 +45,8 @@ public:
 private:
     void ChoosePages(int pages);
     void ToggleLandscape(bool on);
+    void ChooseScale();
+    void LayAgain();
     void Refresh();
 
     std::unique_ptr<PrintDocument> document_;
@@ -49,6 +55,7 @@ private:
     QAction* actions_[ButtonCount] = {};
     QToolButton* pagesButton_ = nullptr;
     QCheckBox* landscape_ = nullptr;
+    CPrintScaleBox* scaleBox_ = nullptr;
     bool printRequested_ = false;
     PromptFunction prompt_;
 };

@@ -40,6 +40,11 @@ public:
     // here, otherwise the default layout.
     void RestoreBarLayout();
     void SaveBarLayout();
+    // The window's size, position and maximised state, stored at close and
+    // restored at start while "Save position" is ticked. Restoring answers
+    // false when nothing usable is stored or the option is off.
+    void SavePlacement();
+    bool RestorePlacement();
     void ApplyDefaultBarLayout();
 
     // 1 when `path` exists and is shown (a folder, or a file's folder with

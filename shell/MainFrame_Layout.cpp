@@ -1,11 +1,15 @@
 // Child windows, opening paths, the bar layout and the close sequence.
 
+#include <algorithm>
+
 #include <QDataStream>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
@@ -24,6 +28,9 @@ namespace {
 constexpr quint32 kBarsMagic = 0x56584252; // "VXBR"
 constexpr qint32 kBarsVersion = 1;
 constexpr int kQtStateVersion = 1;
+// "Placement": the normal rectangle and the maximised state.
+constexpr quint32 kPlacementMagic = 0x56585750; // "VXWP"
+constexpr qint32 kPlacementVersion = 1;
 
 } // namespace
 
@@ -99,6 +106,7 @@ bool CMainFrame::SaveStateForClose()
     CChildFrame* active = ActiveChild();
     if (active) active->SaveSplitterSizes();
     SaveBarLayout();
+    SavePlacement();
     if (active && !active->CurrentFolder().isEmpty())
         SetSettingString(kSectionDisplay, "Path", active->CurrentFolder().toStdString());
     SetSettingString(kSectionDisplay, "PathFile", active ? active->CurrentFileName().toStdString() : std::string());
@@ -114,6 +122,44 @@ void CMainFrame::SaveBarLayout()
     ids << kBarHistogram << kBarInfo;
     out << kBarsMagic << kBarsVersion << ids << !statusBar()->isHidden() << saveState(kQtStateVersion);
     SetProfileBytes("Bars", bytes);
+}
+
+void CMainFrame::SavePlacement()
+{
+    if ((GetDisplayStyle() & kStyleSavePosition) == 0) return;
+    // The size the window goes back to when not maximised, and whether it is.
+    const bool maximised = isMaximized();
+    const QRect normal = maximised || isMinimized() ? normalGeometry() : geometry();
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << kPlacementMagic << kPlacementVersion << normal << maximised;
+    SetProfileBytes("Placement", bytes);
+}
+
+bool CMainFrame::RestorePlacement()
+{
+    if ((GetDisplayStyle() & kStyleSavePosition) == 0) return false;
+    QByteArray bytes;
+    if (!GetProfileBytes("Placement", bytes) || bytes.isEmpty()) return false;
+    QDataStream in(bytes);
+    quint32 magic = 0;
+    qint32 version = 0;
+    QRect normal;
+    bool maximised = false;
+    in >> magic >> version >> normal >> maximised;
+    if (in.status() != QDataStream::Ok || magic != kPlacementMagic || version != kPlacementVersion ||
+        normal.width() < 100 || normal.height() < 100)
+        return false;
+    // A place on a screen that has gone is not used: the window would be
+    // out of sight.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool seen = std::any_of(screens.begin(), screens.end(), [&normal](QScreen* screen) {
+        return screen->availableGeometry().intersects(normal);
+    });
+    if (!seen) return false;
+    setGeometry(normal);
+    if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
+    return true;
 }
 
 void CMainFrame::RestoreBarLayout()

@@ -24,6 +24,7 @@
 #include "platform/SaneLibrary.h"
 #include "platform/SaneScan.h"
 #include "platform/SaneWorker.h"
+#include "shell/ScanSettingsDialog.h"
 #include "shell/SelectSourceDialog.h"
 
 class QWidget;
@@ -68,9 +69,11 @@ public:
     bool OpenSource();
     void CloseSource();
 
-    // Command "Acquire": one batch on the scanner thread behind a progress
-    // window; returns at once. False, doing nothing, without the library or
-    // while a batch runs.
+    // Command "Acquire": the scanner's resolution, mode and area offered
+    // first, then one batch with that choice on the scanner thread behind a
+    // progress window; returns once the batch has started. False, doing
+    // nothing, without the library, while a batch runs or when the settings
+    // window was cancelled.
     bool Acquire(QWidget* parent);
     // The progress window's Cancel: the batch stops at the next read and
     // keeps nothing.
@@ -80,6 +83,10 @@ public:
     void SetImageReceiver(std::function<void(std::vector<Raster>)> receiver) { receiver_ = std::move(receiver); }
     // Tests answer the selection dialog; by default it is shown.
     void SetSourceChooser(std::function<bool(CSelectSourceDialog&)> chooser) { chooser_ = std::move(chooser); }
+    // Tests answer the scan settings window; by default it is shown.
+    void SetSettingsChooser(std::function<bool(CScanSettingsDialog&)> chooser) { settingsChooser_ = std::move(chooser); }
+    // The choice of the last scan, offered again the next time.
+    const ScanChoice& LastChoice() const { return lastChoice_; }
     // The most images one batch keeps (kMaxScanBatch by default).
     void SetBatchCap(size_t cap) { cap_ = cap; }
 
@@ -128,6 +135,8 @@ private:
     size_t cap_ = kMaxScanBatch;
     std::function<void(std::vector<Raster>)> receiver_;
     std::function<bool(CSelectSourceDialog&)> chooser_;
+    std::function<bool(CScanSettingsDialog&)> settingsChooser_;
+    ScanChoice lastChoice_;
     QPointer<QProgressDialog> progress_;
     // How often the progress window reads the scanner thread's figure.
     static constexpr int kPollMs = 100;

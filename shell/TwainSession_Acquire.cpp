@@ -3,6 +3,7 @@
 // when the batch ends.
 
 #include <memory>
+#include <optional>
 
 #include <QProgressDialog>
 
@@ -15,6 +16,27 @@ bool CTwainSession::Acquire(QWidget* parent)
     // A batch that is still running is left alone.
     if (!Start() || IsBusy() || IsSourceEnabled()) return false;
     ++busy_;
+    // The device is opened to read what it offers; a device that cannot be
+    // opened goes on to the batch, which tells why.
+    bool opened = false;
+    ScanOffer offer;
+    Call([this, &opened, &offer, device = sourceName_, source = documentSource_] {
+        opened = OpenOnWorker(device, source);
+        if (opened) offer = ReadScanOffer(SaneDevice(library_->Api(), handle_));
+    });
+    std::optional<ScanChoice> choice;
+    if (opened) {
+        CScanSettingsDialog dialog(offer, parent);
+        dialog.Prefill(lastChoice_);
+        const bool chosen = settingsChooser_ ? settingsChooser_(dialog) : dialog.exec() == QDialog::Accepted;
+        if (!chosen) {
+            Call([this] { CloseOnWorker(); });
+            --busy_;
+            return false;
+        }
+        choice = dialog.Choice();
+        lastChoice_ = *choice;
+    }
     control_.cancel.store(false);
     control_.progress.store(0);
     lastStatus_.clear();
@@ -28,12 +50,14 @@ bool CTwainSession::Acquire(QWidget* parent)
     progress_->show();
     poll_.start(kPollMs);
 
-    worker_->Post([this, device = sourceName_, source = documentSource_, cap = cap_] {
+    worker_->Post([this, device = sourceName_, source = documentSource_, cap = cap_, choice] {
         auto batch = std::make_shared<ScanBatch>();
         workerStatus_ = SANE_STATUS_GOOD;
         workerError_.clear();
         if (OpenOnWorker(device, source)) {
             SaneDevice open(library_->Api(), handle_);
+            // A value the device refuses leaves its own; the scan goes on.
+            if (choice) ApplyScanChoice(open, *choice);
             const bool feeder = IsFeederSource(open.TextOption("source").value_or(std::string()));
             sourceEnabled_.store(true);
             *batch = RunScanBatch(open, feeder, cap, control_);

@@ -93,11 +93,16 @@ bool CVexmiraApp::InitInstance(const QStringList& args, const QString& workingDi
         mainFrame_->NewWindow();
     }
     if (showWindow_) {
-        // Maximised whatever the caller asked; the normal size is the screen's
-        // work area, so a display without a window manager shows it whole.
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            mainFrame_->setGeometry(screen->availableGeometry());
-        mainFrame_->showMaximized();
+        if (mainFrame_->RestorePlacement()) {
+            // The stored size and place, maximised when it was.
+            mainFrame_->show();
+        } else {
+            // Maximised; the normal size is the screen's work area, so a
+            // display without a window manager shows it whole.
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                mainFrame_->setGeometry(screen->availableGeometry());
+            mainFrame_->showMaximized();
+        }
     }
     mainFrame_->RestoreBarLayout();
     // The title names the file or folder from the start.

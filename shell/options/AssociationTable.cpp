@@ -39,7 +39,57 @@ QString ExecArgument(QString program)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// A list variable of the base directory rules: absolute entries only, the
+// fallback when none is left.
+QStringList DirList(const char* variable, const char* fallback)
+{
+    QStringList dirs;
+    for (const QString& part : qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(part)) dirs << QDir::cleanPath(part);
+    if (dirs.isEmpty())
+        for (const QString& part : QString::fromLatin1(fallback).split(QLatin1Char(':'))) dirs << part;
+    return dirs;
+}
+
+// The other names of the offered types in the shared MIME database's
+// aliases: a desktop looks an opener up by the name a file manager or
+// browser hands it, which may be any of them.
+struct MimeAlias {
+    const char* alias;
+    const char* type;
+};
+constexpr MimeAlias kMimeAliases[] = {
+    {"image/x-bmp", "image/bmp"},
+    {"image/x-MS-bmp", "image/bmp"},
+    {"image/pjpeg", "image/jpeg"},
+    {"image/x-icon", "image/vnd.microsoft.icon"},
+    {"image/x-ico", "image/vnd.microsoft.icon"},
+    {"image/ico", "image/vnd.microsoft.icon"},
+    {"image/icon", "image/vnd.microsoft.icon"},
+    {"image/x-targa", "image/x-tga"},
+    {"image/targa", "image/x-tga"},
+    {"image/tga", "image/x-tga"},
+    {"image/x-icb", "image/x-tga"},
+    {"image/x-pcx", "image/vnd.zbrush.pcx"},
+    {"image/x-wmf", "image/wmf"},
+    {"image/x-win-metafile", "image/wmf"},
+    {"image/x-emf", "image/emf"},
+    {"image/jpeg2000", "image/jp2"},
+    {"image/jpeg2000-image", "image/jp2"},
+    {"image/x-jpeg2000-image", "image/jp2"},
+};
+
 } // namespace
+
+QStringList MimeAliases(const QString& mimeType)
+{
+    QStringList aliases;
+    for (const MimeAlias& a : kMimeAliases)
+        if (mimeType == QLatin1String(a.type)) aliases << QString::fromLatin1(a.alias);
+    return aliases;
+}
+
+QStringList MimeNames(const QString& mimeType) { return QStringList{mimeType} + MimeAliases(mimeType); }
 
 AssociationPlaces DefaultAssociationPlaces()
 {
@@ -47,6 +97,8 @@ AssociationPlaces DefaultAssociationPlaces()
     places.configHome = HomeRelative("XDG_CONFIG_HOME", ".config");
     places.dataHome = HomeRelative("XDG_DATA_HOME", ".local/share");
     places.program = QCoreApplication::applicationFilePath();
+    places.configDirs = DirList("XDG_CONFIG_DIRS", "/etc/xdg");
+    places.dataDirs = DirList("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
     return places;
 }
 
@@ -84,7 +136,8 @@ QString DesktopEntryText(const QString& program)
 {
     QStringList types;
     for (const AssociationRow& row : OfferedRows())
-        if (!types.contains(row.mimeType)) types << row.mimeType;
+        for (const QString& name : MimeNames(row.mimeType))
+            if (!types.contains(name)) types << name;
     QString text;
     text += QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -31,6 +32,70 @@ AssociationResult Failure(const QString& error)
 bool OwnedIn(const MimeAppsList& list, const QString& mimeType)
 {
     return list.DefaultHandlers(mimeType).value(0) == Ours();
+}
+
+// The user's own openers of a type, by its name or an alias, without ours.
+QStringList UserOpener(const MimeAppsList& list, const QString& mimeType)
+{
+    for (const QString& name : MimeNames(mimeType)) {
+        QStringList handlers = list.DefaultHandlers(name);
+        handlers.removeAll(Ours());
+        if (!handlers.isEmpty()) return handlers;
+    }
+    return {};
+}
+
+// The opener the system's lists give a type when the user chose none, the
+// way desktop tools look it up: the lists of defaults of the system's
+// configuration, then those beside the installed entries, then the
+// defaults and caches of the installed entries. Ours never counts.
+QString SystemOpener(const AssociationPlaces& places, const QString& mimeType)
+{
+    QStringList lists;
+    for (const QString& dir : places.configDirs) lists << dir + QStringLiteral("/mimeapps.list");
+    const QStringList dataDirs = QStringList{places.dataHome} + places.dataDirs;
+    for (const QString& dir : dataDirs) lists << dir + QStringLiteral("/applications/mimeapps.list");
+    struct Source {
+        QString path;
+        QString group;
+    };
+    std::vector<Source> sources;
+    for (const QString& path : lists) sources.push_back({path, QStringLiteral("[Default Applications]")});
+    for (const QString& dir : dataDirs) {
+        sources.push_back({dir + QStringLiteral("/applications/defaults.list"), QStringLiteral("[Default Applications]")});
+        sources.push_back({dir + QStringLiteral("/applications/mimeinfo.cache"), QStringLiteral("[MIME Cache]")});
+    }
+    for (const Source& source : sources) {
+        if (!QFileInfo(source.path).isFile()) continue;
+        QString error;
+        const std::optional<MimeAppsList> list = MimeAppsList::Load(source.path, error);
+        if (!list) continue;
+        for (const QString& name : MimeNames(mimeType)) {
+            QStringList handlers = list->GroupHandlers(source.group, name);
+            handlers.removeAll(Ours());
+            if (!handlers.isEmpty()) return JoinHandlers({handlers.first()});
+        }
+    }
+    return {};
+}
+
+// Gives every name of a type that opens with us back to `backup`, or takes
+// our entry off it when there is none; names another program has since
+// been given keep it.
+void GiveBack(MimeAppsList& list, const QString& mimeType, const QStringList& backup)
+{
+    for (const QString& name : MimeNames(mimeType)) {
+        if (!OwnedIn(list, name)) continue;
+        if (backup.isEmpty()) list.RemoveFromDefault(name, Ours());
+        else list.SetDefault(name, backup);
+    }
+}
+
+// Whether some name of a type does not open with us yet.
+bool AliasesMissing(const MimeAppsList& list, const QString& mimeType)
+{
+    const QStringList names = MimeNames(mimeType);
+    return std::any_of(names.begin(), names.end(), [&list](const QString& n) { return !OwnedIn(list, n); });
 }
 
 std::string BackupName(const QString& extension) { return "." + extension.toStdString(); }
@@ -154,6 +219,12 @@ std::vector<AssociationRow> AssociationRows(const AssociationPlaces& places)
         if (GetSettingString(kSectionAssociations, BackupName(row.extension), backup))
             row.backup = QString::fromStdString(backup);
         row.owned = list && OwnedIn(*list, row.mimeType);
+        if (!row.backup.isEmpty()) {
+            row.original = row.backup;
+        } else {
+            const QStringList user = list ? UserOpener(*list, row.mimeType) : QStringList();
+            row.original = user.isEmpty() ? SystemOpener(places, row.mimeType) : JoinHandlers(user);
+        }
     }
     return rows;
 }
@@ -167,21 +238,28 @@ AssociationResult ApplyAssociations(const AssociationPlaces& places, const std::
     bool takesOver = false;
     bool changes = false;
     for (const TypeChoice& choice : Choices(*list, ticks)) {
-        if (!choice.mentioned || choice.Wanted() == choice.owned) continue;
+        if (!choice.mentioned) continue;
+        if (choice.Wanted() && choice.owned) {
+            // Taken before under its main name only: the aliases follow.
+            if (!AliasesMissing(*list, choice.mimeType)) continue;
+            changes = takesOver = true;
+            for (const QString& name : MimeNames(choice.mimeType)) list->SetDefault(name, {Ours()});
+            continue;
+        }
+        if (choice.Wanted() == choice.owned) continue;
         changes = true;
         if (choice.Wanted()) {
             takesOver = true;
-            const QStringList before = BackupHandlers(JoinHandlers(list->DefaultHandlers(choice.mimeType)));
+            const QStringList before = BackupHandlers(JoinHandlers(UserOpener(*list, choice.mimeType)));
             const std::optional<std::string> backup =
                 before.isEmpty() ? std::nullopt : std::optional(JoinHandlers(before).toStdString());
             for (const AssociationRow& row : OfferedRows())
                 if (row.mimeType == choice.mimeType) backups.emplace_back(BackupName(row.extension), backup);
-            list->SetDefault(choice.mimeType, {Ours()});
+            // Every name of the type, as a desktop may look it up by any.
+            for (const QString& name : MimeNames(choice.mimeType)) list->SetDefault(name, {Ours()});
         } else {
             // The backup stays, as the list shows it, in case the type is taken again.
-            const QStringList backup = StoredBackup(choice.mimeType);
-            if (backup.isEmpty()) list->RemoveFromDefault(choice.mimeType, Ours());
-            else list->SetDefault(choice.mimeType, backup);
+            GiveBack(*list, choice.mimeType, StoredBackup(choice.mimeType));
         }
     }
     AssociationResult result;
@@ -219,19 +297,28 @@ AssociationResult RestoreAssociations(const AssociationPlaces& places)
     if (!list) return Failure(error);
     QStringList done;
     for (const AssociationRow& row : OfferedRows()) {
-        if (done.contains(row.mimeType) || !OwnedIn(*list, row.mimeType)) continue;
+        if (done.contains(row.mimeType)) continue;
+        const QStringList names = MimeNames(row.mimeType);
+        if (std::none_of(names.begin(), names.end(), [&list](const QString& n) { return OwnedIn(*list, n); }))
+            continue;
         done << row.mimeType;
-        const QStringList backup = StoredBackup(row.mimeType);
-        if (backup.isEmpty()) list->RemoveFromDefault(row.mimeType, Ours());
-        else list->SetDefault(row.mimeType, backup);
+        GiveBack(*list, row.mimeType, StoredBackup(row.mimeType));
     }
     AssociationResult result;
-    if (done.isEmpty()) return result;
-    QSaveFile out;
-    if (!list->Stage(out, error)) return Failure(error);
-    if (!out.commit())
-        return Failure(QStringLiteral("%1 cannot be written: %2").arg(ListPath(places), out.errorString()));
-    result.changed = true;
+    if (!done.isEmpty()) {
+        QSaveFile out;
+        if (!list->Stage(out, error)) return Failure(error);
+        if (!out.commit())
+            return Failure(QStringLiteral("%1 cannot be written: %2").arg(ListPath(places), out.errorString()));
+        result.changed = true;
+    }
+    // With nothing naming it any more, our entry would only make desktop
+    // tools fall back to us for the types it lists.
+    if (!list->NamesEntry(Ours()) && QFileInfo::exists(EntryPath(places))) {
+        if (!QFile::remove(EntryPath(places)))
+            return Failure(QStringLiteral("%1 cannot be removed").arg(EntryPath(places)));
+        result.changed = true;
+    }
     return result;
 }
 

@@ -94,6 +94,21 @@ QStringList MimeAppsList::DefaultHandlers(const QString& mimeType) const
     return found.isEmpty() ? QStringList() : found.first().handlers;
 }
 
+QStringList MimeAppsList::GroupHandlers(const QString& group, const QString& mimeType) const
+{
+    bool inGroup = false;
+    for (const QString& line : lines_) {
+        if (IsGroupLine(line)) {
+            inGroup = line.trimmed() == group;
+            continue;
+        }
+        QString key;
+        QStringList handlers;
+        if (inGroup && SplitKeyLine(line, key, handlers) && key == mimeType) return handlers;
+    }
+    return {};
+}
+
 void MimeAppsList::SetDefault(const QString& mimeType, const QStringList& handlers)
 {
     const QList<Match> found = DefaultLines(mimeType);
@@ -128,6 +143,16 @@ void MimeAppsList::RemoveFromDefault(const QString& mimeType, const QString& ent
         if (rest.isEmpty()) lines_.removeAt(it->line);
         else lines_[it->line] = KeyLine(mimeType, rest);
     }
+}
+
+bool MimeAppsList::NamesEntry(const QString& entry) const
+{
+    for (const QString& line : lines_) {
+        QString key;
+        QStringList handlers;
+        if (!IsGroupLine(line) && SplitKeyLine(line, key, handlers) && handlers.contains(entry)) return true;
+    }
+    return false;
 }
 
 QString MimeAppsList::Text() const

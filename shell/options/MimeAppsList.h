@@ -21,6 +21,9 @@ public:
     // The desktop entries named for `mimeType` under [Default Applications],
     // in order (the first matching line counts, as desktop readers take it).
     QStringList DefaultHandlers(const QString& mimeType) const;
+    // The entries of the first `mimeType` line under `group` (such as
+    // "[MIME Cache]" in a desktop's cache of its entries' types).
+    QStringList GroupHandlers(const QString& group, const QString& mimeType) const;
     // Makes `handlers` the default of `mimeType`: the first matching line is
     // rewritten, or one line is added to the group (the group is added at
     // the end when the file has none).
@@ -28,6 +31,9 @@ public:
     // Removes `entry` from every default line of `mimeType`; a line left
     // without any entry goes.
     void RemoveFromDefault(const QString& mimeType, const QString& entry);
+
+    // Whether any key line of any group names `entry`.
+    bool NamesEntry(const QString& entry) const;
 
     QString Text() const;
     // The whole text in a temporary file beside the list, not yet in place:

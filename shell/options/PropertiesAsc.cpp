@@ -51,7 +51,7 @@ void CPropertiesAsc::FillAssociations()
     }
     list_->clear();
     for (const AssociationRow& row : AssociationRows(places_)) {
-        auto* item = new QTreeWidgetItem(list_, {row.description, row.extension, row.backup});
+        auto* item = new QTreeWidgetItem(list_, {row.description, row.extension, row.original});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(kColumnType, row.owned ? Qt::Checked : Qt::Unchecked);
         item->setData(kColumnType, kMimeRole, row.mimeType);

@@ -259,6 +259,66 @@ TEST_F(AssociationsTest, UninstallSwitchGivesTypesBackWithoutAWindow)
     EXPECT_TRUE(ReadAll(ListFile()).contains("image/gif=eog.desktop;\n")) << ReadAll(ListFile()).toStdString();
 }
 
+// A type goes under every name a desktop may look it up by: ticking ico
+// takes image/x-icon as well as image/vnd.microsoft.icon; the list shows the
+// opener each type had; /Uninstal gives every name back and, with nothing
+// naming us any more, removes our desktop entry, so xdg-mime no longer falls
+// back to it.
+TEST_F(AssociationsTest, AliasesAreTakenShownAndGivenBackByUninstal)
+{
+    ASSERT_TRUE(WriteAll(ListFile(), "[Default Applications]\nimage/x-icon=other.desktop;\n"));
+    if (!XdgMime({"--version"})) GTEST_SKIP() << "xdg-mime is not installed";
+    places_.configDirs = {root_.filePath("system-config")};
+    places_.dataDirs = {System()};
+    ASSERT_EQ(QueryDefault("image/x-icon"), "other.desktop");
+    ASSERT_EQ(QueryDefault("image/png"), "sysviewer.desktop");
+
+    const auto original = [this](const char* ext) {
+        for (const AssociationRow& row : AssociationRows(places_))
+            if (row.extension == QLatin1String(ext)) return row.original.toStdString();
+        return std::string("(no row)");
+    };
+    // Before any tick: the user's opener under the alias, the system's from
+    // its cache, none for a type nobody opens.
+    EXPECT_EQ(original("ico"), "other.desktop;");
+    EXPECT_EQ(original("png"), "sysviewer.desktop;");
+    EXPECT_EQ(original("cur"), "");
+
+    AssociationResult r = ApplyAssociations(places_, {{"ico", true}, {"cur", true}});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (const char* type : {"image/x-icon", "image/vnd.microsoft.icon", "image/x-win-bitmap"})
+        EXPECT_EQ(QueryDefault(QString::fromLatin1(type)), kOursName) << type;
+    EXPECT_EQ(Backup(".ico"), "other.desktop;");
+    EXPECT_EQ(original("ico"), "other.desktop;") << "the opener before us stays shown";
+    EXPECT_TRUE(Owned("ico"));
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(EntryFile())).contains(QLatin1String("image/x-icon;")));
+
+    CVexmiraApp app;
+    app.SetShowWindow(false);
+    EXPECT_FALSE(app.InitInstance({QStringLiteral("/Uninstal")}, QDir::tempPath()));
+    EXPECT_EQ(QueryDefault("image/x-icon"), "other.desktop");
+    EXPECT_EQ(QueryDefault("image/vnd.microsoft.icon"), "other.desktop");
+    EXPECT_NE(QueryDefault("image/x-win-bitmap"), kOursName);
+    EXPECT_FALSE(ReadAll(ListFile()).contains(kOurs.toUtf8())) << ReadAll(ListFile()).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(EntryFile())) << "our desktop entry stays with nothing naming it";
+}
+
+// While another type still names us, the uninstall keeps our entry: only a
+// type the user gave to another program stays with it, and that is not ours.
+TEST_F(AssociationsTest, UninstalKeepsTheEntryWhileTheListNamesIt)
+{
+    ASSERT_TRUE(WriteAll(ListFile(), kUserList));
+    ASSERT_TRUE(ApplyAssociations(places_, {{"gif", true}}).ok);
+    ASSERT_TRUE(QFileInfo::exists(EntryFile()));
+    // The user lists us as a second choice somewhere we never wrote.
+    QByteArray text = ReadAll(ListFile());
+    text.replace("text/plain=editor.desktop;", "text/plain=editor.desktop;vexmira.desktop;");
+    ASSERT_TRUE(WriteAll(ListFile(), text));
+    ASSERT_TRUE(RestoreAssociations(places_).ok);
+    EXPECT_FALSE(Owned("gif"));
+    EXPECT_TRUE(QFileInfo::exists(EntryFile())) << "the list still names our entry";
+}
+
 TEST_F(AssociationsTest, NothingToChangeWritesNothing)
 {
     ASSERT_TRUE(WriteAll(ListFile(), kUserList));

@@ -4,12 +4,17 @@
 #include <chrono>
 #include <thread>
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "editing/FrameWorker.h"
 #include "image/Orientation.h"
 #include "editor/IconView.h"
+#include "editor/ProgressDialog.h"
 #include "tests/app/EditorTestSupport.h"
 
 namespace vex {
@@ -105,6 +110,42 @@ TEST_F(EditorProgressTest, EscapeStopsTheWorkersAndLeavesTheFrame)
     QCoreApplication::sendPostedEvents(&view);
     EXPECT_FALSE(view.IsProcessing());
     EXPECT_EQ(view.GetImage().GetFrame(0)->GetPixelColor(3, 3), before);
+}
+
+} // namespace
+} // namespace vex
+
+namespace vex {
+namespace {
+
+// The Cancel button does what Escape does, and the window is wide enough for
+// its whole title.
+TEST_F(EditorProgressTest, CancelButtonStopsTheWorkersAndTheTitleFits)
+{
+    CIconView view;
+    ASSERT_TRUE(view.SetImage(WriteIcon("one.ico", 1)));
+    const RgbQuad before = view.GetImage().GetFrame(0)->GetPixelColor(3, 3);
+    QCoreApplication::postEvent(&view, new CProgressEvent(EndlessWorker(view)));
+    bool clicked = false;
+    int width = 0, titleWidth = 0;
+    QTimer::singleShot(0, &view, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<CProgressDialog*>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            width = dialog->width();
+            titleWidth = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
+            ASSERT_NE(dialog->CancelButton(), nullptr);
+            EXPECT_TRUE(dialog->CancelButton()->isVisible());
+            EXPECT_EQ(dialog->CancelButton()->text().remove(QLatin1Char('&')), QStringLiteral("Cancel"));
+            QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+            clicked = true;
+        }
+    });
+    QCoreApplication::sendPostedEvents(&view);
+    EXPECT_TRUE(clicked) << "no progress window was shown";
+    EXPECT_FALSE(view.IsProcessing());
+    EXPECT_EQ(view.GetImage().GetFrame(0)->GetPixelColor(3, 3), before);
+    EXPECT_GT(width, titleWidth + 100) << "have a window " << width << " wide for a title of " << titleWidth;
 }
 
 } // namespace

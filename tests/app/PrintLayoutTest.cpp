@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "printing/PrintLayout.h"
@@ -124,6 +125,102 @@ TEST(PrintLayoutTest, PiecesCoverTheFrameAndGreyOnlyWhatRepeats)
                 EXPECT_EQ(*hi, 1) << "page " << pageW << "x" << pageH << ", frame " << frame.width << "x"
                                   << frame.height << ": a pixel printed " << *hi << " times in colour";
             }
+}
+
+struct ScaledCase {
+    const char* name;
+    int64_t pageWidth, pageHeight;
+    int dpi;
+    std::vector<PrintFrameSize> frames;
+    PrintScale scale;
+    PrintLayoutStatus status;
+    std::vector<PrintPiece> pages;
+    // The printed size of each page in dots.
+    std::vector<std::pair<int64_t, int64_t>> printed;
+};
+
+TEST(PrintLayoutTest, ScaledCases)
+{
+    const PrintScale fit{PrintScaling::FitToPage, 1.0};
+    const PrintScale actual{PrintScaling::ActualPixels, 1.0};
+    const auto mm = [](double size) { return PrintScale{PrintScaling::PixelSize, size}; };
+    const std::vector<ScaledCase> cases = {
+        {"fit: a 32-pixel icon fills the narrower side", 1000, 800, 300, {{32, 32}}, fit, PrintLayoutStatus::Ok,
+         {{0, 0, 0, 32, 32, 0, 0}}, {{800, 800}}},
+        {"fit: a wide strip takes the page's width", 1000, 800, 300, {{100, 10}}, fit, PrintLayoutStatus::Ok,
+         {{0, 0, 0, 100, 10, 0, 0}}, {{1000, 100}}},
+        {"fit: a photo larger than the page shrinks to it, one page", 1000, 800, 300, {{4000, 3000}}, fit,
+         PrintLayoutStatus::Ok, {{0, 0, 0, 4000, 3000, 0, 0}}, {{1000, 750}}},
+        {"fit: every frame a page of its own scale; empty frames none", 1000, 800, 300,
+         {{16, 16}, {0, 0}, {48, 24}}, fit, PrintLayoutStatus::Ok,
+         {{0, 0, 0, 16, 16, 0, 0}, {2, 0, 0, 48, 24, 0, 0}}, {{800, 800}, {1000, 500}}},
+        {"fit: a one-pixel frame takes the whole narrower side", 7, 5, 72, {{1, 1}}, fit, PrintLayoutStatus::Ok,
+         {{0, 0, 0, 1, 1, 0, 0}}, {{5, 5}}},
+        {"fit: no printable area", 0, 800, 300, {{32, 32}}, fit, PrintLayoutStatus::NoPrintableArea, {}, {}},
+        {"actual pixels: one dot per pixel as before", 1000, 800, 300, {{32, 32}}, actual, PrintLayoutStatus::Ok,
+         {{0, 0, 0, 32, 32, 0, 0}}, {{32, 32}}},
+        {"1 mm at 254 dpi: 10 dots a pixel", 1000, 800, 254, {{32, 32}}, mm(1.0), PrintLayoutStatus::Ok,
+         {{0, 0, 0, 32, 32, 0, 0}}, {{320, 320}}},
+        {"1 mm at 254 dpi: pieces cut on a page of 100 x 80 pixels", 1000, 800, 254, {{250, 10}}, mm(1.0),
+         PrintLayoutStatus::Ok,
+         {{0, 0, 0, 100, 10, 0, 0}, {0, 95, 0, 195, 10, 5, 0}, {0, 190, 0, 250, 10, 5, 0}},
+         {{1000, 100}, {1000, 100}, {600, 100}}},
+        {"a pixel smaller than a dot prints as one dot", 1000, 800, 72, {{32, 32}}, mm(0.01), PrintLayoutStatus::Ok,
+         {{0, 0, 0, 32, 32, 0, 0}}, {{32, 32}}},
+        {"a pixel larger than the page: no printable area", 500, 500, 254, {{1, 1}}, mm(100), 
+         PrintLayoutStatus::NoPrintableArea, {}, {}},
+    };
+    for (const ScaledCase& c : cases) {
+        const PrintLayout layout = BuildScaledPrintLayout(c.pageWidth, c.pageHeight, c.dpi, c.frames, c.scale);
+        EXPECT_EQ(int(layout.status), int(c.status)) << c.name;
+        ASSERT_EQ(layout.pages.size(), c.pages.size()) << c.name << ": have " << layout.pages.size() << " pages";
+        ASSERT_EQ(c.printed.size(), c.pages.size()) << c.name;
+        for (size_t i = 0; i < c.pages.size(); ++i) {
+            const PrintPiece& have = layout.pages[i];
+            EXPECT_EQ(have, c.pages[i]) << c.name << ", page " << i << ": have frame " << have.frame << " ("
+                                        << have.left << ", " << have.top << ")-(" << have.rightExcl << ", "
+                                        << have.bottomExcl << ") grey " << have.greyLeft << "/" << have.greyTop;
+            EXPECT_EQ(layout.PrintedWidth(have), c.printed[i].first) << c.name << ", page " << i;
+            EXPECT_EQ(layout.PrintedHeight(have), c.printed[i].second) << c.name << ", page " << i;
+            EXPECT_LE(layout.PrintedWidth(have), c.pageWidth) << c.name << ", page " << i << " leaves the paper";
+            EXPECT_LE(layout.PrintedHeight(have), c.pageHeight) << c.name << ", page " << i << " leaves the paper";
+        }
+    }
+}
+
+// Fitted, a frame keeps its shape and touches the page on the side that
+// limits it, whatever the sizes.
+TEST(PrintLayoutTest, FitKeepsTheShapeAndTouchesOneSide)
+{
+    for (int64_t pageW : {1, 9, 595, 4960})
+        for (int64_t pageH : {1, 13, 842, 7016})
+            for (PrintFrameSize frame : {PrintFrameSize{1, 1}, PrintFrameSize{32, 32}, PrintFrameSize{3, 200},
+                                         PrintFrameSize{8000, 8000}, PrintFrameSize{4000, 3000}}) {
+                const PrintLayout layout = BuildScaledPrintLayout(pageW, pageH, 600, std::vector<PrintFrameSize>{frame},
+                                                                  PrintScale{});
+                ASSERT_EQ(layout.pages.size(), 1u);
+                const int64_t w = layout.PrintedWidth(layout.pages[0]), h = layout.PrintedHeight(layout.pages[0]);
+                const std::string where = std::to_string(frame.width) + "x" + std::to_string(frame.height) + " on " +
+                                          std::to_string(pageW) + "x" + std::to_string(pageH);
+                EXPECT_LE(w, pageW) << where;
+                EXPECT_LE(h, pageH) << where;
+                EXPECT_TRUE(w == pageW || h == pageH) << where << ": have " << w << "x" << h;
+                // The shape within the rounding of one dot on the other side.
+                EXPECT_LE(std::abs(w * frame.height - h * frame.width), std::max(frame.width, frame.height))
+                    << where << ": have " << w << "x" << h;
+            }
+}
+
+TEST(PrintLayoutTest, DotsForAPixelSize)
+{
+    const struct {
+        double mm;
+        int dpi;
+        int64_t dots;
+    } cases[] = {{1.0, 254, 10},  {0.5, 600, 12}, {0.01, 72, 1},        {100.0, 1200, 4724},
+                 {1000.0, 254, 1000}, {0.0, 254, 1}, {std::nan(""), 254, 10}, {2.0, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DotsForPixelSize(c.mm, c.dpi), c.dots) << c.mm << " mm at " << c.dpi << " dpi";
 }
 
 } // namespace

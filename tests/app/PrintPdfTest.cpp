@@ -228,5 +228,74 @@ TEST_F(PrintPdfTest, ProblemsAreToldAndNothingIsPrinted)
     }
 }
 
+// A checkerboard of red and blue pixels: every pixel's edge shows whether
+// an enlargement kept it sharp.
+Raster Checker(uint32_t side)
+{
+    Raster r;
+    r.Create(side, side, 24);
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x)
+            r.SetPixelColor(x, y, (x + y) % 2 ? MakeRgb(220, 0, 0) : MakeRgb(0, 0, 220));
+    return r;
+}
+
+bool IsRed(QRgb c) { return qRed(c) > 190 && qGreen(c) < 40 && qBlue(c) < 40; }
+bool IsBlue(QRgb c) { return qBlue(c) > 190 && qGreen(c) < 40 && qRed(c) < 40; }
+
+// A 32-pixel icon fitted to an A4 page at 300 dpi covers most of the page's
+// width, and its pixels stay sharp squares: along a row almost every
+// rendered pixel is pure red or pure blue, none a blend.
+TEST_F(PrintPdfTest, IconFittedToThePageCoversItWithSharpPixels)
+{
+    const QString pdf = out_.filePath(QStringLiteral("fit.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    std::vector<Raster> frames;
+    frames.push_back(Checker(32));
+    PrintDocument document(std::move(frames), PrintScale{PrintScaling::FitToPage, 1.0});
+    const std::optional<QString> problem = PrintDocumentRange(printer, document);
+    ASSERT_FALSE(problem.has_value()) << problem->toStdString();
+    ASSERT_EQ(document.PageCount(), 1);
+
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), pdf, out_.filePath(QStringLiteral("fit"))});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage page = QImage(out_.filePath(QStringLiteral("fit.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // A4 at 60 dpi: 496 x 702.
+    EXPECT_NEAR(page.width(), 496, 2);
+
+    int covered = 0, sharp = 0;
+    for (int y = page.height() / 4; y < page.height() / 4 + 4; ++y) {
+        int first = -1, last = -1, rowSharp = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            const bool white = qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240;
+            if (white) continue;
+            if (first < 0) first = x;
+            last = x;
+            if (IsRed(c) || IsBlue(c)) ++rowSharp;
+        }
+        ASSERT_GE(first, 0) << "row " << y << " shows no picture";
+        covered = last - first + 1;
+        sharp = rowSharp;
+        // 190 of 210 mm: the picture spans the printable width.
+        EXPECT_GT(covered, page.width() * 85 / 100) << "row " << y << ": the picture covers " << covered << " of "
+                                                    << page.width() << " pixels";
+        // 32 pixels of about 14 rendered pixels: at most one blended pixel at
+        // each of the 31 edges.
+        EXPECT_GE(sharp, covered - 32) << "row " << y << ": only " << sharp << " of " << covered
+                                       << " pixels are pure red or blue";
+    }
+}
+
 } // namespace
 } // namespace vex

@@ -6,7 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QMarginsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTimer>
@@ -14,6 +18,7 @@
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "printing/PrintPreviewWindow.h"
+#include "printing/PrintScaleBox.h"
 #include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"
 
@@ -309,6 +314,72 @@ TEST_F(PrintPreviewTest, PreviewCommandOpensOnTheEditorsFrames)
     });
     frame.OnCommand(kCmdFilePrintPreview);
     EXPECT_EQ(pages, 3) << "have " << pages << " pages for a 3-frame icon";
+}
+
+// The preview shows what the printer gets: fitted to the page, a 32-pixel
+// icon fills the page's width with sharp squares; the choice of scale is
+// stored and lays the pages out again.
+TEST_F(PrintPreviewTest, FittedIconFillsThePageAndTheScaleIsStored)
+{
+    Raster checker;
+    checker.Create(32, 32, 24);
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x)
+            checker.SetPixelColor(x, y, (x + y) % 2 ? MakeRgb(220, 0, 0) : MakeRgb(0, 0, 220));
+    std::vector<Raster> frames{checker};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    EXPECT_EQ(StoredPrintScale().scaling, PrintScaling::FitToPage) << "fit to page is the default";
+    auto document = std::make_unique<PrintDocument>(std::move(frames), StoredPrintScale());
+    document->Lay(printer.width(), printer.height(), printer.resolution());
+    CPrintPreviewWindow window(std::move(document), printer);
+    window.resize(900, 1000);
+    window.show();
+    window.Action(CPrintPreviewWindow::OnePage)->trigger();
+    CMultiPagePreviewView* view = window.View();
+    ASSERT_EQ(window.ScaleBox()->Scale().scaling, PrintScaling::FitToPage);
+
+    const auto measure = [view](int& covered, int& sharp) {
+        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect r = view->PageRect(0);
+        const int y = r.top() + r.height() / 4;
+        int first = -1, last = -1;
+        sharp = 0;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240) continue;
+            if (first < 0) first = x;
+            last = x;
+            if (c == qRgb(220, 0, 0) || c == qRgb(0, 0, 220)) ++sharp;
+        }
+        covered = first < 0 ? 0 : last - first + 1;
+        return r.width();
+    };
+    int covered = 0, sharp = 0;
+    const int pageWidth = measure(covered, sharp);
+    EXPECT_GT(covered, pageWidth * 85 / 100) << "the icon covers " << covered << " of " << pageWidth << " pixels";
+    EXPECT_EQ(sharp, covered) << "the enlarged pixels are blended";
+
+    // Actual pixels: 32 dots of 300 dpi, a speck at the corner; stored.
+    window.ScaleBox()->Choices()->setCurrentIndex(window.ScaleBox()->Choices()->findText(QStringLiteral("Actual pixels")));
+    EXPECT_EQ(StoredPrintScale().scaling, PrintScaling::ActualPixels);
+    measure(covered, sharp);
+    EXPECT_LT(covered, pageWidth / 10) << "have " << covered;
+    EXPECT_FALSE(window.ScaleBox()->PixelSize()->isEnabled());
+
+    // Two millimetres a pixel: 64 mm of the 210 mm page, stored with its size.
+    window.ScaleBox()->Choices()->setCurrentIndex(window.ScaleBox()->Choices()->findText(QStringLiteral("Pixel size")));
+    EXPECT_TRUE(window.ScaleBox()->PixelSize()->isEnabled());
+    window.ScaleBox()->PixelSize()->setValue(2.0);
+    EXPECT_EQ(StoredPrintScale().scaling, PrintScaling::PixelSize);
+    EXPECT_DOUBLE_EQ(StoredPrintScale().pixelMillimetres, 2.0);
+    measure(covered, sharp);
+    EXPECT_NEAR(double(covered) / pageWidth, 64.0 / 210.0, 0.02) << "have " << covered << " of " << pageWidth;
+    EXPECT_EQ(sharp, covered);
 }
 
 } // namespace

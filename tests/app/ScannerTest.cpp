@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -118,6 +120,8 @@ protected:
                 offered = dialog.Frames();
                 return dialog.Choose(kPasteToNewImage, std::nullopt);
             });
+            // The scan settings are taken as the device offers them.
+            Session().SetSettingsChooser([](CScanSettingsDialog&) { return true; });
         }
         CTwainSession& Session() { return MainFrameScanner(frame); }
         CIconView* Editor() { return child->GetEditor(); }
@@ -180,6 +184,64 @@ TEST_F(ScannerTest, AScanReachesTheEditorThroughThePasteDialog)
     }
 }
 
+// Before scanning, the device's resolution, mode and area are offered as
+// its options stand; the choice is what the scan gives, and is offered again
+// the next time. Cancelling the settings scans nothing.
+TEST_F(ScannerTest, ScanSettingsShowTheDeviceAndTheChoiceIsScanned)
+{
+    Rig rig;
+    int shown = 0;
+    rig.Session().SetSettingsChooser([&shown](CScanSettingsDialog& dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Scan Settings"));
+        EXPECT_NE(dialog.ResolutionBox(), nullptr) << "the test device allows a range of resolutions";
+        if (dialog.ResolutionBox()) {
+            EXPECT_EQ(dialog.ResolutionBox()->value(), 127);
+            EXPECT_EQ(dialog.ResolutionBox()->maximum(), 1200);
+        }
+        EXPECT_NE(dialog.ModeBox(), nullptr);
+        if (dialog.ModeBox()) {
+            EXPECT_EQ(dialog.ModeBox()->currentText(), QStringLiteral("Gray"));
+            EXPECT_GE(dialog.ModeBox()->findText(QStringLiteral("Color")), 0);
+        }
+        const double want[4] = {0, 0, 30, 25};
+        for (int corner = 0; corner < 4; ++corner) {
+            EXPECT_NE(dialog.AreaBox(corner), nullptr) << corner;
+            if (!dialog.AreaBox(corner)) return false;
+            EXPECT_DOUBLE_EQ(dialog.AreaBox(corner)->value(), want[corner]) << corner;
+            EXPECT_EQ(dialog.AreaBox(corner)->suffix(), QStringLiteral(" mm")) << corner;
+        }
+        if (!dialog.ResolutionBox() || !dialog.ModeBox()) return false;
+        // Colour at 254 dpi over 20 x 10 mm: 200 x 100 pixels.
+        dialog.ResolutionBox()->setValue(254);
+        dialog.ModeBox()->setCurrentText(QStringLiteral("Color"));
+        dialog.AreaBox(2)->setValue(20);
+        dialog.AreaBox(3)->setValue(10);
+        return true;
+    });
+    ASSERT_TRUE(rig.AcquireAndWait());
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(rig.offered.size(), 1u);
+    EXPECT_EQ(rig.offered[0].GetWidth(), 200u);
+    EXPECT_EQ(rig.offered[0].GetHeight(), 100u);
+    EXPECT_EQ(rig.offered[0].GetBpp(), 24);
+    EXPECT_EQ(rig.offered[0].GetXDPI(), 254);
+
+    // The next time the window starts from that choice.
+    rig.Session().SetSettingsChooser([](CScanSettingsDialog& dialog) {
+        EXPECT_EQ(dialog.ResolutionBox()->value(), 254);
+        EXPECT_EQ(dialog.ModeBox()->currentText(), QStringLiteral("Color"));
+        EXPECT_DOUBLE_EQ(dialog.AreaBox(2)->value(), 20);
+        return false;
+    });
+    EXPECT_TRUE(rig.frame.OnCommand(kCmdAcquire));
+    EXPECT_FALSE(rig.Session().IsBusy()) << "cancelled settings start no scan";
+    EXPECT_EQ(rig.Session().ProgressWindow(), nullptr);
+    EXPECT_FALSE(rig.Session().IsSourceOpen());
+    EXPECT_TRUE(rig.Enabled(kCmdAcquire));
+    EXPECT_EQ(rig.dialogs, 1) << "no second Paste dialog";
+}
+
 TEST_F(ScannerTest, EveryModeAndDepthGivesItsKindOfPicture)
 {
     struct Case {
@@ -202,7 +264,7 @@ TEST_F(ScannerTest, EveryModeAndDepthGivesItsKindOfPicture)
         Configure(options);
         Rig rig;
         ASSERT_TRUE(rig.AcquireAndWait()) << c.mode << " " << c.depth;
-        ASSERT_EQ(rig.offered.size(), 1u) << c.mode << " " << c.depth << " " << c.picture;
+        ASSERT_EQ(rig.offered.size(), 1u) << c.mode << " " << c.depth << " " << c.picture << ": " << rig.Session().LastStatus().toStdString();
         const Raster& got = rig.offered[0];
         EXPECT_EQ(got.GetBpp(), c.bpp) << c.mode << " " << c.depth;
         EXPECT_EQ(got.GetWidth(), kGridWidth);
@@ -349,6 +411,7 @@ TEST_F(ScannerTest, AScanWithoutAWindowOpensOne)
     CMainFrame frame;
     ASSERT_TRUE(frame.Children().isEmpty());
     CTwainSession& session = MainFrameScanner(frame);
+    session.SetSettingsChooser([](CScanSettingsDialog&) { return true; });
     QSignalSpy finished(&session, &CTwainSession::AcquireFinished);
     // The window's Paste dialog is answered when it shows.
     int answered = 0;

@@ -16,6 +16,7 @@
 #include <QTextBrowser>
 
 #include "EditorTestSupport.h"
+#include "platform/Settings.h"
 #include "window/ChildFrame.h"
 #include "resources/Commands.h"
 #include "shell/AboutBox.h"
@@ -103,6 +104,55 @@ TEST_F(ShellFinishTest, RestoredWindowIsUsableAndTitled)
     sub->showMaximized();
     QTest::qWait(50);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Vexmira - [%1]").arg(icon));
+}
+
+// The main window's size, place and maximised state come back at the next
+// start while "Save position" is ticked; without it the window starts
+// maximised.
+TEST_F(ShellFinishTest, WindowPlacementIsRestoredAsTheOptionSays)
+{
+    const QString pics = MakeFolder("pics");
+    const struct {
+        const char* what;
+        bool option;
+        bool maximised;
+    } cases[] = {
+        {"a normal window with the option", true, false},
+        {"a maximised window with the option", true, true},
+        {"a normal window without the option", false, false},
+    };
+    const QRect placed(60, 40, 1100, 850);
+    for (const auto& c : cases) {
+        const uint32_t style = GetDisplayStyle();
+        SetDisplayStyle(c.option ? style | kStyleSavePosition : style & ~kStyleSavePosition);
+        SetProfileBytes("Placement", QByteArray());
+        {
+            CVexmiraApp app;
+            ASSERT_TRUE(Start(app, {pics})) << c.what;
+            CMainFrame* frame = app.MainFrame();
+            EXPECT_TRUE(frame->isMaximized()) << c.what << ": nothing stored yet, so the first start is maximised";
+            frame->showNormal();
+            frame->setGeometry(placed);
+            if (c.maximised) frame->showMaximized();
+            QTest::qWait(50);
+            ASSERT_TRUE(frame->SaveStateForClose()) << c.what;
+        }
+        CVexmiraApp again;
+        ASSERT_TRUE(Start(again, {pics})) << c.what;
+        CMainFrame* frame = again.MainFrame();
+        QTest::qWait(50);
+        if (!c.option) {
+            EXPECT_TRUE(frame->isMaximized()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(frame->isMaximized(), c.maximised) << c.what;
+        // The offscreen platform keeps no normal size behind a maximised
+        // window, so the size is compared for the normal one.
+        if (c.maximised) continue;
+        const QRect normal = frame->geometry();
+        EXPECT_EQ(normal, placed) << c.what << ": have " << normal.x() << ", " << normal.y() << " " << normal.width()
+                                  << " x " << normal.height();
+    }
 }
 
 // The Window menu lists every window (the active one ticked) below New

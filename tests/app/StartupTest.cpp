@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "AppTestSupport.h"
+#include "browser/ShellTreeView.h"
 #include "window/ChildFrame.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
@@ -146,8 +147,10 @@ TEST_F(StartupTest, DefaultFolderWithoutDocumentsIsHome)
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
     const QString withoutDocuments = DefaultBrowsePath();
+    const TreeRoots rootsWithout = SystemTreeRoots();
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents")));
     const QString withDocuments = DefaultBrowsePath();
+    const TreeRoots rootsWith = SystemTreeRoots();
     qputenv("HOME", oldHome);
     if (oldConfig.isNull())
         qunsetenv("XDG_CONFIG_HOME");
@@ -156,6 +159,11 @@ TEST_F(StartupTest, DefaultFolderWithoutDocumentsIsHome)
     EXPECT_EQ(withoutDocuments, home);
     EXPECT_FALSE(withoutDocuments.contains(QLatin1String("C:")));
     EXPECT_EQ(withDocuments, home + QStringLiteral("/Documents"));
+    // The tree starts with the same folder the first start shows.
+    ASSERT_FALSE(rootsWithout.roots.empty());
+    EXPECT_EQ(rootsWithout.roots.front().path, home);
+    ASSERT_FALSE(rootsWith.roots.empty());
+    EXPECT_EQ(rootsWith.roots.front().path, home + QStringLiteral("/Documents"));
 }
 
 TEST_F(StartupTest, FirstStartShowsTheDefaultBarsAndNoReminder)
