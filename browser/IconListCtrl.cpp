@@ -140,6 +140,13 @@ void CIconListCtrl::OnFileReady(uint64_t generation, int order, const QString& n
     }
 }
 
+void CIconListCtrl::OnFileRetiled(uint64_t generation, const QString& name, std::vector<TileImage> tiles)
+{
+    // Gone meanwhile (removed, or a new folder shown): nothing to refresh.
+    if (generation != generation_.load() || index_.Positions(name).empty() || tiles.empty()) return;
+    AddFileTiles(name, tiles, true);
+}
+
 void CIconListCtrl::OnListingDone(uint64_t generation)
 {
     if (generation != generation_.load()) return;

@@ -24,7 +24,7 @@ bool Cancelled(const std::atomic<bool>* cancel)
 
 } // namespace
 
-QImage IconImageOf(Raster& image, int side)
+QImage IconImageOf(const Raster& image, int side)
 {
     if (!image.IsValid() || side <= 0) return {};
     // Sampled where a nearest-pixel resize samples, but from the picture
@@ -73,7 +73,7 @@ QImage UnreadableMark()
     return mark;
 }
 
-QImage TilePictureOf(Raster& image)
+QImage TilePictureOf(const Raster& image)
 {
     return IconImageOf(image, kTileSide);
 }
