@@ -329,8 +329,8 @@ TEST(PngReader, ReducedDecodeKeepsEveryNthPixelOfEveryNthRow)
         for (uint32_t x = 0; x < w; ++x) rgba.AlphaSet(x, h - 1 - y, uint8_t(x + y));
     Raster indexed(rgb);
     ASSERT_TRUE(indexed.DecreaseBpp(8, false));
-    const std::vector<uint8_t> files[] = {EncodeBytes(rgb, TypePng), EncodeBytes(rgba, TypePng),
-                                          EncodeBytes(indexed, TypePng)};
+    const std::vector<uint8_t> files[] = {test::EncodeBytes(rgb, TypePng), test::EncodeBytes(rgba, TypePng),
+                                          test::EncodeBytes(indexed, TypePng)};
     struct Case {
         uint32_t minSide, step;
     } cases[] = {{0, 1}, {32, 2}, {23, 3}, {70, 1}, {500, 1}};
@@ -360,7 +360,7 @@ TEST(PngReader, ReducedDecodeKeepsEveryNthPixelOfEveryNthRow)
     // Four bits a sample: read whole.
     Raster packed(rgb);
     ASSERT_TRUE(packed.DecreaseBpp(4, false));
-    const std::vector<uint8_t> file = EncodeBytes(packed, TypePng);
+    const std::vector<uint8_t> file = test::EncodeBytes(packed, TypePng);
     RasterPNG png;
     png.SetMinimumSide(10);
     MemoryStream s(file.data(), file.size());
