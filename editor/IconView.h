@@ -101,10 +101,11 @@ public:
     // program or library `frameIndex` names an icon group instead: its
     // images become the frames and the first is shown (an index past the
     // groups opens group 0). False when the user kept the old image or
-    // nothing was loaded. A file of BackgroundLoadBytes or more is read on a
-    // worker: the call returns true at once with the editor empty, and the
-    // frames come as from a load here (LoadFinished tells when); opening
-    // anything else meanwhile drops them.
+    // nothing was loaded. A file of BackgroundLoadBytes or more, or a PNG or
+    // JPEG declaring two million pixels or more, is read on a worker: the
+    // call returns true at once with the editor empty, and the frames come
+    // as from a load here (LoadFinished tells when); opening anything else
+    // meanwhile drops them.
     bool SetImage(const QString& path, const Raster* extraFrame = nullptr, int frameIndex = 0);
     // Whether a load on a worker has not yet delivered.
     bool IsLoading() const { return document_->IsLoading(); }
