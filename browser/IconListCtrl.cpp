@@ -155,6 +155,19 @@ void CIconListCtrl::OnFileReady(uint64_t generation, int order, const QString& n
     }
 }
 
+void CIconListCtrl::OnFileRetiled(uint64_t generation, const QString& name, std::vector<TileImage> tiles)
+{
+    // Gone meanwhile (removed, or a new folder shown): nothing to refresh.
+    if (generation != generation_.load() || index_.Positions(name).empty() || tiles.empty()) return;
+    // Its blank tile was selected (or not) when it came: the picture alone
+    // changes, whatever the person chose since.
+    const QString pendingName = std::exchange(pendingName_, QString());
+    const int pendingIndex = std::exchange(pendingIndex_, -1);
+    AddFileTiles(name, tiles, true);
+    pendingName_ = pendingName;
+    pendingIndex_ = pendingIndex;
+}
+
 void CIconListCtrl::OnListingDone(uint64_t generation)
 {
     if (generation != generation_.load()) return;

@@ -167,6 +167,8 @@ private:
     void OnFileReady(uint64_t generation, int order, const QString& name, const QStringList& aliases,
                      std::vector<TileImage> tiles);
     void OnListingDone(uint64_t generation);
+    // The picture of a file shown first with a blank tile (a big picture).
+    void OnFileRetiled(uint64_t generation, const QString& name, std::vector<TileImage> tiles);
     void OnNotReady(uint64_t generation, int errorNumber);
     void OnWatchedFile(uint64_t generation, const QString& name, std::vector<TileImage> tiles);
     void OnWatchedRemoval(uint64_t generation, const QString& name);

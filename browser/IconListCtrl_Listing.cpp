@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+
+#include <QPainter>
 
 #include "browser/FileAliases.h"
 #include "browser/FileFinder.h"
 #include "browser/IconListCtrl.h"
+#include "image/ImageType.h"
 
 namespace vex {
 
@@ -20,6 +24,30 @@ int ProbeFolder(const std::string& folder)
     if (!dir) return errno;
     ::closedir(dir);
     return 0;
+}
+
+// A picture this big takes long to read even reduced: a blank tile holds
+// its place so the files after it show at once, and its picture follows.
+constexpr uintmax_t kSlowTileBytes = uintmax_t{1} << 20;
+
+bool IsSlowTile(const std::string& path, const std::string& name)
+{
+    if (TypeFromName(name) == TypeUnknown) return false; // a program gives a tile per icon group
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    return !ec && size >= kSlowTileBytes;
+}
+
+// The blank tile: an empty page.
+QImage PendingMark()
+{
+    QImage mark(kTileSide, kTileSide, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1));
+    p.setBrush(QColor(0xFA, 0xFA, 0xFA));
+    p.drawRect(QRectF(6.5, 2.5, 20, 27));
+    return mark;
 }
 
 int TileWorkerCount()
@@ -88,12 +116,23 @@ void CIconListCtrl::StartListing()
                 const int i = L->next.fetch_add(1);
                 if (i >= count || stale()) return;
                 const AliasedEntry& file = files[static_cast<size_t>(i)];
-                auto tiles = std::make_shared<std::vector<TileImage>>(
-                    L->maker(file.entry.path, file.entry.name, &L->cancel));
-                if (stale()) return;
                 const QString name = QString::fromStdString(file.entry.name);
                 QStringList aliases;
                 for (const std::string& alias : file.aliases) aliases << QString::fromStdString(alias);
+                if (IsSlowTile(file.entry.path, file.entry.name)) {
+                    auto blank = std::make_shared<std::vector<TileImage>>(1, TileImage{0, PendingMark(), {}});
+                    channel_->Post([this, g, i, name, aliases, blank] {
+                        OnFileReady(g, i, name, aliases, std::move(*blank));
+                    });
+                    auto tiles = std::make_shared<std::vector<TileImage>>(
+                        L->maker(file.entry.path, file.entry.name, &L->cancel));
+                    if (stale()) return;
+                    channel_->Post([this, g, name, tiles] { OnFileRetiled(g, name, std::move(*tiles)); });
+                    continue;
+                }
+                auto tiles = std::make_shared<std::vector<TileImage>>(
+                    L->maker(file.entry.path, file.entry.name, &L->cancel));
+                if (stale()) return;
                 channel_->Post([this, g, i, name, aliases, tiles] {
                     OnFileReady(g, i, name, aliases, std::move(*tiles));
                 });

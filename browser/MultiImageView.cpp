@@ -93,13 +93,21 @@ void CMultiImageView::WaitForWorker()
 
 void CMultiImageView::SetFrames(const CEditableImage& image)
 {
-    std::vector<Raster> frames;
+    std::vector<const Raster*> frames;
     frames.reserve(static_cast<size_t>(image.GetFrameCount()));
-    for (int32_t i = 0; i < image.GetFrameCount(); ++i) frames.emplace_back(*image.GetFrame(i));
-    SetFrames(frames);
+    for (int32_t i = 0; i < image.GetFrameCount(); ++i) frames.push_back(image.GetFrame(i));
+    ShowFrames(frames);
 }
 
 void CMultiImageView::SetFrames(const std::vector<Raster>& frames)
+{
+    std::vector<const Raster*> list;
+    list.reserve(frames.size());
+    for (const Raster& frame : frames) list.push_back(&frame);
+    ShowFrames(list);
+}
+
+void CMultiImageView::ShowFrames(const std::vector<const Raster*>& frames)
 {
     WaitForWorker();
     const int n = static_cast<int>(frames.size());
@@ -122,8 +130,8 @@ void CMultiImageView::SetFrames(const std::vector<Raster>& frames)
                 [this](QListWidgetItem* item) { emit frameDoubleClicked(list_->row(item)); });
     }
     for (int i = 0; i < n; ++i) {
-        Raster copy(frames[static_cast<size_t>(i)]);
-        SetItem(i, IconImageOf(copy, kThumbnailSide), FrameCaption(frames[static_cast<size_t>(i)], i, n));
+        const Raster& frame = *frames[static_cast<size_t>(i)];
+        SetItem(i, IconImageOf(frame, kThumbnailSide), FrameCaption(frame, i, n));
     }
 }
 

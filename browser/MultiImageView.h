@@ -49,8 +49,9 @@ public:
     explicit CMultiImageView(QWidget* parent = nullptr);
     ~CMultiImageView() override;
 
-    // Rebuilds every thumbnail from copies of the frames; an empty list
-    // removes the list box.
+    // Rebuilds every thumbnail from the frames, read in place (a big
+    // picture is not copied for its thumbnail); an empty list removes the
+    // list box.
     void SetFrames(const std::vector<Raster>& frames);
     void SetFrames(const CEditableImage& image);
     // Rebuilds one thumbnail and caption on the worker; a running conversion
@@ -81,6 +82,7 @@ protected:
 
 private:
     void WaitForWorker();
+    void ShowFrames(const std::vector<const Raster*>& frames);
     void SetItem(int index, const QImage& thumbnail, const QString& caption);
     void OnThumbnail(uint64_t generation, int index, QImage thumbnail, QString caption);
 

@@ -25,7 +25,7 @@ bool Cancelled(const std::atomic<bool>* cancel)
 
 } // namespace
 
-QImage IconImageOf(Raster& image, int side)
+QImage IconImageOf(const Raster& image, int side)
 {
     if (!image.IsValid() || side <= 0) return {};
     // Sampled where a nearest-pixel resize samples, but from the picture
@@ -85,7 +85,7 @@ QImage UnreadableMark(double scale)
     return mark;
 }
 
-QImage TilePictureOf(Raster& image)
+QImage TilePictureOf(const Raster& image)
 {
     return IconImageOf(image, kTileSide);
 }

@@ -42,10 +42,10 @@ int TilePixelSide(double scale);
 
 // A decoded picture as a tile picture: nearest-pixel 32 x 32 with its
 // transparent pixels masked. Null image on failure.
-QImage TilePictureOf(Raster& image);
+QImage TilePictureOf(const Raster& image);
 
 // The picture of an icon made for the side (width and height), ARGB32,
 // sampled nearest-pixel; the image's escape flag cancels.
-QImage IconImageOf(Raster& image, int side);
+QImage IconImageOf(const Raster& image, int side);
 
 } // namespace vex

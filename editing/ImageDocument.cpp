@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include "editing/TemplateRender.h"
+#include "platform/UiChannel.h"
 #include "image/ByteStream.h"
 #include "image/files/FileContent.h"
 #include "image/FormatTable.h"
@@ -125,6 +126,18 @@ uint32_t ReadEditorFrames(const QString& path, int frameIndex, FrameList& frames
     return byName;
 }
 
+LoadedImage ReadForEditor(const QString& path, int frameIndex)
+{
+    LoadedImage loaded;
+    loaded.path = path;
+    loaded.shown = frameIndex;
+    if (path.isEmpty()) return loaded;
+    loaded.type = ReadEditorFrames(path, frameIndex, loaded.frames);
+    if (IsProgramType(loaded.type)) loaded.shown = 0;
+    loaded.problem = DescribeLoadProblem(path, loaded.frames);
+    return loaded;
+}
+
 ImageDocument::ImageDocument()
 {
     MarkSavePoint(0, nullptr);
@@ -147,7 +160,11 @@ const HistogramCounts& ImageDocument::Histogram(int32_t frame) const
     return histogram_;
 }
 
-ImageDocument::~ImageDocument() = default;
+ImageDocument::~ImageDocument()
+{
+    // The threads post to the channel: they end before it goes.
+    JoinLoads();
+}
 
 void ImageDocument::OnNewDocument(int number)
 {
@@ -276,6 +293,10 @@ void ImageDocument::UpdateTitle()
 
 void ImageDocument::Reset()
 {
+    // A load still on its way belongs to what is replaced.
+    ++loadGeneration_;
+    loading_ = false;
+    JoinEndedLoads(false);
     loadProblem_.clear();
     modified_ = false;
     framesOffDisk_ = false;
@@ -293,22 +314,83 @@ void ImageDocument::Reset()
 
 int32_t ImageDocument::Load(const QString& path, const Raster* extraFrame, int frameIndex)
 {
-    FrameList frames;
-    int32_t shown = frameIndex;
+    LoadedImage loaded = ReadForEditor(path, frameIndex);
+    return TakeLoaded(loaded, extraFrame);
+}
+
+int32_t ImageDocument::TakeLoaded(LoadedImage& loaded, const Raster* extraFrame)
+{
     loadProblem_.clear();
-    if (!path.isEmpty()) {
-        const uint32_t type = ReadEditorFrames(path, frameIndex, frames);
-        if (IsProgramType(type)) shown = 0;
-        SetPathName(path, true);
-        fileType_ = type;
-        loadProblem_ = DescribeLoadProblem(path, frames);
+    if (!loaded.path.isEmpty()) {
+        SetPathName(loaded.path, true);
+        fileType_ = loaded.type;
+        loadProblem_ = loaded.problem;
     }
     std::string error;
-    if (extraFrame && extraFrame->IsValid() && AppendFrame(frames, Raster(*extraFrame), error))
+    if (extraFrame && extraFrame->IsValid() && AppendFrame(loaded.frames, Raster(*extraFrame), error))
         fileType_ = extraFrame->GetType();
-    TakeFrames(frames);
-    return shown;
+    TakeFrames(loaded.frames);
+    return loaded.shown;
 }
+
+void ImageDocument::StartLoad(const QString& path, int frameIndex, std::function<void(int32_t shown)> done)
+{
+    JoinEndedLoads(false);
+    if (!channel_) channel_ = new UiChannel(this);
+    const uint64_t generation = ++loadGeneration_;
+    loading_ = true;
+    // The title names the file from the start.
+    SetPathName(path, true);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    UiChannel* channel = channel_;
+    auto deliver = [this, generation, done = std::move(done)](const std::shared_ptr<LoadedImage>& loaded) {
+        // Something else was loaded or the document emptied meanwhile.
+        if (generation != loadGeneration_) return;
+        loading_ = false;
+        const int32_t shown = TakeLoaded(*loaded, nullptr);
+        if (done) done(shown);
+    };
+    LoadThread worker;
+    worker.ended = ended;
+    try {
+        worker.thread = std::thread([path, frameIndex, channel, ended, deliver = std::move(deliver)] {
+            auto loaded = std::make_shared<LoadedImage>();
+            try {
+                *loaded = ReadForEditor(path, frameIndex);
+            } catch (...) {
+                // Memory ran out on the way: told as a file that does not read.
+                *loaded = LoadedImage{};
+                loaded->path = path;
+                loaded->shown = frameIndex;
+                loaded->frames.error = "Can't allocate memory";
+                loaded->problem = QStringLiteral("%1 could not be opened:\n%2.")
+                                      .arg(QDir::toNativeSeparators(path), QStringLiteral("Can't allocate memory"));
+            }
+            channel->Post([deliver, loaded] { deliver(loaded); });
+            ended->store(true, std::memory_order_release);
+        });
+    } catch (...) {
+        // No thread to be had: read here.
+        auto loaded = std::make_shared<LoadedImage>(ReadForEditor(path, frameIndex));
+        channel->Post([deliver, loaded] { deliver(loaded); });
+        return;
+    }
+    loadThreads_.push_back(std::move(worker));
+}
+
+void ImageDocument::JoinEndedLoads(bool all)
+{
+    for (auto it = loadThreads_.begin(); it != loadThreads_.end();) {
+        if (all || it->ended->load(std::memory_order_acquire)) {
+            if (it->thread.joinable()) it->thread.join();
+            it = loadThreads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ImageDocument::JoinLoads() { JoinEndedLoads(true); }
 
 void ImageDocument::LoadPictures(std::vector<Raster> pictures)
 {
@@ -323,9 +405,15 @@ void ImageDocument::LoadPictures(std::vector<Raster> pictures)
 void ImageDocument::TakeFrames(FrameList& frames)
 {
     for (Raster& frame : frames.frames) {
-        image_.Append(frame);
-        frame.Destroy();
+        // The pixels are moved into the new frame, not copied: a big
+        // picture is held once.
+        const RasterRect r = frame.GetFrameRect();
+        image_.Append(Raster());
+        CFrameImage* taken = image_.GetFrame(image_.GetFrameCount() - 1);
+        static_cast<Raster&>(*taken) = std::move(frame);
+        taken->UpdatePlacement(r.left, r.top);
     }
+    frames.frames.clear();
     if (HasFrames()) MarkSavePoint(0, &image_);
     emit Changed(-1);
 }

@@ -5,10 +5,13 @@
 // reads it and follows its signals; the edit executor changes it and reports
 // the change here.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -16,10 +19,11 @@
 #include "editing/EditableImage.h"
 #include "editing/FrameHistogram.h"
 #include "editing/UndoHistory.h"
+#include "image/files/FrameReader.h"
 
 namespace vex {
 
-struct FrameList;
+class UiChannel;
 
 // Window title, document name, new-file name, filter, extension, file type
 // id and file type name of the single document type.
@@ -62,6 +66,18 @@ uint32_t ReadEditorFrames(const QString& path, int frameIndex, FrameList& frames
 
 // Whether the type read by ReadEditorFrames is a program's icon group.
 bool IsProgramType(uint32_t type);
+
+// Everything a load reads from a file before the document takes it: made
+// by ReadForEditor on any thread, taken by the document on its own.
+struct LoadedImage {
+    QString path;
+    FrameList frames;
+    uint32_t type = 0;
+    int32_t shown = 0; // the frame to show
+    QString problem;   // as LoadProblem
+};
+// Reads `path` as ImageDocument::Load does; touches no shared state.
+LoadedImage ReadForEditor(const QString& path, int frameIndex);
 
 class ImageDocument : public QObject {
     Q_OBJECT
@@ -133,6 +149,16 @@ public:
     const QString& LoadProblem() const { return loadProblem_; }
     // The pictures become the frames of an image without a path.
     void LoadPictures(std::vector<Raster> pictures);
+    // Load on a worker thread: the document takes the path (and its title)
+    // at once and the frames when they are read, on this thread, then calls
+    // `done` with the frame to show. Any later Reset or load drops a result
+    // still on its way; `done` is then never called. Gives the same
+    // document as Load.
+    void StartLoad(const QString& path, int frameIndex, std::function<void(int32_t shown)> done);
+    // Whether a StartLoad has not yet delivered.
+    bool IsLoading() const { return loading_; }
+    // Waits for every load thread (tests, shutting down).
+    void JoinLoads();
 
     // ---- saving ----
     void SetNotices(NoticeFunction notices) { notices_ = std::move(notices); }
@@ -184,6 +210,8 @@ private:
     void ShowWriteError(const QString& path, const std::string& reason);
     Answer Notify(Notice notice, const QString& text, const QString& caption);
     void TakeFrames(FrameList& frames);
+    int32_t TakeLoaded(LoadedImage& loaded, const Raster* extraFrame);
+    void JoinEndedLoads(bool all);
 
     CEditableImage image_;
     CEditableImage savedImage_;
@@ -200,6 +228,17 @@ private:
     // The last frame counted (-1: none) and its counts.
     mutable int32_t histogramFrame_ = -1;
     mutable HistogramCounts histogram_;
+
+    // Loads on workers: each result carries the generation it was started
+    // in and is taken only while that is still the current one.
+    struct LoadThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    uint64_t loadGeneration_ = 0;
+    bool loading_ = false;
+    std::vector<LoadThread> loadThreads_;
+    UiChannel* channel_ = nullptr;
 };
 
 } // namespace vex

@@ -101,8 +101,17 @@ public:
     // program or library `frameIndex` names an icon group instead: its
     // images become the frames and the first is shown (an index past the
     // groups opens group 0). False when the user kept the old image or
-    // nothing was loaded.
+    // nothing was loaded. A file of BackgroundLoadBytes or more, or a PNG or
+    // JPEG declaring two million pixels or more, is read on a worker: the
+    // call returns true at once with the editor empty, and the frames come
+    // as from a load here (LoadFinished tells when); opening anything else
+    // meanwhile drops them.
     bool SetImage(const QString& path, const Raster* extraFrame = nullptr, int frameIndex = 0);
+    // Whether a load on a worker has not yet delivered.
+    bool IsLoading() const { return document_->IsLoading(); }
+    // Files from this size on load on a worker; 0: every file.
+    void SetBackgroundLoadBytes(qint64 bytes) { backgroundLoadBytes_ = bytes; }
+    static constexpr qint64 kBackgroundLoadBytes = qint64{1} << 20;
     // The pictures become the frames of an image without a path (after the
     // save-changes question, as SetImage); frame 0 is shown. A named one
     // is "Untitled-N" until saved.
@@ -335,6 +344,11 @@ signals:
     void FrameEdited(int frame);
     // The image was written to `path` (the file list refreshes its tiles).
     void FileSaved(const QString& path);
+    // A SetImage of `path` ended, here or on a worker (the document's
+    // LoadProblem tells how it went).
+    void LoadFinished(const QString& path);
+    // What the status bar says of a load on a worker; empty when none runs.
+    void LoadingChanged(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -457,6 +471,7 @@ private:
     PromptFunction prompt_;
     ClipboardWriter clipboardWriter_;
     PasteChooser pasteChooser_;
+    qint64 backgroundLoadBytes_ = kBackgroundLoadBytes;
     std::function<QString()> pasteFolder_;
     CEditExecutor executor_{*document_, *this};
 };

@@ -2,6 +2,8 @@
 // select all, clear and crop, the template arrow, and the change of bit depth
 // and the image comment that the information pages run.
 
+#include <utility>
+
 #include "editing/FramePaint.h"
 #include "editing/TemplateRender.h"
 #include "editor/IconView.h"
@@ -191,7 +193,10 @@ bool CIconView::CropToSelection()
 
 bool CIconView::IsTemplateArrowShown() const
 {
-    const CFrameImage* frame = image_.GetFrame(currentFrame_);
+    // Read through the const image: the mutable access would give the frame
+    // its own copy of the pixels (shared with the saved state) on every
+    // menu update.
+    const CFrameImage* frame = std::as_const(image_).GetFrame(currentFrame_);
     const CTemplateLayer* layer = frame ? frame->GetLayer(currentTemplate_) : nullptr;
     return layer && !(layer->description.arrowStyle & kArrowHidden);
 }

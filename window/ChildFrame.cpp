@@ -97,6 +97,7 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     connect(editor_, &CIconView::FramesChanged, sizeStrip_,
             [this] { sizeStrip_->SetCurrentFrame(editor_->GetCurrentFrame()); });
     connect(sizeStrip_, &CSizeStrip::FrameChosen, editor_, &CIconView::SelectFrame);
+    connect(editor_, &CIconView::LoadFinished, this, &CChildFrame::ImageOpened);
     editor_->SetPasteFolderSource([this] { return CurrentFolder(); });
     rulers_->ShowRulers(false, true);
     editor_->setFocus(Qt::OtherFocusReason);
@@ -185,7 +186,18 @@ QString CChildFrame::CurrentFileName() const
 
 bool CChildFrame::OpenImage(const QString& path, int index)
 {
+    openRequest_.emplace(path, index);
     const bool loaded = editor_->SetImage(path, nullptr, index);
+    // Kept the old image: the sheet is built again all the same.
+    if (openRequest_ && !editor_->IsLoading()) ImageOpened(path);
+    return loaded;
+}
+
+void CChildFrame::ImageOpened(const QString& path)
+{
+    if (!openRequest_ || openRequest_->first != path) return;
+    const int index = openRequest_->second;
+    openRequest_.reset();
     // A file that did not read, or read in part, says so and why, in a box
     // that does not hold up the window (a path remembered from the last
     // session may have gone).
@@ -200,7 +212,6 @@ bool CChildFrame::OpenImage(const QString& path, int index)
     // The sheet describes the active window's image; a window in the
     // background leaves it alone.
     if (infoBar_ && infoBar_->ActiveEditor() == editor_) infoBar_->Rebuild(editor_->GetPathName(), index);
-    return loaded;
 }
 
 void CChildFrame::SetInfoBar(CGeneralInfoBar* bar)

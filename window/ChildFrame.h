@@ -116,7 +116,8 @@ public:
     QString CurrentFileName() const;
 
     // Loads `path` (frame or icon `index`) into the editor; the tool sheet
-    // is then built again for the new image.
+    // is then built again for the new image. A big picture comes later,
+    // from a worker: its problem, if any, is told then.
     bool OpenImage(const QString& path, int index);
     // The main frame's General Info Bar, whose tool sheet shows this
     // window's image while it is active; none in a window on its own.
@@ -203,6 +204,9 @@ private:
     // The file already in the editor that the list will select next: its
     // open request is not a reason to load it again.
     std::optional<std::pair<QString, int>> alreadyOpen_;
+    // The file OpenImage asked the editor for, until its load ends.
+    std::optional<std::pair<QString, int>> openRequest_;
+    void ImageOpened(const QString& path);
     SaveDialogFunction saveDialog_;
     QPointer<QListWidget> historyPopup_;
     QPointer<CGeneralInfoBar> infoBar_;

@@ -64,6 +64,11 @@ void CEditorStatus::Watch(CIconView* editor)
         document_ = connect(&editor->Document(), &ImageDocument::Changed, this, &CEditorStatus::Refresh);
         connect(editor, &CIconView::FramesChanged, this, &CEditorStatus::Refresh);
         connect(editor, &CIconView::CurrentFrameChanged, this, &CEditorStatus::Refresh);
+        // A picture read on a worker is named while it comes; the note goes when it is shown.
+        connect(editor, &CIconView::LoadingChanged, this, [this](const QString& text) {
+            note_ = text;
+            emit Noted(text);
+        });
     }
     Refresh();
 }

@@ -24,7 +24,10 @@ struct PngJob {
     PngRows rows = PngRows::Packed;
     int bits = 8;                   // bits per pixel of packed rows
     size_t rowBytes = 0;
-    uint8_t* buffer = nullptr;      // decoded rows, top row first
+    uint8_t* buffer = nullptr;      // decoded rows, top row first (one row when streamed)
+    bool stored = false;            // the rows went into the image as they came
+    uint32_t minSide = 0;           // previews: keep every step-th pixel (see RasterPNG)
+    uint32_t step = 1;
     png_bytep* rowPointers = nullptr;
 };
 

@@ -117,6 +117,79 @@ void ReadMetadata(png_structp png, png_infop info, PngJob* job, int colorType, i
     }
 }
 
+// Moves decoded row `row` (counted from the top) into the image, whose rows
+// run from the bottom.
+void StoreRow(const PngJob& job, uint32_t row, const uint8_t* src)
+{
+    Raster& img = *job.image;
+    const uint32_t w = img.GetWidth(), h = img.GetHeight();
+    uint8_t* alpha = img.AlphaGetPointer();
+    const uint32_t y = h - 1 - row;
+    uint8_t* dst = img.GetBits(y);
+    uint8_t* a = alpha ? alpha + uint64_t{y} * w : nullptr;
+    switch (job.rows) {
+    case PngRows::Packed:
+        if (job.bits == 2) {
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t v = (src[x / 4] >> (6 - 2 * (x % 4))) & 3;
+                dst[x / 2] = static_cast<uint8_t>(dst[x / 2] | (x % 2 ? v : v << 4));
+            }
+        } else {
+            std::memcpy(dst, src, job.rowBytes);
+            // Bits past the last pixel are whatever the file left there.
+            const uint32_t usedBits = static_cast<uint32_t>((uint64_t{w} * job.bits) % 8);
+            if (usedBits) dst[job.rowBytes - 1] &= static_cast<uint8_t>(0xFF00 >> usedBits);
+        }
+        break;
+    case PngRows::GreyAlpha:
+        for (uint32_t x = 0; x < w; ++x) {
+            dst[x] = src[2 * x];
+            a[x] = src[2 * x + 1];
+        }
+        break;
+    case PngRows::Bgr: std::memcpy(dst, src, uint64_t{w} * 3); break;
+    case PngRows::Bgra:
+        for (uint32_t x = 0; x < w; ++x) {
+            std::memcpy(dst + 3 * uint64_t{x}, src + 4 * uint64_t{x}, 3);
+            a[x] = src[4 * uint64_t{x} + 3];
+        }
+        break;
+    }
+}
+
+// Keeps every job.step-th pixel of decoded row `row` (counted from the top)
+// as image row row / step; samples are whole bytes.
+void StoreReducedRow(const PngJob& job, uint32_t row, const uint8_t* src)
+{
+    Raster& img = *job.image;
+    const uint32_t w = img.GetWidth(), h = img.GetHeight(), step = job.step;
+    const uint32_t y = h - 1 - row / step;
+    uint8_t* dst = img.GetBits(y);
+    uint8_t* a = img.AlphaGetPointer() ? img.AlphaGetPointer() + uint64_t{y} * w : nullptr;
+    for (uint32_t x = 0; x < w; ++x) {
+        const uint64_t from = uint64_t{x} * step;
+        switch (job.rows) {
+        case PngRows::Packed: dst[x] = src[from]; break;
+        case PngRows::GreyAlpha:
+            dst[x] = src[2 * from];
+            a[x] = src[2 * from + 1];
+            break;
+        case PngRows::Bgr: std::memcpy(dst + 3 * uint64_t{x}, src + 3 * from, 3); break;
+        case PngRows::Bgra:
+            std::memcpy(dst + 3 * uint64_t{x}, src + 4 * from, 3);
+            a[x] = src[4 * from + 3];
+            break;
+        }
+    }
+}
+
+// Moves the decoded rows (top row first) into the image.
+void StoreRows(const PngJob& job)
+{
+    const uint32_t h = job.image->GetHeight();
+    for (uint32_t row = 0; row < h; ++row) StoreRow(job, row, job.buffer + uint64_t{row} * job.rowBytes);
+}
+
 // Every libpng call of a read. Returns false after a libpng error (its
 // text in job->error) or a refusal of ours.
 bool ReadPng(png_structp png, png_infop info, PngJob* job)
@@ -191,7 +264,12 @@ bool ReadPng(png_structp png, png_infop info, PngJob* job)
         RecordError(job, "Unsupported PNG pixel layout");
         return false;
     }
-    if (!job->image->Create(width, height, depth, TypePng)) {
+    const bool rowByRow = png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    job->step = 1;
+    if (job->minSide && rowByRow && (job->rows != PngRows::Packed || job->bits == 8))
+        job->step = std::max<uint32_t>(1, std::min(width, height) / job->minSide);
+    const uint32_t keptWidth = (width + job->step - 1) / job->step, keptHeight = (height + job->step - 1) / job->step;
+    if (!job->image->Create(keptWidth, keptHeight, depth, TypePng)) {
         RecordError(job, job->image->GetLastError());
         return false;
     }
@@ -201,6 +279,23 @@ bool ReadPng(png_structp png, png_infop info, PngJob* job)
     }
     ReadMetadata(png, info, job, colorType, bitDepth);
 
+    if (rowByRow) {
+        // Row by row through one row's buffer: a big picture is held once,
+        // not twice.
+        job->buffer = static_cast<uint8_t*>(std::calloc(job->rowBytes ? job->rowBytes : 1, 1));
+        if (!job->buffer) {
+            RecordError(job, "Can't allocate memory");
+            return false;
+        }
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, job->buffer, nullptr);
+            if (job->step == 1) StoreRow(*job, y, job->buffer);
+            else if (y % job->step == 0) StoreReducedRow(*job, y, job->buffer);
+        }
+        job->stored = true;
+        return true;
+    }
+    // Passes of an interlaced picture revisit every row: all of them are kept.
     const auto total = BlockSize(job->rowBytes, height);
     const auto pointers = CheckedMul(height, sizeof(png_bytep));
     if (!total || !pointers) {
@@ -218,48 +313,6 @@ bool ReadPng(png_structp png, png_infop info, PngJob* job)
     return true;
 }
 
-// Moves the decoded rows (top row first) into the image (bottom row first).
-void StoreRows(const PngJob& job)
-{
-    Raster& img = *job.image;
-    const uint32_t w = img.GetWidth(), h = img.GetHeight();
-    uint8_t* alpha = img.AlphaGetPointer();
-    for (uint32_t row = 0; row < h; ++row) {
-        const uint8_t* src = job.buffer + uint64_t{row} * job.rowBytes;
-        const uint32_t y = h - 1 - row;
-        uint8_t* dst = img.GetBits(y);
-        uint8_t* a = alpha ? alpha + uint64_t{y} * w : nullptr;
-        switch (job.rows) {
-        case PngRows::Packed:
-            if (job.bits == 2) {
-                for (uint32_t x = 0; x < w; ++x) {
-                    const uint8_t v = (src[x / 4] >> (6 - 2 * (x % 4))) & 3;
-                    dst[x / 2] = static_cast<uint8_t>(dst[x / 2] | (x % 2 ? v : v << 4));
-                }
-            } else {
-                std::memcpy(dst, src, job.rowBytes);
-                // Bits past the last pixel are whatever the file left there.
-                const uint32_t usedBits = static_cast<uint32_t>((uint64_t{w} * job.bits) % 8);
-                if (usedBits) dst[job.rowBytes - 1] &= static_cast<uint8_t>(0xFF00 >> usedBits);
-            }
-            break;
-        case PngRows::GreyAlpha:
-            for (uint32_t x = 0; x < w; ++x) {
-                dst[x] = src[2 * x];
-                a[x] = src[2 * x + 1];
-            }
-            break;
-        case PngRows::Bgr: std::memcpy(dst, src, uint64_t{w} * 3); break;
-        case PngRows::Bgra:
-            for (uint32_t x = 0; x < w; ++x) {
-                std::memcpy(dst + 3 * uint64_t{x}, src + 4 * uint64_t{x}, 3);
-                a[x] = src[4 * uint64_t{x} + 3];
-            }
-            break;
-        }
-    }
-}
-
 } // namespace
 
 using pngio::PngJob;
@@ -273,6 +326,7 @@ bool RasterPNG::DecodeStream(ByteStream* stream)
     PngJob job;
     job.stream = stream;
     job.image = this;
+    job.minSide = minSide_;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
     if (!png) {
         SetLastError("Failed to create PNG structure");
@@ -287,7 +341,7 @@ bool RasterPNG::DecodeStream(ByteStream* stream)
     png_set_read_fn(png, &job, OnPngRead);
     const bool ok = ReadPng(png, info, &job);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (ok) StoreRows(job);
+    if (ok && !job.stored) StoreRows(job);
     std::free(job.rowPointers);
     std::free(job.buffer);
     if (!ok) {

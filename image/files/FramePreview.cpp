@@ -1,5 +1,6 @@
 #include "image/files/FramePreview.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "image/codecs/icon/RasterANI.h"
 #include "image/codecs/icon/RasterICO.h"
 #include "image/codecs/RasterJPG.h"
+#include "image/codecs/RasterPNG.h"
 #include "image/codecs/icon/RasterXCUR.h"
 
 namespace vex {
@@ -94,6 +96,23 @@ bool ReadJpeg(ByteStream& stream, uint32_t side, Raster& picture, std::string& e
     return true;
 }
 
+bool IsPng(const uint8_t* head, size_t n)
+{
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return n >= sizeof kSignature && std::equal(kSignature, kSignature + sizeof kSignature, head);
+}
+
+// A PNG kept as every n-th pixel of every n-th row while it is read (see
+// RasterPNG::SetMinimumSide): a big one is never held whole.
+bool ReadReducedPng(ByteStream& stream, uint32_t side, Raster& picture)
+{
+    RasterPNG png;
+    png.SetMinimumSide(side);
+    if (!stream.Seek(0, 0) || !png.DecodeStream(&stream)) return false;
+    picture.Transfer(png);
+    return true;
+}
+
 // The first frame, by the reader the name points to and then by guessing.
 bool ReadFirstFrame(ByteStream& stream, uint32_t byName, bool guess, Raster& picture, std::string& error)
 {
@@ -138,6 +157,9 @@ bool Visit(ByteStream& stream, const uint8_t* data, size_t size, const std::stri
             ok = ReadFirstFrame(stream, byName, mayGuess, picture, error);
     } else if (content == FileContent::Jpeg && mayGuess) {
         ok = ReadJpeg(stream, side, picture, error);
+    } else if (byName == TypePng && IsPng(head, n)) {
+        // A PNG that does not read this way is read as before, for its reason.
+        ok = ReadReducedPng(stream, side, picture) || ReadFirstFrame(stream, byName, mayGuess, picture, error);
     } else {
         ok = ReadFirstFrame(stream, byName, mayGuess, picture, error);
     }

@@ -7,7 +7,8 @@
 // - a program or library: that entry of each icon group, in the order the
 //   shell numbers them;
 // - anything else: its first frame, a JPEG decoded at the smallest scale
-//   that still covers the side.
+//   that still covers the side, a PNG stored row by row kept as every n-th
+//   pixel of every n-th row while it is read (still covering the side).
 // The content decides before the name, so a renamed icon, cursor, animated
 // cursor or program is still recognised.
 

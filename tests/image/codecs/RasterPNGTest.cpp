@@ -312,6 +312,68 @@ TEST(PngReader, DamagedFilesFailWithTheLibraryTextAndLeaveTheImage)
     }
 }
 
+// Previews keep every n-th pixel of every n-th row as the rows come: the
+// largest whole step whose sides stay at least the minimum. Pictures with
+// packed samples, interlaced ones and small ones are read whole.
+TEST(PngReader, ReducedDecodeKeepsEveryNthPixelOfEveryNthRow)
+{
+    const uint32_t w = 100, h = 70;
+    const auto pattern = [](uint32_t x, uint32_t y) { return MakeRgb(uint8_t(x * 2), uint8_t(y * 3), uint8_t(x ^ y)); };
+    Raster rgb;
+    ASSERT_TRUE(rgb.Create(w, h, 24));
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) rgb.SetPixelColor(x, h - 1 - y, pattern(x, y));
+    Raster rgba(rgb);
+    ASSERT_TRUE(rgba.AlphaCreate());
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) rgba.AlphaSet(x, h - 1 - y, uint8_t(x + y));
+    Raster indexed(rgb);
+    ASSERT_TRUE(indexed.DecreaseBpp(8, false));
+    const std::vector<uint8_t> files[] = {test::EncodeBytes(rgb, TypePng), test::EncodeBytes(rgba, TypePng),
+                                          test::EncodeBytes(indexed, TypePng)};
+    struct Case {
+        uint32_t minSide, step;
+    } cases[] = {{0, 1}, {32, 2}, {23, 3}, {70, 1}, {500, 1}};
+    for (const std::vector<uint8_t>& file : files) {
+        Raster whole;
+        ASSERT_TRUE(DecodePng(file, whole));
+        for (const Case& c : cases) {
+            RasterPNG png;
+            png.SetMinimumSide(c.minSide);
+            MemoryStream s(file.data(), file.size());
+            ASSERT_TRUE(png.DecodeStream(&s)) << png.GetLastError();
+            ASSERT_EQ(png.GetWidth(), (w + c.step - 1) / c.step) << "minimum side " << c.minSide;
+            ASSERT_EQ(png.GetHeight(), (h + c.step - 1) / c.step) << "minimum side " << c.minSide;
+            EXPECT_EQ(png.GetBpp(), whole.GetBpp());
+            EXPECT_EQ(png.AlphaIsValid(), whole.AlphaIsValid());
+            bool same = true;
+            for (uint32_t y = 0; y < png.GetHeight() && same; ++y)
+                for (uint32_t x = 0; x < png.GetWidth() && same; ++x) {
+                    const RgbQuad got = TopPixel(png, x, y), want = TopPixel(whole, x * c.step, y * c.step);
+                    same = got.red == want.red && got.green == want.green && got.blue == want.blue &&
+                           (!png.AlphaIsValid() || png.AlphaGet(x, png.GetHeight() - 1 - y) ==
+                                                       whole.AlphaGet(x * c.step, h - 1 - y * c.step));
+                    EXPECT_TRUE(same) << "pixel " << x << "," << y << " minimum side " << c.minSide;
+                }
+        }
+    }
+    // Four bits a sample: read whole.
+    Raster packed(rgb);
+    ASSERT_TRUE(packed.DecreaseBpp(4, false));
+    const std::vector<uint8_t> file = test::EncodeBytes(packed, TypePng);
+    RasterPNG png;
+    png.SetMinimumSide(10);
+    MemoryStream s(file.data(), file.size());
+    ASSERT_TRUE(png.DecodeStream(&s));
+    EXPECT_EQ(png.GetWidth(), w);
+    // Cut short: the reduced decode fails as the full one does.
+    const std::vector<uint8_t> cut(files[0].begin(), files[0].begin() + long(files[0].size() / 2));
+    RasterPNG broken;
+    broken.SetMinimumSide(10);
+    MemoryStream c(cut.data(), cut.size());
+    EXPECT_FALSE(broken.DecodeStream(&c));
+}
+
 TEST(PngWriter, RefusalsAndStreamFailures)
 {
     Raster empty;
