@@ -142,10 +142,6 @@ ImageDocument::ImageDocument()
 {
     MarkSavePoint(0, nullptr);
     UpdateTitle();
-    // Connected first, so the counts are forgotten before any view asks.
-    connect(this, &ImageDocument::Changed, this, [this](int frame) {
-        if (frame < 0 || frame == histogramFrame_) histogramFrame_ = -1;
-    });
 }
 
 const HistogramCounts& ImageDocument::Histogram(int32_t frame) const
@@ -329,7 +325,7 @@ int32_t ImageDocument::TakeLoaded(LoadedImage& loaded, const Raster* extraFrame)
     std::string error;
     if (extraFrame && extraFrame->IsValid() && AppendFrame(loaded.frames, Raster(*extraFrame), error))
         fileType_ = extraFrame->GetType();
-    TakeFrames(loaded.frames);
+    TakeFrames(loaded.frames, loaded.histogram, loaded.shown);
     return loaded.shown;
 }
 
@@ -357,6 +353,9 @@ void ImageDocument::StartLoad(const QString& path, int frameIndex, std::function
             auto loaded = std::make_shared<LoadedImage>();
             try {
                 *loaded = ReadForEditor(path, frameIndex);
+                const auto& frames = loaded->frames.frames;
+                if (loaded->shown >= 0 && size_t(loaded->shown) < frames.size())
+                    loaded->histogram = CountHistogram(frames[size_t(loaded->shown)]);
             } catch (...) {
                 // Memory ran out on the way: told as a file that does not read.
                 *loaded = LoadedImage{};
@@ -402,8 +401,14 @@ void ImageDocument::LoadPictures(std::vector<Raster> pictures)
     TakeFrames(frames);
 }
 
-void ImageDocument::TakeFrames(FrameList& frames)
+void ImageDocument::TakeFrames(FrameList& frames, const std::optional<HistogramCounts>& counts, int32_t seedFrame)
 {
+    const int32_t first = image_.GetFrameCount();
+    histogramFrame_ = -1;
+    if (counts && seedFrame >= 0 && size_t(seedFrame) < frames.frames.size()) {
+        histogram_ = *counts;
+        histogramFrame_ = first + seedFrame;
+    }
     for (Raster& frame : frames.frames) {
         // The pixels are moved into the new frame, not copied: a big
         // picture is held once.
@@ -425,6 +430,8 @@ ImageDocument::Answer ImageDocument::Notify(Notice notice, const QString& text, 
 
 void ImageDocument::ReportFramesEdited(int32_t frame)
 {
+    // The counts are forgotten before any view hears of the change.
+    if (frame < 0 || frame == histogramFrame_) histogramFrame_ = -1;
     emit FramesEdited(frame);
     emit Changed(frame);
 }
@@ -434,6 +441,7 @@ void ImageDocument::ReportHistoryMoved()
     // Frames that never reached the disk keep the image modified whatever
     // the history says.
     modified_ = history_.IsModified() || framesOffDisk_;
+    histogramFrame_ = -1;
     UpdateTitle();
     emit HistoryMoved();
     emit Changed(-1);

@@ -75,6 +75,9 @@ struct LoadedImage {
     uint32_t type = 0;
     int32_t shown = 0; // the frame to show
     QString problem;   // as LoadProblem
+    // The shown frame's counts, where the reader counted them (a worker
+    // does, so a large picture is not counted on the window's thread).
+    std::optional<HistogramCounts> histogram;
 };
 // Reads `path` as ImageDocument::Load does; touches no shared state.
 LoadedImage ReadForEditor(const QString& path, int frameIndex);
@@ -209,7 +212,10 @@ private:
     void ShowSaveRefusal(int code, int32_t frame, const QString& path, uint32_t type, int32_t checked);
     void ShowWriteError(const QString& path, const std::string& reason);
     Answer Notify(Notice notice, const QString& text, const QString& caption);
-    void TakeFrames(FrameList& frames);
+    // Appends the frames; `counts`, where given, are those of
+    // frames[seedFrame], counted by the reader.
+    void TakeFrames(FrameList& frames, const std::optional<HistogramCounts>& counts = std::nullopt,
+                    int32_t seedFrame = 0);
     int32_t TakeLoaded(LoadedImage& loaded, const Raster* extraFrame);
     void JoinEndedLoads(bool all);
 

@@ -121,6 +121,11 @@ TEST_F(BackgroundLoadTest, AWorkerLoadGivesWhatALoadHereGives)
         EXPECT_EQ(worker.Document().GetTitle(), here.Document().GetTitle());
         EXPECT_EQ(worker.Document().LoadProblem(), here.Document().LoadProblem());
         EXPECT_FALSE(worker.IsModified());
+        // The worker counted the shown frame; the counts are the frame's own.
+        const int32_t shown = worker.GetCurrentFrame();
+        EXPECT_EQ(worker.Document().Histogram(shown).tables, here.Document().Histogram(shown).tables)
+            << c.path.toStdString();
+        EXPECT_EQ(worker.HistogramMax(), here.HistogramMax()) << c.path.toStdString();
     }
 }
 
