@@ -186,6 +186,7 @@ void CIconView::CommitFloatingSelection()
         }
     }
     image_.SetFloatingSelection(nullptr);
+    reduced_.Clear();
 }
 
 uint32_t CIconView::RefreshFrameInfo(bool recompute, bool refreshBar)
