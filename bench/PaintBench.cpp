@@ -1,5 +1,7 @@
 // Painting a 256 x 256 frame (24 bits plus alpha) in the editor at zoom 10
-// with the grid: the whole 2560 x 2560 canvas, and one window-sized clip.
+// with the grid: the whole 2560 x 2560 canvas, and one window-sized clip;
+// and a 4000 x 3000 photo at 20 %: the first paint, which averages the
+// photo down, and a repaint from the kept reduction.
 // Not a test: run it by hand.  vexmira-paint-bench
 
 #include <benchmark/benchmark.h>
@@ -45,6 +47,46 @@ void BM_PaintWholeCanvasZoom10Grid(benchmark::State& state) { PaintAtZoom10(stat
 void BM_PaintWindowClipZoom10Grid(benchmark::State& state) { PaintAtZoom10(state, 1280, 1024); }
 BENCHMARK(BM_PaintWholeCanvasZoom10Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWindowClipZoom10Grid)->Unit(benchmark::kMillisecond);
+
+vex::Raster MakePhoto()
+{
+    vex::Raster img;
+    img.Create(4000, 3000, 24, vex::TypeJpg);
+    for (uint32_t y = 0; y < 3000; ++y) {
+        uint8_t* row = img.GetBits(y);
+        for (uint32_t x = 0; x < 4000; ++x) {
+            row[3 * x] = uint8_t(x);
+            row[3 * x + 1] = uint8_t(y);
+            row[3 * x + 2] = uint8_t(x ^ y);
+        }
+    }
+    return img;
+}
+
+// `fresh`: every paint at a zoom of its own, so the photo is averaged down
+// each time; else repaints at one zoom.
+void PaintPhotoAtAFifth(benchmark::State& state, bool fresh)
+{
+    vex::CIconView view;
+    const vex::Raster photo = MakePhoto();
+    view.SetImage(QString(), &photo, 0);
+    view.ZoomAbout(QPoint(0, 0), 0.2f);
+    QImage buffer(800, 600, QImage::Format_RGB32);
+    bool other = false;
+    for (auto _ : state) {
+        if (fresh) {
+            other = !other;
+            view.ZoomAbout(QPoint(0, 0), other ? 0.199f : 0.2f);
+        }
+        view.PaintCanvas(buffer, QRect(0, 0, 800, 600));
+        benchmark::DoNotOptimize(buffer.constBits());
+    }
+}
+
+void BM_PaintPhotoAtAFifthFirstTime(benchmark::State& state) { PaintPhotoAtAFifth(state, true); }
+void BM_PaintPhotoAtAFifthAgain(benchmark::State& state) { PaintPhotoAtAFifth(state, false); }
+BENCHMARK(BM_PaintPhotoAtAFifthFirstTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPhotoAtAFifthAgain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

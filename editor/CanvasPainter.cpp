@@ -1,7 +1,10 @@
 #include "editor/CanvasPainter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace vex {
@@ -20,20 +23,34 @@ Box ClipOf(const PaintTarget& t)
                std::min<int64_t>(t.height, c.bottom)};
 }
 
-// One source row as colours and coverage (0 skipped, 255 copied, else mixed).
-void DecodeRow(const Raster& src, int64_t sy, bool blend, std::vector<uint32_t>& rgb, std::vector<uint8_t>& cover)
+// Columns from..to-excl of one source row as colours and coverage (0
+// skipped, 255 copied, else mixed).
+void DecodeRow(const Raster& src, int64_t sy, int64_t from, int64_t to, bool blend, uint32_t* rgb, uint8_t* cover)
 {
-    const int64_t W = src.GetWidth();
     const bool keyed = src.GetTransIndex() != -1;
     const bool paletted = src.GetNumColors() != 0;
     const bool paletteAlpha = src.IsAlphaPaletteEnabled() && paletted;
     const bool alpha = src.AlphaIsValid();
+    // Large photos are plain 24-bit rows: read straight from the bytes.
+    if (!paletted && !keyed && src.GetBpp() == 24) {
+        const uint8_t* p = src.GetBits(uint32_t(sy)) + from * 3;
+        for (int64_t sx = from; sx < to; ++sx, p += 3) rgb[sx - from] = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+        if (!blend || !alpha) {
+            std::fill(cover, cover + (to - from), uint8_t(blend ? (255u * (src.GetAlphaMax() + 1u)) >> 8 : 255u));
+            return;
+        }
+        const uint8_t* a = src.AlphaGetPointer() + sy * int64_t{src.GetWidth()} + from;
+        const uint32_t scale = src.GetAlphaMax() + 1u;
+        for (int64_t i = 0; i < to - from; ++i) cover[i] = uint8_t(std::min<uint32_t>((a[i] * scale) >> 8, 255));
+        return;
+    }
     const RgbQuad key = src.GetTransColor();
-    for (int64_t sx = 0; sx < W; ++sx) {
+    for (int64_t sx = from; sx < to; ++sx) {
+        const size_t i = size_t(sx - from);
         RgbQuad c = src.GetPixelColor(sx, sy);
-        rgb[size_t(sx)] = PackRgb(c);
+        rgb[i] = PackRgb(c);
         if (!blend) {
-            cover[size_t(sx)] = 255;
+            cover[i] = 255;
             continue;
         }
         uint32_t a = (alpha ? src.AlphaGet(sx, sy) : 255u) * (src.GetAlphaMax() + 1u) >> 8;
@@ -48,8 +65,13 @@ void DecodeRow(const Raster& src, int64_t sy, bool blend, std::vector<uint32_t>&
             }
             if (isKey) a = 0;
         }
-        cover[size_t(sx)] = uint8_t(std::min<uint32_t>(a, 255));
+        cover[i] = uint8_t(std::min<uint32_t>(a, 255));
     }
+}
+
+bool Blends(const Raster& src)
+{
+    return src.GetTransIndex() != -1 || src.AlphaIsValid() || src.IsAlphaPaletteEnabled();
 }
 
 } // namespace
@@ -82,7 +104,7 @@ bool DrawScaled(const Raster& src, PaintTarget& target, int64_t x, int64_t y, in
                   std::min(y + height, clip.bottom)};
     if (vis.right <= vis.left || vis.bottom <= vis.top) return true;
 
-    const bool blend = src.GetTransIndex() != -1 || src.AlphaIsValid() || src.IsAlphaPaletteEnabled();
+    const bool blend = Blends(src);
     const size_t n = size_t(vis.right - vis.left);
     std::vector<int32_t> column(n);
     for (int64_t X = vis.left; X < vis.right; ++X) column[size_t(X - vis.left)] = int32_t(DrawSourceColumn(X, x, W, width));
@@ -100,7 +122,7 @@ bool DrawScaled(const Raster& src, PaintTarget& target, int64_t x, int64_t y, in
     for (int64_t Y = vis.top; Y < vis.bottom; ++Y) {
         const int64_t sy = DrawSourceRow(Y, y, H, height);
         if (sy != decoded) {
-            DecodeRow(src, sy, blend, rgb, cover);
+            DecodeRow(src, sy, 0, W, blend, rgb.data(), cover.data());
             for (size_t i = 0; i < n; ++i) {
                 rowRgb[i] = rgb[size_t(column[i])];
                 rowCover[i] = cover[size_t(column[i])];
@@ -186,6 +208,223 @@ void FillChecker(PaintTarget& target, int64_t left, int64_t top, int64_t rightEx
     for (int64_t y = t; y < b; ++y)
         std::copy(rows[square(y, originY) & 1].begin(), rows[square(y, originY) & 1].end(),
                   target.pixels + y * target.stride + l);
+}
+
+namespace {
+
+// How one source column (or row) spreads over the reduced ones: its area, in
+// units of 1 / (source size) of a reduced pixel, goes to `first` and what
+// is left to the one after. A reduced pixel gathers exactly `source size`
+// units, so the weights of each sum to one after the division.
+struct Spread {
+    int64_t first;
+    float toFirst, toNext;
+};
+
+// The spreads of source positions from..to-excl for a reduction of `source`
+// to `reduced` positions.
+std::vector<Spread> Spreads(int64_t from, int64_t to, int64_t source, int64_t reduced)
+{
+    std::vector<Spread> out;
+    out.reserve(size_t(to - from));
+    const float unit = 1.0f / float(source);
+    for (int64_t s = from; s < to; ++s) {
+        const int64_t start = s * reduced, end = start + reduced;
+        const int64_t first = start / source;
+        const int64_t firstEnd = std::min(end, (first + 1) * source);
+        out.push_back({first, float(firstEnd - start) * unit, float(end - firstEnd) * unit});
+    }
+    return out;
+}
+
+// The source positions whose area meets reduced positions from..to-excl.
+std::pair<int64_t, int64_t> SourceRange(int64_t from, int64_t to, int64_t source, int64_t reduced)
+{
+    return {from * source / reduced, std::min(source, (to * source + reduced - 1) / reduced)};
+}
+
+} // namespace
+
+void ReduceByArea(const Raster& src, int32_t width, int32_t height, const RasterRect& area, uint32_t* out,
+                  int64_t stride)
+{
+    const int64_t W = src.GetWidth(), H = src.GetHeight();
+    if (!src.IsValid() || W <= 0 || H <= 0 || width <= 0 || height <= 0 || width > W || height > H) return;
+    const int64_t ax0 = std::max<int64_t>(0, area.left), ay0 = std::max<int64_t>(0, area.top);
+    const int64_t ax1 = std::min<int64_t>(width, area.right), ay1 = std::min<int64_t>(height, area.bottom);
+    if (ax1 <= ax0 || ay1 <= ay0) return;
+    const auto [sx0, sx1] = SourceRange(ax0, ax1, W, width);
+    const auto [sy0, sy1] = SourceRange(ay0, ay1, H, height);
+    const std::vector<Spread> columns = Spreads(sx0, sx1, W, width);
+    const std::vector<Spread> rows = Spreads(sy0, sy1, H, height);
+    const bool blend = Blends(src);
+    const size_t n = size_t(ax1 - ax0), span = size_t(sx1 - sx0);
+    std::vector<uint32_t> rgb(span);
+    std::vector<uint8_t> cover(span);
+    // One source row reduced across, and the reduced rows being gathered:
+    // blue, green, red premultiplied by the coverage (0..255), then coverage.
+    std::vector<float> across(4 * n), gathered(4 * n * 2, 0.0f);
+    int64_t gatheredRow = ay0;
+    auto writeRow = [&](const float* g, int64_t y) {
+        uint32_t* row = out + (y - ay0) * stride;
+        for (size_t i = 0; i < n; ++i) {
+            const float* p = g + 4 * i;
+            auto byte = [](float v) { return uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+            // Rounding must not leave a colour above its coverage.
+            const uint32_t a = byte(p[3]);
+            row[i] = a << 24 | std::min(byte(p[2]), a) << 16 | std::min(byte(p[1]), a) << 8 | std::min(byte(p[0]), a);
+        }
+    };
+    for (int64_t sy = sy0; sy < sy1; ++sy) {
+        // Rows counted from the top; the picture keeps its bottom row first.
+        DecodeRow(src, H - 1 - sy, sx0, sx1, blend, rgb.data(), cover.data());
+        std::fill(across.begin(), across.end(), 0.0f);
+        for (size_t k = 0; k < span; ++k) {
+            const uint32_t c = rgb[k];
+            const float a = float(cover[k]);
+            const float f = a * (1.0f / 255.0f);
+            const float px[4] = {float(c & 0xFF) * f, float((c >> 8) & 0xFF) * f, float((c >> 16) & 0xFF) * f, a};
+            const Spread& s = columns[k];
+            const int64_t i = s.first - ax0;
+            if (i >= 0 && i < int64_t(n))
+                for (int ch = 0; ch < 4; ++ch) across[size_t(4 * i + ch)] += px[ch] * s.toFirst;
+            if (s.toNext > 0.0f && i + 1 >= 0 && i + 1 < int64_t(n))
+                for (int ch = 0; ch < 4; ++ch) across[size_t(4 * (i + 1) + ch)] += px[ch] * s.toNext;
+        }
+        const Spread& r = rows[size_t(sy - sy0)];
+        // A reduced row is whole once no later source row reaches it.
+        while (gatheredRow < r.first) {
+            writeRow(gathered.data(), gatheredRow);
+            std::copy(gathered.begin() + ptrdiff_t(4 * n), gathered.end(), gathered.begin());
+            std::fill(gathered.begin() + ptrdiff_t(4 * n), gathered.end(), 0.0f);
+            ++gatheredRow;
+        }
+        // Slot 0 gathers `gatheredRow`, slot 1 the row after it.
+        for (const auto& [row, weight] : {std::pair{r.first, r.toFirst}, std::pair{r.first + 1, r.toNext}}) {
+            if (row < ay0 || row >= ay1 || weight == 0.0f) continue;
+            float* g = gathered.data() + 4 * n * size_t(row - gatheredRow);
+            for (size_t j = 0; j < 4 * n; ++j) g[j] += across[j] * weight;
+        }
+    }
+    for (; gatheredRow < ay1; ++gatheredRow) {
+        writeRow(gathered.data(), gatheredRow);
+        std::copy(gathered.begin() + ptrdiff_t(4 * n), gathered.end(), gathered.begin());
+        std::fill(gathered.begin() + ptrdiff_t(4 * n), gathered.end(), 0.0f);
+    }
+}
+
+void DrawPremultiplied(const uint32_t* pixels, int64_t stride, int32_t width, int32_t height, PaintTarget& target,
+                       int64_t x, int64_t y)
+{
+    if (!pixels || !target.pixels) return;
+    const Box clip = ClipOf(target);
+    const int64_t l = std::max(x, clip.left), t = std::max(y, clip.top);
+    const int64_t r = std::min(x + width, clip.right), b = std::min(y + height, clip.bottom);
+    for (int64_t Y = t; Y < b; ++Y) {
+        const uint32_t* s = pixels + (Y - y) * stride + (l - x);
+        uint32_t* d = target.pixels + Y * target.stride + l;
+        for (int64_t i = 0; i < r - l; ++i) {
+            const uint32_t p = s[i], a = p >> 24, under = d[i];
+            if (a == 255) {
+                d[i] = (under & 0xFF000000u) | (p & 0xFFFFFFu);
+            } else if (a != 0 || (p & 0xFFFFFFu) != 0) {
+                const uint32_t ia = 255 - a;
+                const uint32_t rb = (((under & 0xFF00FFu) * ia + 0x800080u) >> 8) & 0xFF00FFu;
+                const uint32_t g = (((under & 0xFF00u) * ia + 0x8000u) >> 8) & 0xFF00u;
+                d[i] = (under & 0xFF000000u) | ((p & 0xFFFFFFu) + (rb | g));
+            }
+        }
+    }
+}
+
+void ReducedFrameCache::Clear() { tiles_.clear(); }
+
+void ReducedFrameCache::Invalidate(const RasterRect& rect)
+{
+    if (tiles_.empty() || key_.sourceWidth <= 0 || key_.sourceHeight <= 0) return;
+    // The reduced pixels whose area meets the rectangle, one more each side
+    // for the shares of its edge pixels.
+    const int64_t l = int64_t{rect.left} * key_.width / key_.sourceWidth - 1;
+    const int64_t t = int64_t{rect.top} * key_.height / key_.sourceHeight - 1;
+    const int64_t r = int64_t{rect.right} * key_.width / key_.sourceWidth + 1;
+    const int64_t b = int64_t{rect.bottom} * key_.height / key_.sourceHeight + 1;
+    std::erase_if(tiles_, [&](const auto& entry) {
+        const int64_t col = int64_t(entry.first & 0xFFFFFFFFu), row = int64_t(entry.first >> 32);
+        return col * kTile < r && (col + 1) * kTile > l && row * kTile < b && (row + 1) * kTile > t;
+    });
+}
+
+void ReducedFrameCache::Draw(const Raster& src, int32_t width, int32_t height, PaintTarget& target, int64_t x,
+                             int64_t y)
+{
+    if (!src.IsValid() || !src.IsEnabled() || width <= 0 || height <= 0) return;
+    const Key key{&src, src.GetBits(), int64_t{src.GetWidth()}, int64_t{src.GetHeight()}, width, height};
+    if (!(key == key_)) {
+        tiles_.clear();
+        key_ = key;
+    }
+    const Box clip = ClipOf(target);
+    const int64_t l = std::max(x, clip.left) - x, t = std::max(y, clip.top) - y;
+    const int64_t r = std::min(x + width, clip.right) - x, b = std::min(y + height, clip.bottom) - y;
+    if (r <= l || b <= t) return;
+    const int64_t c0 = l / kTile, c1 = (r - 1) / kTile, r0 = t / kTile, r1 = (b - 1) / kTile;
+    // Tiles out of sight go once the cache holds more than a large screen's.
+    if (tiles_.size() > kMaxTiles) {
+        std::erase_if(tiles_, [&](const auto& entry) {
+            const int64_t col = int64_t(entry.first & 0xFFFFFFFFu), row = int64_t(entry.first >> 32);
+            return col < c0 || col > c1 || row < r0 || row > r1;
+        });
+    }
+    // The tiles not made yet are made first, side by side on the cores when
+    // they hold many source pixels (a photo fitted to the window).
+    struct Missing {
+        uint64_t id;
+        RasterRect area;
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<Missing> missing;
+    int64_t sourcePixels = 0;
+    for (int64_t row = r0; row <= r1; ++row) {
+        for (int64_t col = c0; col <= c1; ++col) {
+            const uint64_t id = uint64_t(row) << 32 | uint64_t(col);
+            if (tiles_.count(id)) continue;
+            const RasterRect area{int32_t(col * kTile), int32_t(row * kTile),
+                                  int32_t(std::min<int64_t>((col + 1) * kTile, width)),
+                                  int32_t(std::min<int64_t>((row + 1) * kTile, height))};
+            missing.push_back({id, area, {}});
+            sourcePixels += int64_t(area.right - area.left) * (area.bottom - area.top) * key.sourceWidth / width *
+                            key.sourceHeight / height;
+        }
+    }
+    auto make = [&src, width, height](Missing& m) {
+        const int32_t tw = m.area.right - m.area.left, th = m.area.bottom - m.area.top;
+        m.pixels.resize(size_t(tw) * size_t(th));
+        ReduceByArea(src, width, height, m.area, m.pixels.data(), tw);
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = sourcePixels < kParallelPixels ? 1 : std::min<size_t>({missing.size(), cores, 8});
+    if (workers <= 1) {
+        for (Missing& m : missing) make(m);
+    } else {
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < missing.size(); i = next++) make(missing[i]);
+        };
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads) t.join();
+    }
+    for (Missing& m : missing) tiles_.emplace(m.id, std::move(m.pixels));
+    for (int64_t row = r0; row <= r1; ++row) {
+        for (int64_t col = c0; col <= c1; ++col) {
+            const auto found = tiles_.find(uint64_t(row) << 32 | uint64_t(col));
+            if (found == tiles_.end()) continue;
+            const int32_t tw = int32_t(std::min<int64_t>(kTile, width - col * kTile));
+            const int32_t th = int32_t(std::min<int64_t>(kTile, height - row * kTile));
+            DrawPremultiplied(found->second.data(), tw, tw, th, target, x + col * kTile, y + row * kTile);
+        }
+    }
 }
 
 } // namespace vex

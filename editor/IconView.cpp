@@ -185,6 +185,7 @@ void CIconView::CommitFloatingSelection()
         }
     }
     image_.SetFloatingSelection(nullptr);
+    reduced_.Clear();
 }
 
 void CIconView::ShowRulers(bool show)

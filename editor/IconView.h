@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAbstractScrollArea>
@@ -28,6 +29,7 @@
 #include "editing/NewImage.h"
 #include "editing/ProgressEvent.h"
 #include "editing/UndoHistory.h"
+#include "editor/CanvasPainter.h"
 #include "editor/EditExecutor.h"
 #include "editor/PasteDialog.h"
 #include "editor/tools/HandleDrag.h"
@@ -49,11 +51,28 @@ struct FrameList;
 // the move tool; the grid bit and the bits above the tools are kept.
 uint32_t SanitiseDrawStyle(uint32_t style);
 
-// Whether `zoom` still allows zooming in, out or back to 1.
+// Whether `zoom` still allows zooming in or out; below the smallest step
+// the zoom may still go down to `least` (what fits the picture).
 bool CanZoomIn(float zoom);
 bool CanZoomOut(float zoom);
+bool CanZoomOut(float zoom, float least);
+// The next zoom step in or out; out from the smallest step goes to `least`
+// when that is smaller.
 float ZoomInStep(float zoom);
 float ZoomOutStep(float zoom);
+float ZoomOutStep(float zoom, float least);
+// The zoom at which a picture fits the room: a picture that fits at 1 takes
+// the largest whole zoom that fits, up to the largest step (32); a larger one
+// is shrunk until it fits, never below 1 %. 1 for an empty picture or room.
+float FitZoom(QSize picture, QSize room);
+// The same in a room that gets `roomAtOne` narrower and lower at zoom 1 and
+// above (the rulers come back): a picture that would only fit without them
+// stays just below 1.
+float FitZoom(QSize picture, QSize room, int roomAtOne);
+// View > Keep Zoom, a stored setting: while on, every picture opens at the
+// zoom shown before (or stored by an earlier session) instead of fitted.
+bool IsZoomKept();
+void SetZoomKept(bool keep);
 // Milliseconds between frames for a frame delay in hundredths of a second.
 int PlaybackInterval(uint32_t frameDelay);
 
@@ -273,14 +292,24 @@ public:
     float GetZoom() const { return zoom_; }
     void ZoomIn();
     void ZoomOut();
+    // Actual size: zoom 1, kept when the editor changes size.
     void ZoomReset();
-    // Takes the stored zoom when the display style asks for it.
+    // The picture fitted to the editor (FitZoom), again at every change of
+    // the editor's size until a zoom is chosen.
+    void FitToWindow();
+    // The smallest zoom for the shown picture: the smallest step, or what
+    // fits the picture when that is smaller.
+    float SmallestZoom() const;
+    bool CanZoomOutFurther() const;
+    // Turns Keep Zoom on or off; turned on, the zoom shown is kept.
+    void SetKeepZoom(bool keep);
+    // Takes the stored zoom when Keep Zoom is on and the display style
+    // saves the view.
     void LoadStoredZoom();
-    // The zoom of a newly loaded image: the stored one when the display
-    // style keeps it, else the largest whole step up to 10 at which the
-    // canvas fits the editor (1 for a canvas that does not fit at 1). The
-    // fit follows the editor's size (a hidden editor has none yet) until a
-    // zoom is chosen.
+    // The zoom of a newly loaded image: with Keep Zoom on the one shown
+    // before (or the stored one for the first picture); otherwise the
+    // picture is fitted to the editor (FitToWindow), once the editor has its
+    // size when it is hidden yet.
     void ChooseInitialZoom();
     // Changes the zoom keeping the image point under `viewportPoint` there
     // as far as the scroll range allows (Ctrl + wheel).
@@ -399,6 +428,8 @@ private:
     void NotifyRulers(int kind, QPoint pointer, bool repaint);
     void StoreZoom() const;
     void AfterZoomChange();
+    // What the rulers standing aside below zoom 1 take back at 1.
+    int RoomAtZoomOne() const;
     // Centres a canvas smaller than the editor by the viewport's margins
     // (editor/IconView_Centre.cpp); the space around it is painted and
     // takes the mouse as the canvas does.
@@ -437,6 +468,10 @@ private:
     bool autoFit_ = false;
     // The editor size the fitted zoom was chosen for.
     QSize fittedFor_;
+    // A picture was shown: with Keep Zoom on its zoom carries to the next.
+    bool shownPicture_ = false;
+    // The shown frame reduced for zooms below 1.
+    ReducedFrameCache reduced_;
     uint32_t drawStyle_ = ToolMove;
     int32_t currentTemplate_ = -1;
     int handleInDrag_ = 0;

@@ -70,6 +70,7 @@ bool CIconView::LiftSelection()
                             false);
     image_.SetFloatingSelection(&lifted);
     ClearRectangle(image_, currentFrame_, on, BackgroundColour());
+    reduced_.Clear();
     viewport()->update();
     return true;
 }

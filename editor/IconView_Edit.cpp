@@ -30,6 +30,7 @@ void CIconView::RunProgress()
 
 void CIconView::OnFramesEdited(int frame)
 {
+    reduced_.Clear();
     if (frame < 0) emit FramesChanged();
     else emit FrameEdited(frame);
     UpdateScrollSizes();
@@ -37,12 +38,18 @@ void CIconView::OnFramesEdited(int frame)
 
 void CIconView::AfterHistoryMove()
 {
+    reduced_.Clear();
     if (currentFrame_ >= image_.GetFrameCount()) currentFrame_ = std::max(0, image_.GetFrameCount() - 1);
     emit FramesChanged();
     UpdateScrollSizes();
 }
 
-void CIconView::Repaint() { viewport()->update(); }
+void CIconView::Repaint()
+{
+    // Asked for after the pixels changed.
+    reduced_.Clear();
+    viewport()->update();
+}
 
 ImageDocument::Answer CIconView::OnNotice(ImageDocument::Notice notice, const QString& text, const QString& caption)
 {

@@ -84,6 +84,12 @@ public:
     void EditChanged(const QRect& touched) override
     {
         if (!v_.IsModified()) v_.SetModified(true);
+        // The reduction shown below zoom 1 is made again where the pixels changed.
+        if (const CFrameImage* frame = std::as_const(v_.image_).GetFrame(v_.currentFrame_)) {
+            const RasterRect place = frame->GetPlacement();
+            v_.reduced_.Invalidate(RasterRect{touched.left() - place.left, touched.top() - place.top,
+                                              touched.right() + 1 - place.left, touched.bottom() + 1 - place.top});
+        }
         v_.RepaintCells(touched, kGridMargin);
     }
     void EndEditAllFrames() override { v_.executor_.EndEdit(-1); }

@@ -121,8 +121,8 @@ void CIconView::PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, 
     (void)clip;
     PaintTarget target = TargetOf(buffer);
     // A shape being dragged shows on a copy of the frame.
-    const CFrameImage* frame = ToolPreview();
-    if (!frame) frame = std::as_const(image_).GetFrame(currentFrame_);
+    const CFrameImage* preview = ToolPreview();
+    const CFrameImage* frame = preview ? preview : std::as_const(image_).GetFrame(currentFrame_);
     // At zoom 1 the frame keeps its own size at the canvas's corner.
     QRect framed = zoom_ == 1.0f ? QRect(0, 0, int(frame->GetWidth()), int(frame->GetHeight()))
                                  : ZoomedRect(frame->GetPlacement(), zoom_);
@@ -131,7 +131,10 @@ void CIconView::PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, 
     FillChecker(target, left, top, left + framed.width(), top + framed.height(), left, top, kCheckerCell,
                 kCheckerLight, kCheckerDark);
     const uint32_t under[2] = {0xFF000000u | kCheckerLight, 0xFF000000u | kCheckerDark};
-    DrawScaled(*frame, target, left, top, framed.width(), framed.height(), under);
+    // Below zoom 1 the frame shows averaged, from the reduction kept for it;
+    // a drag's passing copy is sampled.
+    if (zoom_ < 1.0f && !preview) reduced_.Draw(*frame, framed.width(), framed.height(), target, left, top);
+    else DrawScaled(*frame, target, left, top, framed.width(), framed.height(), under);
     if (image_.HasSelectionRect()) {
         const QRect sel = ZoomedRect(image_.GetSelectionRect(true), zoom_);
         if (const Raster* floating = std::as_const(image_).GetFloatingSelection())

@@ -132,7 +132,11 @@ void CIconView::AfterFrameChange()
     // A frame of another size gets a canvas of its size, centred; the frames
     // of an animation share theirs, so playback skips the refit. The rulers,
     // pages and bars hear of the change through the signal.
-    if (!IsAnimated()) UpdateScrollSizes();
+    // A picture of its own is fitted again while the fit is wanted.
+    if (!IsAnimated()) {
+        if (autoFit_) fittedFor_ = QSize(-1, -1);
+        UpdateScrollSizes();
+    }
     viewport()->update();
     emit CurrentFrameChanged(currentFrame_);
 }

@@ -62,6 +62,8 @@ void CRulerSplitter::UpdateRulers(int kind, int scrollX, int scrollY, bool repai
     }
 }
 
+int CRulerSplitter::RoomAtZoomOne() const { return wanted_ && !shown_ ? kRulerSide + 3 : 0; }
+
 void CRulerSplitter::ActivateEditor() { editor_->setFocus(Qt::OtherFocusReason); }
 
 } // namespace vex

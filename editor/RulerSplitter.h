@@ -32,6 +32,7 @@ public:
                       int canvasHeight, float zoom) override;
     // Makes the editor the active pane.
     void ActivateEditor() override;
+    int RoomAtZoomOne() const override;
 
 private:
     QGridLayout* grid_;

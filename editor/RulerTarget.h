@@ -18,6 +18,9 @@ public:
                               int canvasWidth, int canvasHeight, float zoom) = 0;
     // A click on a ruler hands the keyboard back to the canvas.
     virtual void ActivateEditor() = 0;
+    // How much narrower and lower the editor gets once the zoom reaches 1
+    // again: the rulers' room while they stand aside and will come back.
+    virtual int RoomAtZoomOne() const = 0;
 };
 
 // Hands the keyboard back to the editor of the pane set `w` sits in.

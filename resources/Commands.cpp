@@ -44,7 +44,10 @@ constexpr CommandInfo kCommands[] = {
     // View
     {kCmdZoomIn, "Zoom &In\tCtrl++", "Enlarge the view\nZoom In", "Ctrl+=; +", kPlain},
     {kCmdZoomOut, "Zoom &Out\tCtrl+-", "Reduce the view\nZoom Out", "-", kPlain},
+    {kCmdZoomFit, "&Fit\tCtrl+0", "Fit the image to the window\nFit", "", kPlain},
     {kCmdZoomOne, "&Actual Size\tCtrl+1", "Show the image at its own size\nZoom 1:1", "", kPlain},
+    {kCmdKeepZoom, "&Keep Zoom", "Open every image at the zoom shown instead of fitting it to the window\nKeep Zoom",
+     "", kCheck},
     {kCmdGrid, "Show the &Grid", "Show the Grid\nShow the Grid", "", kCheck},
     {kCmdTestCursor, "Test &Cursor", "Try the edited cursor as the pointer, with its hotspot\nTest Cursor", "",
      kPlain},
@@ -165,7 +168,7 @@ constexpr MenuItem kEditMenu[] = {
     {kCmdClearSelection}, {kCmdCrop}, {0}, {kCmdPictureTemplate}, {kCmdTemplateArrow}, {kCmdArrowProperties},
 };
 constexpr MenuItem kViewMenu[] = {
-    {kCmdZoomIn}, {kCmdZoomOut}, {kCmdZoomOne}, {kCmdGrid}, {kCmdTestCursor}, {0}, {kCmdViewToolbar}, {kCmdViewRotateBar},
+    {kCmdZoomIn}, {kCmdZoomOut}, {kCmdZoomFit}, {kCmdZoomOne}, {kCmdKeepZoom}, {kCmdGrid}, {kCmdTestCursor}, {0}, {kCmdViewToolbar}, {kCmdViewRotateBar},
     {kCmdViewTransformBar}, {kCmdViewDrawingBar}, {kCmdViewTemplatesBar}, {kCmdViewStatusBar}, {0},
     {kCmdViewInfoBar}, {kCmdHistogram}, {kCmdEditPalette},
 };

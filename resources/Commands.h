@@ -131,6 +131,9 @@ enum AppCommand : int {
     kCmdTestCursor = 32888,
     // Frames of new sizes made from the existing ones.
     kCmdAddSizes = 32889,
+    // The picture fitted to the window, and a zoom kept from one picture to the next.
+    kCmdZoomFit = 32890,
+    kCmdKeepZoom = 32891,
 };
 
 // The histogram bar's buttons.

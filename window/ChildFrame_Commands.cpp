@@ -22,7 +22,7 @@ namespace {
 using Context = ChildCommandContext;
 
 bool ZoomInRule(Context& c, int) { return c.editor.HasFrames() && CanZoomIn(c.editor.GetZoom()); }
-bool ZoomOutRule(Context& c, int) { return c.editor.HasFrames() && CanZoomOut(c.editor.GetZoom()); }
+bool ZoomOutRule(Context& c, int) { return c.editor.CanZoomOutFurther(); }
 bool ZoomOneRule(Context& c, int) { return c.editor.HasFrames() && c.editor.GetZoom() != 1.0f; }
 bool Animated(Context& c, int) { return c.editor.IsAnimated(); }
 bool UndoRule(Context& c, int) { return c.editor.CanUndo(); }
@@ -82,6 +82,9 @@ void EditPalette(Context& c, int)
 void ZoomIn(Context& c, int) { c.editor.ZoomIn(); }
 void ZoomOut(Context& c, int) { c.editor.ZoomOut(); }
 void ZoomOne(Context& c, int) { c.editor.ZoomReset(); }
+void ZoomFit(Context& c, int) { c.editor.FitToWindow(); }
+bool ZoomKept(Context&, int) { return IsZoomKept(); }
+void ToggleKeepZoom(Context& c, int) { c.editor.SetKeepZoom(!IsZoomKept()); }
 void Play(Context& c, int) { c.editor.PlayAnimation(); }
 void Pause(Context& c, int) { c.editor.PauseAnimation(); }
 void Stop(Context& c, int) { c.editor.StopAnimation(); }
@@ -152,6 +155,8 @@ constexpr ChildCommandRow kFrameRows[] = {
     {kCmdZoomIn, &ZoomInRule, nullptr, &ZoomIn},
     {kCmdZoomOut, &ZoomOutRule, nullptr, &ZoomOut},
     {kCmdZoomOne, &ZoomOneRule, nullptr, &ZoomOne},
+    {kCmdZoomFit, &HasFrames, nullptr, &ZoomFit},
+    {kCmdKeepZoom, nullptr, &ZoomKept, &ToggleKeepZoom},
     {kCmdPlay, &Animated, nullptr, &Play},
     {kCmdPause, &Animated, nullptr, &Pause},
     {kCmdStop, &Animated, nullptr, &Stop},

@@ -1,6 +1,7 @@
 // Painting the canvas: the fast scaled drawing against the image's own
 // drawing, the hatch, the grid from zoom 5 and the hit test of the handles.
 
+#include <functional>
 #include <random>
 #include <set>
 
@@ -100,6 +101,114 @@ TEST(CanvasPainter, HatchStaysAlignedToTheWindow)
     EXPECT_EQ(whole.pixel(3, 0) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// A 24-bit picture from grey levels given top row first.
+Raster Greys(uint32_t w, uint32_t h, const std::function<uint8_t(uint32_t x, uint32_t y)>& level)
+{
+    Raster r;
+    r.Create(w, h, 24);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t v = level(x, y);
+            r.SetPixelColor(x, h - 1 - y, MakeRgb(v, v, v));
+        }
+    return r;
+}
+
+std::vector<uint32_t> Reduced(const Raster& src, int32_t w, int32_t h)
+{
+    std::vector<uint32_t> out(size_t(w) * size_t(h), 0xDEADBEEFu);
+    ReduceByArea(src, w, h, RasterRect{0, 0, w, h}, out.data(), w);
+    return out;
+}
+
+TEST(CanvasPainter, AreaReductionAveragesThePixelsUnderEachReducedPixel)
+{
+    const Raster checker = Greys(8, 8, [](uint32_t x, uint32_t y) { return uint8_t((x + y) % 2 ? 0 : 255); });
+    struct Case {
+        int32_t w, h;
+        uint32_t low, high; // the range every reduced grey lies in
+    };
+    // Halved, each reduced pixel covers two black and two white ones: grey,
+    // where sampling would give black or white. Other sizes mix unevenly but
+    // stay grey.
+    const Case cases[] = {{4, 4, 127, 128}, {2, 2, 127, 128}, {1, 1, 127, 128}, {5, 5, 90, 165}, {3, 7, 90, 165}};
+    for (const Case& c : cases) {
+        for (uint32_t p : Reduced(checker, c.w, c.h)) {
+            EXPECT_EQ(p >> 24, 255u) << c.w << "x" << c.h;
+            const uint32_t grey = p & 0xFF;
+            EXPECT_EQ(p & 0xFFFFFFu, grey * 0x010101u);
+            EXPECT_GE(grey, c.low) << c.w << "x" << c.h;
+            EXPECT_LE(grey, c.high) << c.w << "x" << c.h;
+        }
+    }
+    // Each source pixel counts by the part of it a reduced pixel covers:
+    // 0, 90, 180 in two gives (0 + 45) / 1.5 and (45 + 180) / 1.5.
+    const Raster ramp = Greys(3, 1, [](uint32_t x, uint32_t) { return uint8_t(90 * x); });
+    const std::vector<uint32_t> two = Reduced(ramp, 2, 1);
+    EXPECT_EQ(two[0], 0xFF1E1E1Eu);
+    EXPECT_EQ(two[1], 0xFF969696u);
+    // Larger than the source: nothing is written.
+    EXPECT_EQ(Reduced(ramp, 4, 1)[0], 0xDEADBEEFu);
+}
+
+TEST(CanvasPainter, AreaReductionWeighsColoursByTheirOpacity)
+{
+    // Opaque red beside transparent green: half-covered red, no green.
+    Raster pair;
+    pair.Create(2, 1, 24);
+    pair.SetPixelColor(0, 0, MakeRgb(255, 0, 0));
+    pair.SetPixelColor(1, 0, MakeRgb(0, 255, 0));
+    ASSERT_TRUE(pair.AlphaCreate());
+    pair.AlphaSet(0, 0, 255);
+    pair.AlphaSet(1, 0, 0);
+    const std::vector<uint32_t> one = Reduced(pair, 1, 1);
+    EXPECT_EQ(one[0], 0x80800000u) << std::hex << one[0];
+    // Laid over white it is pink, not a green tint.
+    uint32_t white = 0xFFFFFFFFu;
+    PaintTarget t{&white, 1, 1, 1, {}};
+    DrawPremultiplied(one.data(), 1, 1, 1, t, 0, 0);
+    EXPECT_EQ(white & 0xFFFFFFu, 0xFF7F7Fu) << std::hex << white;
+}
+
+TEST(CanvasPainter, AreaReductionInPartsEqualsTheWhole)
+{
+    const Raster src = Varied(24, 2, 37, 23);
+    const std::vector<uint32_t> whole = Reduced(src, 11, 7);
+    std::vector<uint32_t> parts(whole.size(), 0);
+    for (const RasterRect& area : {RasterRect{0, 0, 5, 3}, RasterRect{5, 0, 11, 3}, RasterRect{0, 3, 11, 7}})
+        ReduceByArea(src, 11, 7, area, parts.data() + area.top * 11 + area.left, 11);
+    EXPECT_EQ(parts, whole);
+}
+
+TEST(CanvasPainter, TheReducedFrameIsKeptUntilItsPixelsChange)
+{
+    Raster src = Greys(600, 40, [](uint32_t, uint32_t) { return uint8_t(0); });
+    QImage screen(300, 20, QImage::Format_RGB32);
+    PaintTarget t{reinterpret_cast<uint32_t*>(screen.bits()), 300, 20, screen.bytesPerLine() / 4, {}};
+    ReducedFrameCache cache;
+    cache.Draw(src, 300, 20, t, 0, 0);
+    EXPECT_EQ(cache.TileCount(), 2u) << "two tiles of 256 across";
+    EXPECT_EQ(screen.pixel(10, 10) & 0xFFFFFF, 0u);
+    // Pixels changed behind the cache's back still show as they were...
+    for (uint32_t y = 0; y < 40; ++y)
+        for (uint32_t x = 0; x < 600; ++x) src.SetPixelColor(x, y, MakeRgb(255, 255, 255));
+    cache.Draw(src, 300, 20, t, 0, 0);
+    EXPECT_EQ(screen.pixel(10, 10) & 0xFFFFFF, 0u);
+    // ... until their place is dropped: only the tile showing it is made again.
+    cache.Invalidate(RasterRect{520, 0, 540, 40});
+    EXPECT_EQ(cache.TileCount(), 1u);
+    cache.Draw(src, 300, 20, t, 0, 0);
+    EXPECT_EQ(screen.pixel(10, 10) & 0xFFFFFF, 0u);
+    EXPECT_EQ(screen.pixel(265, 10) & 0xFFFFFF, 0xFFFFFFu);
+    cache.Clear();
+    cache.Draw(src, 300, 20, t, 0, 0);
+    EXPECT_EQ(screen.pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+    // Another size is another reduction.
+    for (uint32_t x = 0; x < 600; ++x) src.SetPixelColor(x, 39, MakeRgb(0, 0, 0));
+    cache.Draw(src, 150, 10, t, 0, 0);
+    EXPECT_EQ(screen.pixel(10, 0) & 0xFF, 191u) << "a quarter of the top pixel is black";
+}
+
 class CanvasTest : public AppTest {
 protected:
     QImage PaintAll(CIconView& view)
@@ -195,6 +304,38 @@ TEST_F(CanvasTest, GridShowsFromZoomFive)
     view.ToggleGrid();
     img = PaintAll(view);
     EXPECT_EQ(img.pixel(5 * 3 - 1, 5 * 4 + 2) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(CanvasTest, BelowZoomOneThePictureShowsAveragedAndFollowsEdits)
+{
+    CIconView view;
+    const Raster pic = Greys(64, 64, [](uint32_t x, uint32_t y) { return uint8_t((x + y) % 2 ? 0 : 255); });
+    ASSERT_TRUE(view.SetImage(QString(), &pic, 0));
+    view.ZoomAbout(QPoint(0, 0), 0.5f);
+    ASSERT_FLOAT_EQ(view.GetZoom(), 0.5f);
+    QImage img = PaintAll(view);
+    // Inside the dotted border every pixel is the grey between black and white.
+    for (int y = 2; y < 30; y += 3)
+        for (int x = 2; x < 30; x += 5) {
+            const uint32_t c = img.pixel(x, y) & 0xFF;
+            EXPECT_TRUE(c == 127 || c == 128) << x << "," << y << " have " << c;
+        }
+    // At zoom 1 and above the pixels stay as they are.
+    view.ZoomAbout(QPoint(0, 0), 1.0f);
+    img = PaintAll(view);
+    EXPECT_EQ(img.pixel(4, 4) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(img.pixel(5, 4) & 0xFFFFFF, 0u);
+    // An edit made below zoom 1 shows at once: the whole frame cleared white.
+    view.ZoomAbout(QPoint(0, 0), 0.5f);
+    PaintAll(view);
+    view.SelectAll();
+    ASSERT_TRUE(view.ClearSelection());
+    img = PaintAll(view);
+    EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+    view.Undo();
+    img = PaintAll(view);
+    const uint32_t back = img.pixel(10, 10) & 0xFF;
+    EXPECT_TRUE(back == 127 || back == 128) << "back to grey, have " << back;
 }
 
 TEST_F(CanvasTest, HandleHitTestUsesFiveUnits)

@@ -99,6 +99,7 @@ TEST_F(EditorStatusTest, FollowsThePointerTheZoomAndTheFrame)
 {
     // The zoom the user kept, so the small picture is not fitted to the editor.
     SetSettingInt(kSectionDisplay, "Zoom", 100);
+    SetZoomKept(true);
     CIconView view;
     view.resize(300, 300);
     view.show();

@@ -1,6 +1,7 @@
 // The editor canvas: loading, zoom steps and their storage, playback
 // intervals, titles and the tool rules.
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/IconView.h"
@@ -48,16 +49,29 @@ TEST_F(IconViewTest, ZoomStepFunctionsGoToTheNeighbouringStep)
     // neighbour on that side; a whole percentage of a step counts as the step.
     const Case cases[] = {{1.0f, 1.5f, 2.0f / 3}, {0.125f, 1.0f / 6, 0.125f}, {32.0f, 32.0f, 24.0f},
                           {10.0f, 12.0f, 8.0f},   {0.33f, 0.5f, 0.25f},       {0.67f, 1.0f, 0.5f},
-                          {5.0f, 6.0f, 4.0f}};
+                          {5.0f, 6.0f, 4.0f},     {0.05f, 0.125f, 0.05f},     {0.2133f, 0.25f, 1.0f / 6}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(ZoomInStep(c.from), c.in) << "from " << c.from;
         EXPECT_FLOAT_EQ(ZoomOutStep(c.from), c.out) << "from " << c.from;
     }
+    // Below the smallest step the zoom goes on down to what fits the picture.
+    struct Below {
+        float from, least, out;
+        bool can;
+    };
+    const Below below[] = {{0.125f, 0.05f, 0.05f, true},  {0.05f, 0.05f, 0.05f, false}, {0.2f, 0.05f, 1.0f / 6, true},
+                           {0.125f, 0.125f, 0.125f, false}, {0.125f, 0.001f, 0.01f, true}, {0.01f, 0.001f, 0.01f, false},
+                           {0.11f, 0.109f, 0.11f, false}};
+    for (const Below& b : below) {
+        EXPECT_FLOAT_EQ(ZoomOutStep(b.from, b.least), b.out) << "from " << b.from << " down to " << b.least;
+        EXPECT_EQ(CanZoomOut(b.from, std::max(b.least, 0.01f)), b.can) << "from " << b.from << " down to " << b.least;
+    }
 }
 
-TEST_F(IconViewTest, StoredZoomIsWrittenAndReadOnlyWithTheSaveViewBit)
+TEST_F(IconViewTest, TheZoomIsStoredAndReadOnlyWhileKeptWithTheSaveViewBit)
 {
     SetDisplayStyle(kStyleSaveView);
+    SetZoomKept(true);
     const QString icon = WriteIcon("one.ico", 1);
     {
         CIconView view;
@@ -78,23 +92,26 @@ TEST_F(IconViewTest, StoredZoomIsWrittenAndReadOnlyWithTheSaveViewBit)
     EXPECT_FLOAT_EQ(view.GetZoom(), 0.33f);
     view.ZoomIn();
     EXPECT_FLOAT_EQ(view.GetZoom(), 0.5f);
-    // Values outside the steps' range are ignored.
-    for (uint32_t bad : {11u, 3201u}) {
+    // Values outside 1 % to 3200 % are ignored.
+    for (uint32_t bad : {0u, 3201u}) {
         SetSettingInt(kSectionDisplay, "Zoom", bad);
         CIconView other;
         ASSERT_TRUE(other.SetImage(icon));
         EXPECT_FLOAT_EQ(other.GetZoom(), 1.0f) << "stored " << bad;
     }
-    // Without the bit nothing is read or written.
-    SetDisplayStyle(31 & ~kStyleSaveView);
-    SetSettingInt(kSectionDisplay, "Zoom", 300);
-    CIconView plain;
-    ASSERT_TRUE(plain.SetImage(icon));
-    EXPECT_FLOAT_EQ(plain.GetZoom(), 1.0f);
-    plain.ZoomIn();
-    uint32_t stored = 0;
-    GetSettingInt(kSectionDisplay, "Zoom", stored);
-    EXPECT_EQ(stored, 300u);
+    // Without Keep Zoom, or without the bit, nothing is read or written.
+    for (bool kept : {false, true}) {
+        SetZoomKept(kept);
+        SetDisplayStyle(kept ? 31 & ~kStyleSaveView : 31);
+        SetSettingInt(kSectionDisplay, "Zoom", 300);
+        CIconView plain;
+        ASSERT_TRUE(plain.SetImage(icon));
+        EXPECT_FLOAT_EQ(plain.GetZoom(), 1.0f) << "kept " << kept;
+        plain.ZoomIn();
+        uint32_t stored = 0;
+        GetSettingInt(kSectionDisplay, "Zoom", stored);
+        EXPECT_EQ(stored, 300u) << "kept " << kept;
+    }
 }
 
 TEST_F(IconViewTest, ZoomDoesNothingWithoutFrames)

@@ -116,6 +116,7 @@ TEST_F(InfoBarTest, StatusBarSaysWhatTheActiveEditorShows)
 {
     // The zoom the user kept, so the small icon is not fitted to the editor.
     SetSettingInt(kSectionDisplay, "Zoom", 100);
+    SetZoomKept(true);
     CMainFrame frame;
     frame.resize(900, 700);
     frame.show();

@@ -203,6 +203,7 @@ TEST_F(RulerTest, RulersFollowTheFrameShown)
 TEST_F(RulerTest, RulersStartWhereTheCentredCanvasStarts)
 {
     SetSettingInt(kSectionDisplay, "Zoom", 400);
+    SetZoomKept(true);
     CRulerSplitter rulers;
     rulers.resize(400, 400);
     rulers.show();

@@ -1,10 +1,14 @@
-// The zoom a new image opens at, centring a canvas smaller than the editor,
+// The zoom a new image opens at (fitted to the editor unless a zoom is
+// kept), Fit and Actual Size, centring a canvas smaller than the editor,
 // Ctrl + wheel about the pointer and the zoom in the status texts.
+
+#include <cmath>
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "resources/Commands.h"
 #include "window/ChildFrame.h"
 #include "editor/views/EditorStatus.h"
 #include "editor/IconView.h"
@@ -58,7 +62,61 @@ protected:
     }
 };
 
-TEST_F(ZoomTest, SmallImagesOpenAtTheLargestStepThatFitsAndCentred)
+TEST(FitZoom, PicturesFitTheRoomAtAWholeZoomOrShrunk)
+{
+    struct Case {
+        QSize picture, room;
+        float want;
+    };
+    const Case cases[] = {
+        {{32, 32}, {400, 300}, 9.0f},       // 288 fits 300, 320 does not
+        {{16, 16}, {400, 300}, 18.0f},      // whole zooms only
+        {{8, 8}, {400, 300}, 32.0f},        // 37 would fit: 32 is the largest step
+        {{1, 1}, {400, 300}, 32.0f},
+        {{100, 50}, {400, 300}, 4.0f},      // the width decides
+        {{50, 100}, {400, 300}, 3.0f},      // the height decides
+        {{400, 300}, {400, 300}, 1.0f},     // exactly the room
+        {{401, 300}, {400, 300}, 400.0f / 401},
+        {{4000, 3000}, {400, 300}, 0.1f},
+        {{3000, 4000}, {400, 300}, 0.075f}, // the height decides
+        {{8000, 8000}, {1000, 900}, 0.1125f},
+        {{40000, 10}, {400, 300}, 0.01f},   // exactly 1 %
+        {{100000, 10}, {400, 300}, 0.01f},  // never below 1 %
+        {{32, 32}, {0, 0}, 1.0f},           // no room yet
+        {{32, 32}, {400, 0}, 1.0f},
+        {{0, 0}, {400, 300}, 1.0f},         // no picture
+    };
+    for (const Case& c : cases) {
+        const float zoom = FitZoom(c.picture, c.room);
+        EXPECT_FLOAT_EQ(zoom, c.want) << c.picture.width() << "x" << c.picture.height() << " in " << c.room.width()
+                                      << "x" << c.room.height();
+        // A shrunk picture fits, to the pixel, as the canvas is laid out.
+        if (zoom < 1.0f && zoom > 0.01f) {
+            EXPECT_LE(int(std::trunc(float(c.picture.width()) * zoom)), c.room.width());
+            EXPECT_LE(int(std::trunc(float(c.picture.height()) * zoom)), c.room.height());
+        }
+    }
+    // The rulers standing aside below zoom 1 come back at 1 and take their
+    // room: a picture that would only fit without them stays just below 1
+    // rather than showing and hiding them by turns.
+    struct Rulers {
+        QSize picture, room;
+        int roomAtOne;
+        float want;
+    };
+    const Rulers rulers[] = {
+        {{4000, 3000}, {400, 300}, 19, 0.1f},
+        {{390, 200}, {400, 300}, 19, 389.0f / 390}, // fits 400 but not 381
+        {{381, 200}, {400, 300}, 19, 1.0f},
+        {{32, 32}, {400, 300}, 19, 8.0f},           // 281 / 32
+        {{32, 32}, {400, 300}, 0, 9.0f},
+        {{10, 10}, {15, 15}, 19, 0.9f},              // no room at all with the rulers
+    };
+    for (const Rulers& r : rulers)
+        EXPECT_FLOAT_EQ(FitZoom(r.picture, r.room, r.roomAtOne), r.want) << r.picture.width() << " with " << r.roomAtOne;
+}
+
+TEST_F(ZoomTest, PicturesOpenFittedAndCentred)
 {
     struct Case {
         QSize window;
@@ -67,12 +125,13 @@ TEST_F(ZoomTest, SmallImagesOpenAtTheLargestStepThatFitsAndCentred)
     };
     const Case cases[] = {
         {{400, 300}, 32, 32, 9.0f},  // 288 fits 300, 320 does not
-        {{400, 300}, 16, 16, 10.0f}, // 10 is the largest step
+        {{400, 300}, 16, 16, 18.0f},
         {{400, 300}, 100, 50, 4.0f}, // the width decides
         {{400, 300}, 50, 100, 3.0f}, // the height decides
         {{400, 300}, 200, 150, 2.0f},
         {{400, 300}, 300, 200, 1.0f},
-        {{400, 300}, 500, 100, 1.0f}, // larger than the editor: zoom 1, no shrinking
+        {{400, 300}, 500, 100, 0.8f}, // larger than the editor: shrunk
+        {{400, 300}, 4000, 3000, 0.1f},
         {{200, 500}, 16, 48, 10.0f},
     };
     for (const Case& c : cases) {
@@ -83,21 +142,129 @@ TEST_F(ZoomTest, SmallImagesOpenAtTheLargestStepThatFitsAndCentred)
         ExpectCentred(view);
         // Window points still map to the canvas through the viewport.
         EXPECT_EQ(view.ImagePointAt(QPoint(0, 0), false), QPoint(0, 0));
+        EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
     }
+}
+
+TEST_F(ZoomTest, BelowTheStepsZoomOutGoesDownToWhatFitsAndBack)
+{
+    CIconView view;
+    Open(view, QSize(400, 300), 8000, 6000);
+    ASSERT_FLOAT_EQ(view.GetZoom(), 0.05f);
+    EXPECT_FLOAT_EQ(view.SmallestZoom(), 0.05f);
+    EXPECT_FALSE(view.CanZoomOutFurther());
+    view.ZoomIn();
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.125f);
+    view.ZoomOut();
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.05f);
+    view.ZoomReset();
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f);
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
+    // Ctrl + wheel goes the same way down.
+    for (int i = 0; i < 12; ++i) Wheel(view, QPoint(200, 150), -120, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.05f);
+    // Fit after a chosen zoom fits again and follows the editor's size.
+    view.ZoomReset();
+    view.FitToWindow();
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.05f);
+    view.resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.1f);
+    ExpectCentred(view);
+}
+
+TEST_F(ZoomTest, NoZoomCarriesOverUnlessKept)
+{
+    CIconView view;
+    Open(view, QSize(400, 300), 4000, 3000);
+    ASSERT_FLOAT_EQ(view.GetZoom(), 0.1f);
+    view.ZoomIn();
+    // The next picture is fitted whatever the last one showed at.
+    const Raster icon = MakePicture(32, 32, 1);
+    ASSERT_TRUE(view.SetImage(QString(), &icon, 0));
+    EXPECT_FLOAT_EQ(view.GetZoom(), 9.0f);
+    // Kept, the zoom shown carries over, a fitted one too.
+    view.SetKeepZoom(true);
+    EXPECT_TRUE(IsZoomKept());
+    const Raster photo = MakePicture(4000, 3000, 2);
+    ASSERT_TRUE(view.SetImage(QString(), &photo, 0));
+    EXPECT_FLOAT_EQ(view.GetZoom(), 9.0f);
+    view.ZoomReset();
+    ASSERT_TRUE(view.SetImage(QString(), &icon, 0));
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f);
+    // and to the next session, which the display style's default saves.
+    {
+        CIconView next;
+        Open(next, QSize(400, 300), 32, 32);
+        EXPECT_FLOAT_EQ(next.GetZoom(), 1.0f);
+    }
+    view.SetKeepZoom(false);
+    ASSERT_TRUE(view.SetImage(QString(), &photo, 0));
+    EXPECT_FLOAT_EQ(view.GetZoom(), 0.1f);
+    CIconView later;
+    Open(later, QSize(400, 300), 32, 32);
+    EXPECT_FLOAT_EQ(later.GetZoom(), 9.0f);
+}
+
+TEST_F(ZoomTest, FitActualSizeAndKeepZoomFromTheViewMenu)
+{
+    CChildFrame frame;
+    frame.resize(700, 500);
+    frame.show();
+    QApplication::processEvents();
+    const Raster photo = MakePicture(4000, 3000, 3);
+    CIconView* view = frame.GetEditor();
+    ASSERT_TRUE(view->SetImage(QString(), &photo, 0));
+    QApplication::processEvents();
+    // Shrunk until it fills the editor across or down, scroll bars not needed.
+    auto expectFitted = [view](const char* when) {
+        EXPECT_LT(view->GetZoom(), 1.0f) << when;
+        const QSize extent = Extent(*view), room = view->size();
+        EXPECT_LE(extent.width(), room.width()) << when;
+        EXPECT_LE(extent.height(), room.height()) << when;
+        EXPECT_TRUE(extent.width() >= room.width() - 1 || extent.height() >= room.height() - 1) << when;
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << when;
+    };
+    expectFitted("opened");
+    auto state = [&frame](int id) {
+        CommandState s;
+        EXPECT_TRUE(frame.OnUpdateCommand(id, s));
+        return s;
+    };
+    EXPECT_TRUE(state(kCmdZoomFit).enabled);
+    EXPECT_TRUE(state(kCmdZoomOne).enabled);
+    EXPECT_TRUE(state(kCmdKeepZoom).enabled);
+    EXPECT_FALSE(state(kCmdKeepZoom).checked);
+    EXPECT_FALSE(state(kCmdZoomOut).enabled) << "the fitted zoom is the smallest";
+    ASSERT_TRUE(frame.OnCommand(kCmdZoomOne));
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(view->GetZoom(), 1.0f);
+    EXPECT_TRUE(state(kCmdZoomOut).enabled);
+    // Fitted again once the rulers, back at 1, have stepped aside again.
+    ASSERT_TRUE(frame.OnCommand(kCmdZoomFit));
+    QApplication::processEvents();
+    expectFitted("after Fit");
+    ASSERT_TRUE(frame.OnCommand(kCmdKeepZoom));
+    EXPECT_TRUE(state(kCmdKeepZoom).checked);
+    EXPECT_TRUE(IsZoomKept());
+    ASSERT_TRUE(frame.OnCommand(kCmdKeepZoom));
+    EXPECT_FALSE(state(kCmdKeepZoom).checked);
+    EXPECT_FALSE(IsZoomKept());
 }
 
 TEST_F(ZoomTest, ACanvasGrownByAnEditKeepsTheFittedZoom)
 {
     CIconView view;
     Open(view, {400, 300}, 16, 16);
-    ASSERT_FLOAT_EQ(view.GetZoom(), 10.0f);
+    ASSERT_FLOAT_EQ(view.GetZoom(), 18.0f);
     // A text card can make the canvas larger than the room at this zoom; the
     // user keeps drawing at the zoom they see.
     Raster card = MakePicture(60, 60, 4);
     card.SetFrameRect(RasterRect{0, 0, 60, 60});
     view.GetImage().GetFrame(0)->AddLayer(card);
     view.UpdateScrollSizes();
-    EXPECT_FLOAT_EQ(view.GetZoom(), 10.0f);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 18.0f);
     // A new editor size still fits the grown canvas.
     view.resize(410, 310);
     QApplication::processEvents();
@@ -110,6 +277,7 @@ TEST_F(ZoomTest, EachSizeOfAnIconIsACanvasOfItsOwn)
 {
     SetSettingInt(kSectionDisplay, "Zoom", 600);
     SetDisplayStyle(kStyleSaveView);
+    SetZoomKept(true);
     std::vector<Raster> sizes{MakePicture(16, 16, 1), MakePicture(256, 256, 2)};
     const QString path = Path("two.ico");
     ASSERT_TRUE(test::WriteFrames(path, TypeIco, sizes));
@@ -134,24 +302,45 @@ TEST_F(ZoomTest, EachSizeOfAnIconIsACanvasOfItsOwn)
         << "the small size's top-left pixel";
 }
 
-TEST_F(ZoomTest, TheStoredZoomWinsWhileTheDisplayStyleKeepsIt)
+TEST_F(ZoomTest, TheStoredZoomWinsOnlyWhileTheZoomIsKept)
 {
     SetDisplayStyle(kStyleSaveView);
     SetSettingInt(kSectionDisplay, "Zoom", 300);
     {
+        // Not kept: the stored value means nothing, the image is fitted.
         CIconView view;
         Open(view, QSize(400, 300), 16, 16);
-        EXPECT_FLOAT_EQ(view.GetZoom(), 3.0f);
+        EXPECT_FLOAT_EQ(view.GetZoom(), 18.0f);
     }
-    // Without the bit the stored value means nothing: the image is fitted.
-    SetDisplayStyle(31 & ~kStyleSaveView);
-    CIconView view;
-    Open(view, QSize(400, 300), 16, 16);
-    EXPECT_FLOAT_EQ(view.GetZoom(), 10.0f);
     // A fitted zoom is not the user's choice: nothing is stored.
     uint32_t stored = 0;
     GetSettingInt(kSectionDisplay, "Zoom", stored);
     EXPECT_EQ(stored, 300u);
+    SetZoomKept(true);
+    CIconView view;
+    Open(view, QSize(400, 300), 16, 16);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 3.0f);
+}
+
+TEST_F(ZoomTest, EachSizeOfAnIconIsFittedWhileTheFitIsWanted)
+{
+    std::vector<Raster> sizes{MakePicture(16, 16, 1), MakePicture(256, 256, 2)};
+    const QString path = Path("two.ico");
+    ASSERT_TRUE(test::WriteFrames(path, TypeIco, sizes));
+    CIconView view;
+    view.resize(300, 300);
+    view.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(view.SetImage(path));
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(view.GetZoom(), 18.0f);
+    view.SelectFrame(1);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f);
+    ExpectCentred(view);
+    // A chosen zoom stays from one size to the other.
+    view.ZoomIn();
+    view.SelectFrame(0);
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.5f);
 }
 
 TEST_F(ZoomTest, AHiddenEditorFitsWhenShownAndFollowsItsSizeUntilAZoomIsChosen)
@@ -180,6 +369,7 @@ TEST_F(ZoomTest, AHiddenEditorFitsWhenShownAndFollowsItsSizeUntilAZoomIsChosen)
 TEST_F(ZoomTest, ControlWheelZoomsAboutThePointer)
 {
     SetSettingInt(kSectionDisplay, "Zoom", 500);
+    SetZoomKept(true);
     CIconView view;
     Open(view, QSize(300, 300), 64, 64); // 320 x 320 at zoom 5: scrolls
     ASSERT_FLOAT_EQ(view.GetZoom(), 5.0f);
@@ -213,6 +403,7 @@ TEST_F(ZoomTest, ControlWheelZoomsAboutThePointer)
 TEST_F(ZoomTest, ControlWheelStopsAtTheZoomLimitsAndTheStatusFollows)
 {
     SetSettingInt(kSectionDisplay, "Zoom", 2400);
+    SetZoomKept(true);
     CIconView view;
     CEditorStatus status;
     status.Watch(&view);
@@ -233,6 +424,7 @@ TEST_F(ZoomTest, ControlWheelStopsAtTheZoomLimitsAndTheStatusFollows)
 TEST_F(ZoomTest, TheSpaceAroundACentredCanvasIsPaintedAndTakesTheMouse)
 {
     SetSettingInt(kSectionDisplay, "Zoom", 200);
+    SetZoomKept(true);
     CIconView view;
     Open(view, QSize(300, 300), 20, 20); // 40 x 40 in the middle
     const QPoint origin = view.CanvasOrigin();

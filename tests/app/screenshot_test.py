@@ -3,7 +3,7 @@
 animated cursor, with a screenshot of the main window requested, and checks
 the picture: the window fills the virtual screen, menus and toolbars are
 drawn, and (once the editor canvas exists) the cursor's pixels appear at the
-stored zoom over a checkerboard inside the canvas hatch. A second run starts on a folder of sample
+kept zoom stored by an earlier session over a checkerboard inside the canvas hatch. A second run starts on a folder of sample
 files: their tiles fill the file list, the first tile (the animated cursor)
 is in the editor and the frame strip shows its frames; that picture is kept
 as vexmira-browser.png beside SCREENSHOT_OUT (or in the temporary folder).
@@ -52,7 +52,10 @@ def write_settings(config_home):
     folder = os.path.join(config_home, "Quorvane")
     os.makedirs(folder)
     with open(os.path.join(folder, "Vexmira.ini"), "w") as f:
-        f.write("[Software]\nQuorvane\\Vexmira\\Config\\Display\\Zoom=dword:%08x\n" % (ZOOM * 100))
+        # The zoom a user kept from an earlier session (Keep Zoom), so the
+        # picture is not fitted to the editor.
+        f.write("[Software]\nQuorvane\\Vexmira\\Config\\Display\\Zoom=dword:%08x\n"
+                "Quorvane\\Vexmira\\Config\\Display\\KeepZoom=dword:00000001\n" % (ZOOM * 100))
 
 
 def run_program(folder, argument):
