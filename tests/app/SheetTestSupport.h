@@ -14,6 +14,7 @@
 #include "editor/pages/InfoPages.h"
 #include "editor/pages/GeneralInfoBar.h"
 #include "editor/pages/ToolBarSheet.h"
+#include "image/MemoryStream.h"
 #include "image/codecs/icon/RasterANI.h"
 #include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"
