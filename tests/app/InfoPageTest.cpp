@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "browser/MultiImageView.h"
+#include "editing/TemplateLayer.h"
 #include "tests/app/SheetTestSupport.h"
 
 namespace vex {
