@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "editor/dialogs/ModalDialog.h"
 #include "editor/dialogs/NewImageDialog.h"
 #include "editor/dialogs/ResizeDialog.h"
 #include "editor/views/SizeStrip.h"
