@@ -6,6 +6,7 @@
 
 #include "browser/MultiImageView.h"
 #include "editing/TemplateLayer.h"
+#include "editor/pages/InfoPage.h"
 #include "tests/app/SheetTestSupport.h"
 
 namespace vex {

@@ -11,7 +11,9 @@
 
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/pages/InfoPages.h"
+#include "editor/pages/AniPage.h"
+#include "editor/pages/GifPage.h"
+#include "editor/pages/InfoPage.h"
 #include "editor/pages/GeneralInfoBar.h"
 #include "editor/pages/ToolBarSheet.h"
 #include "image/MemoryStream.h"
