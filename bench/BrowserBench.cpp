@@ -35,6 +35,7 @@
 #include "browser/TileFactory.h"
 #include "image/ByteStream.h"
 #include "image/ImageType.h"
+#include "image/MemoryStream.h"
 #include "image/Raster.h"
 #include "image/codecs/icon/RasterICO.h"
 #include "image/codecs/RasterJPG.h"

@@ -23,8 +23,8 @@
 #include <jpeglib.h>
 #include <tiffio.h>
 
-#include "image/ByteStream.h"
 #include "image/ImageType.h"
+#include "image/MemoryStream.h"
 #include "image/Raster.h"
 
 namespace {

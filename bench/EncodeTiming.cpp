@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "image/ByteStream.h"
 #include "image/files/FrameReader.h"
 #include "image/files/FrameWriter.h"
 #include "image/ImageType.h"
+#include "image/MemoryStream.h"
 #include "image/Raster.h"
 
 namespace {

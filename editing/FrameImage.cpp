@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "editing/TemplateLayer.h"
+
 namespace vex {
 
 CFrameImage::CFrameImage() = default;

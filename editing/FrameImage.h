@@ -84,11 +84,4 @@ private:
     std::vector<CTemplateLayer> layers_;
 };
 
-class CTemplateLayer {
-public:
-    CFrameImage picture;
-    TemplateInfo description;
-    std::optional<std::string> text;
-};
-
 } // namespace vex

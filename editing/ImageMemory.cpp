@@ -1,6 +1,7 @@
 #include "editing/ImageMemory.h"
 
 #include "editing/FrameImage.h"
+#include "editing/TemplateLayer.h"
 
 namespace vex {
 

@@ -6,12 +6,11 @@
 // same type.
 
 #include <QEvent>
-#include <QPointer>
 
 #include "editing/FrameWorker.h"
+// The poster has a header of its own; the editor view still reaches it here.
+#include "editing/ProgressEventPoster.h"
 #include "platform/RegisteredEventType.h"
-
-class QObject;
 
 namespace vex {
 
@@ -28,17 +27,6 @@ public:
 
 private:
     WorkerAnnouncement announcement_;
-};
-
-// Posts each announcement as a CProgressEvent to the receiver (the editor
-// view); nothing is posted once the receiver is gone.
-class CProgressEventPoster : public ProgressSink {
-public:
-    explicit CProgressEventPoster(QObject* receiver);
-    bool Post(WorkerAnnouncement announcement) override;
-
-private:
-    QPointer<QObject> receiver_;
 };
 
 } // namespace vex

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "editing/TemplateLayer.h"
 #include "editing/TemplateLibraryFile.h"
 #include "editing/TemplateRender.h"
 #include "image/ImageType.h"

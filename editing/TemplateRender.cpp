@@ -1,4 +1,5 @@
 #include "editing/TemplateRender.h"
+#include "editing/TemplateLayer.h"
 #include "processing/Geometry.h"
 
 #include <algorithm>

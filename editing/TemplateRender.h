@@ -7,6 +7,7 @@
 
 #include "editing/DrawGeometry.h"
 #include "editing/FrameImage.h"
+#include "editing/TemplateLayer.h"
 
 namespace vex {
 

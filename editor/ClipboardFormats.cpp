@@ -9,10 +9,10 @@
 #include <QVariant>
 
 #include "image/ByteOrder.h"
-#include "image/ByteStream.h"
 #include "image/files/FrameReader.h"
 #include "image/Limits.h"
 #include "image/codecs/icon/IconPng.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "editing/TemplateLayer.h"
+
 namespace vex {
 namespace {
 

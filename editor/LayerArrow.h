@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "editing/TemplateLayer.h"
 #include "editing/TemplateRender.h"
 
 namespace vex {

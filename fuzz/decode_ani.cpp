@@ -1,5 +1,6 @@
 #include "fuzz/FuzzHarness.h"
 #include "image/codecs/icon/RasterANI.h"
+#include "image/MemoryStream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

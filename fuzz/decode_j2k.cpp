@@ -2,6 +2,7 @@
 // and Sun raster.
 #include "fuzz/FuzzHarness.h"
 #include "image/codecs/j2k/RasterJ2K.h"
+#include "image/MemoryStream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -4,6 +4,7 @@
 #include "fuzz/FuzzHarness.h"
 #include "image/files/FrameReader.h"
 #include "image/codecs/icon/XcursorFile.h"
+#include "image/MemoryStream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/ByteStream.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 

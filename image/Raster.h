@@ -5,13 +5,13 @@
 // selection mask. Every codec reads into it; the operations on it are free
 // functions (image/Orientation.h, image/Shrink.h and the processing/ headers).
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "image/ByteStream.h"
 #include "image/ImageType.h"
+#include "image/SharedInt.h"
 
 namespace vex {
 
@@ -63,24 +63,6 @@ struct RasterRect {
     int32_t bottom = 0;
 
     friend bool operator==(const RasterRect&, const RasterRect&) = default;
-};
-
-// An int that can be read and set from another thread (progress, escape)
-// while still letting the record it belongs to be copied.
-class SharedInt {
-public:
-    SharedInt(int v = 0) : v_(v) {}
-    SharedInt(const SharedInt& o) : v_(o.load()) {}
-    SharedInt& operator=(const SharedInt& o)
-    {
-        store(o.load());
-        return *this;
-    }
-    int load() const { return v_.load(std::memory_order_relaxed); }
-    void store(int v) { v_.store(v, std::memory_order_relaxed); }
-
-private:
-    std::atomic<int> v_;
 };
 
 inline constexpr size_t kLastErrorSize = 256;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "image/CodecRegistry.h"
+#include "image/MemoryStream.h"
 #include "image/Raster.h"
 #include "image/SafeFile.h"
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "image/Raster.h"
+#include "processing/ColourPlane.h"
 #include "processing/FilterRows.h"
 #include "processing/Filters.h"
 #include "processing/ProcessingCommon.h"
+#include "processing/RandomSequence.h"
 
 namespace vex {
 using proc::Clamp255;

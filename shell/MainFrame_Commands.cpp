@@ -8,9 +8,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "editor/dialogs/ModalDialog.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/dialogs/DialogSupport.h"
 #include "editor/dialogs/NewImageDialog.h"
 #include "image/ImageType.h"
 #include "platform/Settings.h"

@@ -4,7 +4,7 @@
 #include <deque>
 #include <zip.h>
 
-#include "image/ByteStream.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

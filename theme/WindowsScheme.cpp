@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "image/ByteStream.h"
 #include "image/files/FrameReader.h"
+#include "image/MemoryStream.h"
 #include "theme/AniFile.h"
 #include "theme/CursorRoles.h"
 #include "theme/InfFile.h"

@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "image/ByteStream.h"
 #include "image/files/FrameWriter.h"
+#include "image/MemoryStream.h"
 #include "theme/AniFile.h"
 #include "theme/CursorRoles.h"
 #include "theme/ThemeFiles.h"

@@ -7,9 +7,10 @@
 #include <cmath>
 #include <utility>
 
+#include "editor/dialogs/ModalDialog.h"
+#include "editor/dialogs/TransformPage.h"
 #include "window/ChildCommands.h"
 #include "editor/IconView.h"
-#include "editor/dialogs/DialogSupport.h"
 #include "editor/dialogs/TransformSheet.h"
 #include "resources/Commands.h"
 

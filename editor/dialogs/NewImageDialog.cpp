@@ -17,13 +17,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "processing/Resize.h"
+#include "editor/dialogs/SizeChoice.h"
 
 namespace vex {
 namespace {
 
-// Icons and cursors hold at most 256 pixels a side; a picture may be larger.
-constexpr int kLargestCustomSide = 4096;
 constexpr int kDepths[] = {1, 4, 8, 24, 32};
 
 void ShowColour(QPushButton* button, RgbQuad c)
@@ -36,58 +34,6 @@ void ShowColour(QPushButton* button, RgbQuad c)
 }
 
 } // namespace
-
-CSizeChoice::CSizeChoice(QWidget* parent) : QWidget(parent)
-{
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    int i = 0;
-    for (uint32_t side : kUsualIconSizes) {
-        auto* box = new QCheckBox(QStringLiteral("%1 \u00d7 %1").arg(side), this);
-        boxes_[side] = box;
-        grid->addWidget(box, i / 5, i % 5);
-        connect(box, &QCheckBox::toggled, this, &CSizeChoice::Changed);
-        ++i;
-    }
-    custom_ = new QCheckBox(QStringLiteral("&Custom:"), this);
-    customW_ = new QSpinBox(this);
-    customH_ = new QSpinBox(this);
-    for (QSpinBox* spin : {customW_, customH_}) {
-        spin->setRange(1, kLargestCustomSide);
-        spin->setValue(32);
-        spin->setEnabled(false);
-        connect(spin, &QSpinBox::valueChanged, this, &CSizeChoice::Changed);
-    }
-    customW_->setAccessibleName(QStringLiteral("Custom width"));
-    customH_->setAccessibleName(QStringLiteral("Custom height"));
-    connect(custom_, &QCheckBox::toggled, this, [this](bool on) {
-        customW_->setEnabled(on);
-        customH_->setEnabled(on);
-        emit Changed();
-    });
-    auto* row = new QHBoxLayout;
-    row->addWidget(custom_);
-    row->addWidget(customW_);
-    row->addWidget(new QLabel(QStringLiteral("\u00d7"), this));
-    row->addWidget(customH_);
-    row->addStretch(1);
-    grid->addLayout(row, 2, 0, 1, 5);
-}
-
-std::vector<FrameSize> CSizeChoice::Sizes() const
-{
-    std::vector<FrameSize> sizes;
-    for (const auto& [side, box] : boxes_)
-        if (box->isChecked() && box->isEnabled()) sizes.push_back({side, side});
-    if (custom_->isChecked()) sizes.push_back({uint32_t(customW_->value()), uint32_t(customH_->value())});
-    return SortedSizes(std::move(sizes));
-}
-
-QCheckBox* CSizeChoice::SizeBox(uint32_t side) const
-{
-    const auto it = boxes_.find(side);
-    return it == boxes_.end() ? nullptr : it->second;
-}
 
 CNewImageDialog::CNewImageDialog(QWidget* parent) : QDialog(parent)
 {
@@ -211,64 +157,6 @@ NewImageSpec CNewImageDialog::Spec() const
     spec.hotspotX = uint32_t(hotspotX_->value());
     spec.hotspotY = uint32_t(hotspotY_->value());
     return spec;
-}
-
-CAddSizesDialog::CAddSizesDialog(const std::vector<FrameSize>& present, QWidget* parent)
-    : QDialog(parent), present_(present)
-{
-    setWindowTitle(QStringLiteral("Add Sizes"));
-    auto* sizeBox = new QGroupBox(QStringLiteral("Sizes to add"), this);
-    auto* sizeLayout = new QVBoxLayout(sizeBox);
-    sizes_ = new CSizeChoice(sizeBox);
-    sizeLayout->addWidget(sizes_);
-    for (const FrameSize& s : present_) {
-        if (s.width != s.height) continue;
-        if (QCheckBox* box = sizes_->SizeBox(s.width)) {
-            box->setChecked(true);
-            box->setEnabled(false);
-        }
-    }
-    auto* note = new QLabel(QStringLiteral("Each size is made from the smallest frame at least as large, else the "
-                                           "largest.\nShrinking averages the pixels, weighted by their alpha."),
-                            this);
-    auto* methodBox = new QGroupBox(QStringLiteral("Enlarge by"), this);
-    auto* methodRows = new QVBoxLayout(methodBox);
-    auto* group = new QButtonGroup(this);
-    const char* names[] = {"&Bilinear", "&Nearest pixel", "Bi&cubic"};
-    for (int m = 0; m < 3; ++m) {
-        methods_[size_t(m)] = new QRadioButton(QString::fromLatin1(names[m]), methodBox);
-        group->addButton(methods_[size_t(m)], m);
-        methodRows->addWidget(methods_[size_t(m)]);
-    }
-    methods_[size_t(ResizeMethod::NearestPixel)]->setChecked(true);
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    const auto follow = [this] { OkButton()->setEnabled(!Sizes().empty()); };
-    connect(sizes_, &CSizeChoice::Changed, this, follow);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sizeBox);
-    layout->addWidget(note);
-    layout->addWidget(methodBox);
-    layout->addWidget(buttons_);
-    follow();
-}
-
-QPushButton* CAddSizesDialog::OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
-
-std::vector<FrameSize> CAddSizesDialog::Sizes() const
-{
-    std::vector<FrameSize> out;
-    for (const FrameSize& s : sizes_->Sizes())
-        if (std::find(present_.begin(), present_.end(), s) == present_.end()) out.push_back(s);
-    return out;
-}
-
-int CAddSizesDialog::Method() const
-{
-    for (int m = 0; m < 3; ++m)
-        if (methods_[size_t(m)]->isChecked()) return m;
-    return ResizeMethod::NearestPixel;
 }
 
 } // namespace vex

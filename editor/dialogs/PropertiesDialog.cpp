@@ -13,8 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/dialogs/FrameRateDialog.h"
+#include "editor/dialogs/PromptingDialog.h"
 #include "editor/IconView.h"
-#include "editor/dialogs/SmallDialogs.h"
 #include "image/ShownDepth.h"
 
 namespace vex {

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include <QLineEdit>
+
 #include "editing/EditableImage.h"
-#include "editor/dialogs/DialogSupport.h"
+#include "editor/dialogs/PromptingDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "editor/dialogs/DialogSupport.h"
+#include "editor/dialogs/NumberField.h"
+#include "editor/dialogs/PromptingDialog.h"
 
 class QCheckBox;
 class QLabel;

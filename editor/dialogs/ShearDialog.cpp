@@ -9,6 +9,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "editor/dialogs/NumberField.h"
+#include "editor/dialogs/NumberParsing.h"
+#include "editor/dialogs/OperationParam.h"
+#include "editor/dialogs/PromptingDialog.h"
+
 namespace vex {
 namespace {
 

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-#include "editor/dialogs/DialogSupport.h"
 #include "editor/dialogs/EffectPreview.h"
+#include "editor/dialogs/NumberField.h"
+#include "editor/dialogs/PromptingDialog.h"
 
 class QSlider;
 

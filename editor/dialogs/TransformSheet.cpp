@@ -6,6 +6,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "editor/dialogs/MakeTransformPage.h"
+#include "editor/dialogs/TransformPage.h"
+
 namespace vex {
 namespace {
 

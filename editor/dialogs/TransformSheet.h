@@ -12,7 +12,7 @@
 
 #include <QDialog>
 
-#include "editor/dialogs/TransformSheetPages.h"
+#include "editor/dialogs/TransformPage.h"
 #include "editor/dialogs/TransformSheetPreview.h"
 
 class QPushButton;

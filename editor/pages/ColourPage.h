@@ -22,33 +22,7 @@ class QToolButton;
 namespace vex {
 
 class CToolSettings;
-class CToolBarEdit;
-
-// The map with the brightness bar to its right. Presses and moves with a
-// button down go to the page: over the map they pick, over the bar they set
-// the brightness; the left button edits the foreground, the right one the
-// background.
-class CColourMapView : public QWidget {
-    Q_OBJECT
-public:
-    CColourMapView(CToolBarEdit& page, QWidget* parent);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-    // Where the map and the bar lie in the widget.
-    QRect MapRect() const;
-    QRect BarRect() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    void PointerAt(QPoint p);
-
-    CToolBarEdit& page_;
-    QImage shown_;
-};
+class CColourMapView;
 
 class CToolBarEdit : public QWidget {
     Q_OBJECT

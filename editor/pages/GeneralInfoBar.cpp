@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "editor/IconView.h"
-#include "editor/pages/InfoPages.h"
+#include "editor/pages/InfoPage.h"
 #include "editor/pages/ToolBarSheet.h"
 #include "platform/Settings.h"
 

@@ -1,7 +1,9 @@
 #include "editor/pages/ToolBarSheet.h"
 
+#include "editor/pages/AniPage.h"
 #include "editor/pages/ColourPage.h"
-#include "editor/pages/InfoPages.h"
+#include "editor/pages/GifPage.h"
+#include "editor/pages/InfoPage.h"
 #include "editor/pages/ToolBarSubDraw.h"
 #include "editor/pages/PalettePage.h"
 #include "editor/pages/ToolBarText.h"

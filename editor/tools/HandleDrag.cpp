@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/EditableImage.h"
+#include "editing/TemplateLayer.h"
 #include "editing/TemplateRender.h"
 #include "editor/tools/Tool.h"
 

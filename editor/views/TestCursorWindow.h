@@ -21,6 +21,7 @@ class QLabel;
 
 namespace vex {
 
+class CCursorTestArea;
 class CEditableImage;
 class ImageDocument;
 class Raster;
@@ -40,28 +41,6 @@ uint32_t FrameDelayMs(const Raster& frame);
 // file is an animation. Cursors keep their hotspot; any other picture points
 // with its centre, as an icon taken for a cursor does.
 std::vector<TestCursorFrame> TestCursorFrames(const CEditableImage& image, int current, uint32_t fileType);
-
-// The area under the test cursor: a target in the middle, a crosshair through
-// the pointer's position and that position as "x, y".
-class CCursorTestArea : public QWidget {
-    Q_OBJECT
-public:
-    explicit CCursorTestArea(QWidget* parent = nullptr);
-    // Where the pointer is, in the area; null while it is outside.
-    std::optional<QPoint> PointerPos() const { return pointer_; }
-    // The text shown for the pointer: "x, y".
-    QString PositionText() const;
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void leaveEvent(QEvent* e) override;
-
-private:
-    std::optional<QPoint> pointer_;
-    std::optional<QPoint> clicked_;
-};
 
 class CTestCursorWindow : public QDialog {
     Q_OBJECT

@@ -4,11 +4,12 @@
 #include <atomic>
 
 #include "image/CodecRegistry.h"
+#include "image/codecs/icon/RasterCUR.h"
 #include "image/codecs/RasterBMP.h"
 #include "image/codecs/icon/RasterANI.h"
 #include "image/codecs/icon/RasterICO.h"
 #include "image/codecs/RasterPNG.h"
-#include "image/codecs/j2k/RasterJ2K.h"
+#include "image/codecs/j2k/RasterJ2KOf.h"
 #include "image/codecs/RasterJPG.h"
 #include "image/codecs/tiff/RasterTIF.h"
 #include "image/codecs/gif/RasterGIF.h"

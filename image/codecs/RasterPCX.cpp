@@ -8,6 +8,7 @@
 
 #include "image/BufferedReader.h"
 #include "image/Limits.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

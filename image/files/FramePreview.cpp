@@ -8,6 +8,7 @@
 #include "image/files/FileContent.h"
 #include "image/ImageType.h"
 #include "image/files/ProgramIcons.h"
+#include "image/MemoryStream.h"
 #include "image/Shrink.h"
 #include "image/codecs/icon/RasterANI.h"
 #include "image/codecs/icon/RasterICO.h"

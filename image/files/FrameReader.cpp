@@ -8,6 +8,7 @@
 #include "image/codecs/icon/RasterANI.h"
 #include "image/codecs/gif/RasterGIF.h"
 #include "image/codecs/icon/RasterXCUR.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

@@ -2,6 +2,8 @@
 // playback buttons, and the GIF comment with Edit, cut on a character
 // boundary, against a multi-frame cursor and a GIF with a comment.
 
+#include "editor/pages/AniPage.h"
+#include "editor/pages/GifPage.h"
 #include "tests/app/SheetTestSupport.h"
 
 namespace vex {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "editor/pages/ColourMapView.h"
 #include "editor/pages/ColourPage.h"
 #include "editor/ToolSettings.h"
 #include "image/ColourRef.h"

@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "editor/dialogs/DialogSupport.h"
+#include "editor/dialogs/ModalDialog.h"
 #include "image/files/FrameWriter.h"
 #include "image/codecs/icon/XcursorFile.h"
 #include "resources/Commands.h"

@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include "browser/MultiImageView.h"
+#include "editor/views/CursorTestArea.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/views/TestCursorWindow.h"

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "editor/dialogs/PropertiesDialog.h"
+#include "editor/pages/InfoPage.h"
 #include "image/DepthChange.h"
 #include "processing/OperationTable.h"
 #include "tests/app/SheetTestSupport.h"

@@ -6,15 +6,18 @@
 #include <QDialog>
 #include <QRadioButton>
 
+#include "editor/dialogs/BorderDialog.h"
+#include "editor/dialogs/CanvasDialog.h"
+#include "editor/dialogs/FrameRateDialog.h"
+#include "editor/dialogs/ModalDialog.h"
+#include "editor/dialogs/SetDegreeDialog.h"
 #include "window/ChildCommands.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "editor/dialogs/RotateAnimation.h"
-#include "editor/dialogs/MarginDialogs.h"
 #include "editor/dialogs/PropertiesDialog.h"
 #include "editor/dialogs/ResizeDialog.h"
 #include "editor/dialogs/ShearDialog.h"
-#include "editor/dialogs/SmallDialogs.h"
 #include "image/Limits.h"
 #include "processing/Geometry.h"
 #include "processing/OperationTable.h"

@@ -10,12 +10,16 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include "editor/dialogs/BorderDialog.h"
+#include "editor/dialogs/CanvasDialog.h"
+#include "editor/dialogs/FrameRateDialog.h"
+#include "editor/dialogs/ImageChoiceDialog.h"
+#include "editor/dialogs/Margins.h"
+#include "editor/dialogs/SetDegreeDialog.h"
 #include "editor/IconView.h"
-#include "editor/dialogs/MarginDialogs.h"
 #include "editor/dialogs/PropertiesDialog.h"
 #include "editor/dialogs/ResizeDialog.h"
 #include "editor/dialogs/ShearDialog.h"
-#include "editor/dialogs/SmallDialogs.h"
 #include "image/Limits.h"
 #include "tests/app/EditorTestSupport.h"
 

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "image/MemoryStream.h"
 #include "tests/app/AppTestSupport.h"
 
-#include "image/ByteStream.h"
 #include "image/Raster.h"
 #include "image/codecs/gif/RasterGIF.h"
 #include "image/codecs/icon/RasterICO.h"

@@ -7,6 +7,8 @@
 #include <QMdiArea>
 #include <QPushButton>
 
+#include "editor/EditExecutor.h"
+#include "editor/EditView.h"
 #include "window/ChildFrame.h"
 #include "editor/views/HistogramBar.h"
 #include "editor/IconView.h"

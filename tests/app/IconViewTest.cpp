@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "editor/IconView.h"
+#include "image/codecs/icon/RasterCUR.h"
 #include "image/Limits.h"
 #include "image/codecs/icon/RasterICO.h"
+#include "image/MemoryStream.h"
 #include "tests/app/EditorTestSupport.h"
 
 namespace vex {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/TemplateLayer.h"
 #include "editing/TemplateRender.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"

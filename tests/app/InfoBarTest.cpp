@@ -10,10 +10,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "editor/pages/InfoPage.h"
 #include "window/ChildFrame.h"
 #include "editor/views/EditorStatus.h"
 #include "editor/IconView.h"
-#include "editor/pages/InfoPages.h"
 #include "editor/pages/GeneralInfoBar.h"
 #include "editor/pages/ToolBarSheet.h"
 #include "resources/Commands.h"

@@ -5,6 +5,8 @@
 #include <QScreen>
 
 #include "browser/MultiImageView.h"
+#include "editing/TemplateLayer.h"
+#include "editor/pages/InfoPage.h"
 #include "tests/app/SheetTestSupport.h"
 
 namespace vex {

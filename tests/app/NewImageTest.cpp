@@ -10,8 +10,10 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "editor/dialogs/ModalDialog.h"
 #include "editor/dialogs/NewImageDialog.h"
 #include "editor/dialogs/ResizeDialog.h"
+#include "editor/pages/InfoPage.h"
 #include "editor/views/SizeStrip.h"
 #include "image/ImageTypeId.h"
 #include "platform/Settings.h"

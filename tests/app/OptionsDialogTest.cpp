@@ -13,9 +13,10 @@
 #include <QTreeWidget>
 
 #include "AppTestSupport.h"
+#include "editor/dialogs/ModalDialog.h"
+#include "editor/dialogs/NumberField.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/dialogs/DialogSupport.h"
 #include "resources/Commands.h"
 #include "shell/MainFrame.h"
 #include "shell/options/PropertiesAsc.h"

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "editor/pages/PaletteGrid.h"
 #include "editor/pages/PalettePage.h"
 #include "image/PaletteFile.h"
 #include "tests/app/SheetTestSupport.h"

@@ -12,6 +12,7 @@
 
 #include "image/files/FrameWriter.h"
 #include "image/ImageType.h"
+#include "image/MemoryStream.h"
 #include "tests/app/SaveTestSupport.h"
 
 namespace vex {

@@ -11,9 +11,12 @@
 
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/pages/InfoPages.h"
+#include "editor/pages/AniPage.h"
+#include "editor/pages/GifPage.h"
+#include "editor/pages/InfoPage.h"
 #include "editor/pages/GeneralInfoBar.h"
 #include "editor/pages/ToolBarSheet.h"
+#include "image/MemoryStream.h"
 #include "image/codecs/icon/RasterANI.h"
 #include "resources/Commands.h"
 #include "tests/app/EditorTestSupport.h"

@@ -5,6 +5,7 @@
 
 #include <QSlider>
 
+#include "editor/dialogs/TransformPage.h"
 #include "tests/app/TransformSheetSupport.h"
 
 namespace vex {

@@ -5,10 +5,11 @@
 
 #include <QPushButton>
 
+#include "editor/dialogs/ModalDialog.h"
+#include "editor/dialogs/TransformPage.h"
 #include "window/ChildCommands.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/dialogs/DialogSupport.h"
 #include "editor/dialogs/TransformSheet.h"
 #include "processing/OperationTable.h"
 #include "processing/Resize.h"

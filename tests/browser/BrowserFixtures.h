@@ -13,8 +13,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "image/ByteStream.h"
 #include "image/ImageType.h"
+#include "image/MemoryStream.h"
 #include "image/ProgramFixtures.h"
 #include "image/Raster.h"
 #include "image/TestHelpers.h"

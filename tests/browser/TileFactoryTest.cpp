@@ -7,6 +7,7 @@
 #include "browser/TileFactory.h"
 #include "image/codecs/icon/RasterICO.h"
 #include "image/codecs/RasterJPG.h"
+#include "image/MemoryStream.h"
 #include "processing/Resize.h"
 #include "tests/Corpus.h"
 

@@ -4,6 +4,7 @@
 
 #include "editing/EditingFixtures.h"
 #include "editing/FrameImage.h"
+#include "editing/TemplateLayer.h"
 
 namespace vex {
 namespace {

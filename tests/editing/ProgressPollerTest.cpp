@@ -14,6 +14,7 @@
 #include "editing/EditableImage.h"
 #include "editing/FrameWorker.h"
 #include "editing/ProgressEvent.h"
+#include "editing/ProgressEventPoster.h"
 #include "editing/ProgressPoller.h"
 #include "editing/WorkerFixtures.h"
 #include "image/Orientation.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editing/EditingFixtures.h"
+#include "editing/TemplateLayer.h"
 #include "editing/UndoHistory.h"
 
 namespace vex {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "image/BufferedReader.h"
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 
 namespace vex {

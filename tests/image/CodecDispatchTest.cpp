@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "image/CodecRegistry.h"
+#include "image/MemoryStream.h"
 #include "image/Raster.h"
 #include "image/TestHelpers.h"
 

@@ -12,6 +12,7 @@
 
 #include "image/files/FrameReader.h"
 #include "image/Limits.h"
+#include "image/MemoryStream.h"
 #include "image/ProgramFixtures.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/GifFixtures.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/MemoryStream.h"
 #include "image/Raster.h"
 
 namespace vex::test {

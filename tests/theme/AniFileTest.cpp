@@ -5,6 +5,7 @@
 
 #include "image/ByteOrder.h"
 #include "image/files/FrameReader.h"
+#include "image/MemoryStream.h"
 #include "theme/AniFile.h"
 #include "theme/ThemeFiles.h"
 #include "theme/ThemeFixtures.h"

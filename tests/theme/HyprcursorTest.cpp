@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/ByteStream.h"
+#include "image/MemoryStream.h"
 #include "image/Raster.h"
 #include "theme/CursorRoles.h"
 #include "theme/ThemeConvert.h"

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "image/MemoryStream.h"
+
 namespace vex {
 
 bool DecodePngEntry(const uint8_t* data, size_t size, Raster& out)

@@ -9,9 +9,11 @@
 #include <new>
 #include <numeric>
 
+#include "image/codecs/icon/RasterCUR.h"
 #include "image/FormatTable.h"
 #include "image/Limits.h"
 #include "image/codecs/icon/RasterICO.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

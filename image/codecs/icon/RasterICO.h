@@ -66,9 +66,4 @@ private:
     uint16_t dirType_;
 };
 
-class RasterCUR : public RasterICO {
-public:
-    RasterCUR() : RasterICO(TypeCur, kIconDirCursor) {}
-};
-
 } // namespace vex

@@ -76,13 +76,6 @@ private:
     uint32_t kind_;
 };
 
-// One registration per type id; the id tells the writer what to produce.
-template <uint32_t Type>
-class RasterJ2KOf : public RasterJ2K {
-public:
-    RasterJ2KOf() : RasterJ2K(Type) {}
-};
-
 // Storage for samples an in-house reader decodes, bounded like an image.
 bool AllocateSamples(std::vector<int32_t>& samples, uint64_t width, uint64_t height);
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "image/Limits.h"
+#include "image/MemoryStream.h"
 #include "image/Shrink.h"
 #include "image/codecs/j2k/J2kBlockCoder.h"
 #include "image/codecs/j2k/RasterJ2K.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "image/ByteStream.h"
 #include "image/codecs/RasterBMP.h"
 #include "image/codecs/metafile/MetafilePlayers.h"
+#include "image/MemoryStream.h"
 
 namespace vex::metafile {
 namespace {

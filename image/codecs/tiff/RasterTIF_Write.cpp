@@ -8,6 +8,7 @@
 
 #include "image/codecs/tiff/RasterTIF.h"
 #include "image/codecs/tiff/TiffClient.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "image/files/FrameReader.h"
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/gif/GifLzw.h"
 

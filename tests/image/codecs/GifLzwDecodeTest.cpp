@@ -12,6 +12,7 @@
 
 #include "image/BufferedReader.h"
 #include "image/codecs/gif/GifLzw.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

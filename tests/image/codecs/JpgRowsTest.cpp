@@ -9,8 +9,8 @@
 
 #include <jpeglib.h>
 
-#include "image/ByteStream.h"
 #include "image/codecs/RasterJPG.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

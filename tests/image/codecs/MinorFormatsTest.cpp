@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/RasterPCX.h"
 #include "image/codecs/RasterTGA.h"

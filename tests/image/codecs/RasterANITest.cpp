@@ -10,6 +10,7 @@
 #include "image/codecs/IconFixtures.h"
 #include "image/codecs/icon/RasterANI.h"
 #include "image/codecs/icon/RasterICO.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "image/Limits.h"
 #include "image/codecs/RasterBMP.h"
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 
 namespace vex {

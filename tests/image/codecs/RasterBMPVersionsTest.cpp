@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/RasterBMP.h"
 

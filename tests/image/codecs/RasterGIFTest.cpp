@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/GifFixtures.h"
 #include "image/codecs/gif/GifLzw.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "image/ByteOrder.h"
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/gif/RasterGIF.h"
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "image/codecs/icon/RasterCUR.h"
 #include "image/codecs/IconFixtures.h"
 #include "image/codecs/icon/RasterICO.h"
+#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {

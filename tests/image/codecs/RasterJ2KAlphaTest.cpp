@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/MemoryStream.h"
 #include "image/Shrink.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/j2k/J2kBlockCoder.h"

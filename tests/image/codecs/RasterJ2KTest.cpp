@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/j2k/J2kBlockCoder.h"
 #include "image/codecs/j2k/RasterJ2K.h"

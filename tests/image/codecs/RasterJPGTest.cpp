@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/ExifReader.h"
 #include "image/codecs/RasterJPG.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/RasterTGA.h"
 

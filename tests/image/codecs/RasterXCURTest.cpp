@@ -10,6 +10,7 @@
 
 #include "image/files/FrameReader.h"
 #include "image/files/FrameWriter.h"
+#include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/icon/RasterXCUR.h"
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/MemoryStream.h"
 #include "image/Raster.h"
 #include "tests/image/codecs/TiffFixtures.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "image/ByteStream.h"
 #include "image/codecs/tiff/TiffClient.h"
+#include "image/MemoryStream.h"
 
 namespace vex::test {
 

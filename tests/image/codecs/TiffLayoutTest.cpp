@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "image/MemoryStream.h"
 #include "image/Raster.h"
 #include "tests/image/codecs/TiffFixtures.h"
 

@@ -6,6 +6,7 @@
 #include "image/Limits.h"
 #include "image/codecs/tiff/RasterTIF.h"
 #include "image/codecs/tiff/TiffLayout.h"
+#include "image/MemoryStream.h"
 #include "tests/image/codecs/TiffFixtures.h"
 
 namespace vex {

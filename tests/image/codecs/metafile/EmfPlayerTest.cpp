@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "image/codecs/metafile/RasterWMF.h"
+#include "image/MemoryStream.h"
 #include "MetafileFixtures.h"
 
 namespace vex {

@@ -7,6 +7,7 @@
 #include "image/Limits.h"
 #include "image/codecs/metafile/MetafileSize.h"
 #include "image/codecs/metafile/RasterWMF.h"
+#include "image/MemoryStream.h"
 #include "MetafileFixtures.h"
 
 namespace vex {

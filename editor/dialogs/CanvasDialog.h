@@ -1,48 +1,18 @@
 #pragma once
-// The Border and Resize Canvas dialogs: margins around the frame, shown in a
-// preview of the frame with those margins in the background colour.
+// The Resize Canvas dialog: a new size for the frame's canvas, shown in a
+// preview with the new margins in the background colour.
 
-#include <array>
 #include <cstdint>
 
-#include "editor/dialogs/DialogSupport.h"
 #include "editor/dialogs/EffectPreview.h"
+#include "editor/dialogs/Margins.h"
+#include "editor/dialogs/NumberField.h"
+#include "editor/dialogs/PromptingDialog.h"
 
 class QCheckBox;
 class QLabel;
 
 namespace vex {
-
-struct Margins {
-    int32_t top = 0, left = 0, bottom = 0, right = 0;
-    bool operator==(const Margins&) const = default;
-};
-
-// Border: four margins that start at 10, each limited to 0..5000 (and the
-// operation's own range); "Symmetric" copies a changed margin to the others.
-class CBorderDialog : public CPromptingDialog {
-    Q_OBJECT
-public:
-    enum Side { Top, Left, Bottom, Right };
-    CBorderDialog(const Raster& frame, uint32_t background, QWidget* parent = nullptr);
-
-    Margins Values() const { return values_; }
-    static int32_t Limit();
-    CNumberField* Field(Side side) const { return fields_[size_t(side)]; }
-    QCheckBox* SymmetricBox() const { return symmetric_; }
-    CEffectPreview* Preview() const { return preview_; }
-
-private:
-    void Changed(Side side, int64_t value, bool rewriteTyped);
-    void Show(int skip);
-
-    std::array<int32_t*, 4> Slots();
-    Margins values_;
-    uint32_t background_;
-    std::array<CNumberField*, 4> fields_{};
-    QCheckBox* symmetric_ = nullptr;
-    CEffectPreview* preview_ = nullptr;
-};
 
 // Resize Canvas: the new size, at least the frame's and at most
 // max(5000, frame size); the frame centred or at the top-left corner.

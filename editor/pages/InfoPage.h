@@ -1,40 +1,24 @@
 #pragma once
-// The tool sheet's pages that show facts about the image in the active
-// editor: Info (path, name, frame, sizes, screen resolution, bit depth with
-// Apply, hotspot), Ani (animated cursors) and Gif (frame count and the
-// comment with Edit). The Ani and Gif pages carry the playback buttons.
+// The Info page of the tool sheet: where the image comes from, its size in
+// pixels, inches and centimetres, the current frame's bit depth with Apply,
+// and the hotspot.
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 
 namespace vex {
 
 class CSheetHost;
 class CFrameImage;
-
-// Previous, play, stop, pause and next: the active child window's commands,
-// enabled by the same rule as its own buttons.
-class CPlaybackButtons : public QWidget {
-    Q_OBJECT
-public:
-    CPlaybackButtons(CSheetHost& bar, QWidget* parent);
-    QToolButton* Button(int id) const;
-    void Refresh();
-
-private:
-    CSheetHost& bar_;
-    std::array<QToolButton*, 5> buttons_{};
-};
 
 // The texts of the size fields for a w x h frame on a screen of rx x ry
 // logical dots per inch.
@@ -42,9 +26,6 @@ struct SizeTexts {
     QString inchesWidth, inchesHeight, cmWidth, cmHeight, resolution;
 };
 SizeTexts MakeSizeTexts(int w, int h, int rx, int ry);
-
-// A value field of the pages: read-only, selectable, named for lookups.
-QLineEdit* MakeReadOnlyField(QWidget* parent, const char* name);
 
 class CToolBarInfoPage : public QWidget {
     Q_OBJECT
@@ -105,53 +86,6 @@ private:
     QPushButton* apply_ = nullptr;
     QPushButton* setHotspot_ = nullptr;
     QLabel* hotspot_ = nullptr;
-};
-
-class CToolBarAniPage : public QWidget {
-    Q_OBJECT
-public:
-    CToolBarAniPage(CSheetHost& bar, QWidget* parent);
-    void Refresh();
-
-    QLineEdit* TitleText() const { return title_; }
-    QLineEdit* CreatorText() const { return creator_; }
-    QLineEdit* FrameCountText() const { return frameCount_; }
-    QLineEdit* StepCountText() const { return stepCount_; }
-    CPlaybackButtons* Playback() const { return playback_; }
-
-private:
-    CSheetHost& bar_;
-    QLineEdit* title_ = nullptr;
-    QLineEdit* creator_ = nullptr;
-    QLineEdit* frameCount_ = nullptr;
-    QLineEdit* stepCount_ = nullptr;
-    CPlaybackButtons* playback_ = nullptr;
-};
-
-class CToolBarGifPage : public QWidget {
-    Q_OBJECT
-public:
-    CToolBarGifPage(CSheetHost& bar, QWidget* parent);
-    void Refresh();
-    // Edit: makes the comment editable, or stores it and makes it read-only.
-    void Edit();
-
-    QLineEdit* TitleText() const { return title_; }
-    QLineEdit* FrameCountText() const { return frameCount_; }
-    QPlainTextEdit* CommentBox() const { return comment_; }
-    QPushButton* EditButton() const { return edit_; }
-    // Says when a stored comment was cut to fit.
-    QLabel* NoteText() const { return note_; }
-    CPlaybackButtons* Playback() const { return playback_; }
-
-private:
-    CSheetHost& bar_;
-    QLineEdit* title_ = nullptr;
-    QLineEdit* frameCount_ = nullptr;
-    QPlainTextEdit* comment_ = nullptr;
-    QPushButton* edit_ = nullptr;
-    QLabel* note_ = nullptr;
-    CPlaybackButtons* playback_ = nullptr;
 };
 
 } // namespace vex

@@ -1,4 +1,4 @@
-#include "editor/dialogs/TransformSheetPages.h"
+#include "editor/dialogs/TransformPage.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,8 +8,6 @@
 namespace vex {
 namespace {
 
-// 10/255 in single precision, as the gamma page has always scaled it.
-constexpr float kGammaPerStep = 0.039215688f;
 constexpr int kMiddle = 128;
 
 proc::ParamValue Number(double v)
@@ -27,8 +25,6 @@ const std::array<TransformPageSpec, kTransformPageCount> kTransformPages = {{
     {"Colorize Basic", "Colorize", 2, {{"Hue", kMiddle}, {"Saturation", kMiddle}}},
     {"Colorize", "ColorizeRGB", 3, {{"Red", kMiddle}, {"Green", kMiddle}, {"Blue", kMiddle}}},
 }};
-
-float GammaOfPosition(int position) { return float(position) * kGammaPerStep; }
 
 CTransformPage::CTransformPage(int index, QWidget* parent) : QWidget(parent), index_(index)
 {
@@ -76,23 +72,6 @@ std::vector<proc::ParamValue> CTransformPage::Arguments() const
     std::vector<proc::ParamValue> args;
     for (int i = 0; i < SliderCount(); ++i) args.push_back(Number(Position(i)));
     return args;
-}
-
-QString CGamma::Shown(int) const { return QString::asprintf("%.2f", double(Gamma())); }
-
-std::vector<proc::ParamValue> CGamma::Arguments() const { return {Number(double(Gamma()))}; }
-
-CTransformPage* MakeTransformPage(int index, QWidget* parent)
-{
-    CTransformPage* page = nullptr;
-    switch (index) {
-    case kThresholdPage: page = new CThresholdPage(parent); break;
-    case kGammaPage: page = new CGamma(parent); break;
-    case kColorizePage: page = new CColorize(parent); break;
-    default: page = new CColorizeRGB(parent); break;
-    }
-    page->ShowValues();
-    return page;
 }
 
 } // namespace vex

@@ -1,9 +1,9 @@
 #pragma once
-// The four pages of the colour transform sheet. Each page is a column of
-// sliders (0 to 255, a tick every 15) with the value each one stands for
-// written beside it; the page turns its positions into the arguments of its
-// operation in the operation table. Positions start where the page's row of
-// kTransformPages says on every run: nothing is remembered.
+// A page of the colour transform sheet: a column of sliders (0 to 255, a tick
+// every 15) with the value each one stands for written beside it; the page
+// turns its positions into the arguments of its operation in the operation
+// table. Positions start where the page's row of kTransformPages says on
+// every run: nothing is remembered.
 
 #include <array>
 #include <vector>
@@ -46,10 +46,6 @@ struct TransformPageSpec {
 
 extern const std::array<TransformPageSpec, kTransformPageCount> kTransformPages;
 
-// The gamma a slider position stands for: the position times 10/255 as a
-// single-precision factor, so 30 gives 1.1764706 and 255 gives 10.
-float GammaOfPosition(int position);
-
 class CTransformPage : public QWidget {
     Q_OBJECT
 public:
@@ -81,37 +77,5 @@ private:
     std::array<QSlider*, kTransformMaxSliders> sliders_{};
     std::array<QLabel*, kTransformMaxSliders> texts_{};
 };
-
-class CThresholdPage : public CTransformPage {
-    Q_OBJECT
-public:
-    explicit CThresholdPage(QWidget* parent = nullptr) : CTransformPage(kThresholdPage, parent) {}
-};
-
-class CGamma : public CTransformPage {
-    Q_OBJECT
-public:
-    explicit CGamma(QWidget* parent = nullptr) : CTransformPage(kGammaPage, parent) {}
-    float Gamma() const { return GammaOfPosition(Position(0)); }
-
-protected:
-    QString Shown(int i) const override;
-    std::vector<proc::ParamValue> Arguments() const override;
-};
-
-class CColorize : public CTransformPage {
-    Q_OBJECT
-public:
-    explicit CColorize(QWidget* parent = nullptr) : CTransformPage(kColorizePage, parent) {}
-};
-
-class CColorizeRGB : public CTransformPage {
-    Q_OBJECT
-public:
-    explicit CColorizeRGB(QWidget* parent = nullptr) : CTransformPage(kColorizeRgbPage, parent) {}
-};
-
-// The page of `index` (one of TransformPageIndex), its texts written.
-CTransformPage* MakeTransformPage(int index, QWidget* parent);
 
 } // namespace vex

@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 
 #include "editor/IconView.h"
-#include "editor/pages/InfoPages.h"
+#include "editor/pages/InfoPage.h"
+#include "editor/pages/ReadOnlyField.h"
 #include "editor/pages/SheetHost.h"
 #include "image/ShownDepth.h"
 
@@ -33,15 +34,6 @@ const CFrameImage* FrameOf(const CIconView* editor, int32_t index)
 }
 
 } // namespace
-
-QLineEdit* MakeReadOnlyField(QWidget* parent, const char* name)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::ClickFocus);
-    return field;
-}
 
 SizeTexts MakeSizeTexts(int w, int h, int rx, int ry)
 {
