@@ -28,7 +28,7 @@
 #include "browser/IconListCtrl.h"
 #include "browser/ShellIconListView.h"
 #include "editor/IconView.h"
-#include "image/ByteStream.h"
+#include "image/MemoryStream.h"
 #include "image/ImageType.h"
 #include "image/Raster.h"
 #include "platform/Settings.h"

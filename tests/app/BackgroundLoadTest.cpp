@@ -11,7 +11,7 @@
 
 #include "editor/IconView.h"
 #include "editor/views/EditorStatus.h"
-#include "image/ByteStream.h"
+#include "image/MemoryStream.h"
 #include "tests/app/EditorTestSupport.h"
 #include "window/ChildFrame.h"
 
