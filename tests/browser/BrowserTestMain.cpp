@@ -23,3 +23,18 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
     return RUN_ALL_TESTS();
 }
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+// Qt is not built with ThreadSanitizer: its thread pool (used by its own
+// image painting and conversions, as for tiles drawn at twice the pixels)
+// hands memory between threads through synchronisation the tool cannot see.
+// Allocations made by Qt itself are left out; our own code stays fully
+// checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n";
+}
+#endif
+#endif
