@@ -219,7 +219,7 @@ TEST_F(ShellFinishTest, HelpOpensTheManualAndItsLinksWork)
 {
     CMainFrame frame;
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 60000));
     EXPECT_EQ(OpenHelpWindow(), nullptr);
     ASSERT_TRUE(frame.Router().Execute(kCmdHelpFinder));
     CHelpWindow* help = OpenHelpWindow();
@@ -239,7 +239,7 @@ TEST_F(ShellFinishTest, HelpOpensTheManualAndItsLinksWork)
 
     help->close();
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, 60000));
     help->ShowPage(QStringLiteral("desktop.md"));
     QTest::keyClick(&frame, Qt::Key_F1);
     EXPECT_TRUE(help->isVisible()) << "F1 opens the help window";

@@ -223,7 +223,7 @@ TEST_F(StylePagesTest, TextPageControlsSetWhatTheTextToolReads)
     // Reset empties the text and puts the focus into it.
     rig.bar.show();
     rig.bar.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.bar));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.bar, 60000));
     rig.bar.Sheet()->ShowSlot(kSlotText);
     page.ResetButton()->setFocus();
     page.ResetButton()->click();

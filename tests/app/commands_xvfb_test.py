@@ -17,14 +17,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
 import save_xvfb_test as driven  # noqa: E402
-from xvfb_program import STATUS_BAR, Program, output_folder, run_under_xvfb  # noqa: E402
+from xvfb_program import Program, STATUS_BAR, output_folder, run_under_xvfb, settle  # noqa: E402
 
 PROGRAM = TOOL = SOURCE = OUT = None
 # Rotate 90 Degrees Right is the third item of the Image menu.
@@ -68,13 +67,15 @@ def title_marked(x, marked):
 
 def press_in_window(x, key, done, what):
     """A click on the status bar makes the main window active (there is no
-    window manager), then the key; again until it had its effect."""
+    window manager), then the key; again when the program handled it
+    without its effect."""
     for _ in range(10):
         x.click(*STATUS_BAR)
-        time.sleep(0.3)
+        settle()
         x.key(key)
+        settle()
         try:
-            wait_for(done, what, timeout=2)
+            wait_for(done, what, timeout=5)
             return
         except AssertionError:
             continue
@@ -104,7 +105,7 @@ class RotateThroughTheMenuTest(unittest.TestCase):
                 wait_for(lambda: title_marked(x, True), "the modified mark after the rotation")
                 cls.steps.append("rotated")
                 if cls.shot:
-                    time.sleep(0.5)
+                    settle()
                     subprocess.run(["import", "-window", "root", cls.shot], capture_output=True)
                 press_in_window(x, "Control+z", lambda: title_marked(x, False), "undo to clear the mark")
                 cls.steps.append("undone")

@@ -16,7 +16,6 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 from PIL import Image
@@ -24,7 +23,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
-from xvfb_program import SCREEN, STATUS_BAR, Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
+from xvfb_program import Program, SCREEN, STATUS_BAR, open_menu, output_folder, run_under_xvfb, settle  # noqa: E402
 from save_xvfb_test import file_done, press_until  # noqa: E402
 
 PROGRAM = OUT = None
@@ -100,25 +99,25 @@ class DesignerPathTest(unittest.TestCase):
     @classmethod
     def drive(cls, x):
         wait_for(lambda: any(t.startswith("Vexmira - ") for t in x.titles()), "the main window", timeout=90)
-        time.sleep(1.0)
+        settle()
         x.click(*STATUS_BAR)
         # The windows shown while nothing runs: a change's progress window
         # must be gone before a menu is opened (a menu counts as one more).
         idle = x.shown()
         press_until(x, "Control+n", lambda: "New Image" in x.titles(), "the New Image dialog")
-        time.sleep(1.0)
+        settle()
         # The kind takes the first stop (Icon); Tab then walks the sizes in
         # their order: 16, 20, 24, 32 (ticked at first), 40, 48, 64, 96, 128, 256.
         for tabs in (1, 5, 4):
             for _ in range(tabs):
                 x.key("Tab")
             x.key(" ")
-        time.sleep(0.5)
+        settle()
         cls.keep(screenshot(os.path.join(cls.shots, "new.png")), "vexmira-new-dialog.png")
         x.key("Return")
         wait_for(lambda: "New Image" not in x.titles() and any("Untitled-" in t for t in x.titles()),
                  "the untitled icon's window")
-        time.sleep(1.0)
+        settle()
         # The smallest size shows first.
         before = screenshot(os.path.join(cls.shots, "canvas.png"))
         left, top, side = shown_frame(before)
@@ -132,11 +131,11 @@ class DesignerPathTest(unittest.TestCase):
         # nothing (the move tool): then both are tried again.
         for _ in range(5):
             x.click(*STATUS_BAR)
-            time.sleep(0.5)
+            settle()
             x.key("b")
-            time.sleep(0.5)
+            settle()
             x.drag([(left + c * zoom + zoom // 2, y) for c in range(STROKE_FROM, STROKE_TO + 1)])
-            time.sleep(0.5)
+            settle()
             drawn = screenshot(os.path.join(cls.shots, "drawn.png"))
             if max(abs(a - b) for a, b in zip(drawn.getpixel(middle), before.getpixel(middle))) > 24:
                 break
@@ -148,20 +147,20 @@ class DesignerPathTest(unittest.TestCase):
         open_menu(x, "Alt+r")
         x.key("z")
         wait_for(lambda: "Add Sizes" in x.titles(), "the Add Sizes dialog")
-        time.sleep(1.0)
+        settle()
         x.key("Tab")
         x.key(" ")
-        time.sleep(0.3)
+        settle()
         cls.keep(screenshot(os.path.join(cls.shots, "add.png")), "vexmira-add-sizes.png")
         x.key("Return")
         wait_for(lambda: "Add Sizes" not in x.titles(), "the Add Sizes dialog to close")
         wait_for(lambda: x.shown() <= idle, "the new size to be made")
-        time.sleep(0.5)
+        settle()
         # File > Save As: the name typed over the proposed one.
         open_menu(x, "Alt+f")
         x.key("a")
         wait_for(lambda: "Save As" in x.titles(), "the Save As dialog")
-        time.sleep(0.5)
+        settle()
         x.key("Control+a")
         x.type(cls.icon)
         x.key("Return")

@@ -18,7 +18,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 from PIL import Image, ImageChops
@@ -26,7 +25,7 @@ from PIL import Image, ImageChops
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
-from xvfb_program import Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
+from xvfb_program import Program, open_menu, output_folder, run_under_xvfb, settle  # noqa: E402
 
 PROGRAM = SOURCE = OUT = None
 from xvfb_program import SCREEN, STATUS_BAR  # noqa: E402
@@ -136,7 +135,7 @@ def choose_tool(x, letter):
     open_menu(x, "Alt+t")
     x.key(letter)
     wait_for(lambda: x.shown() <= before, "the Tools menu to close")
-    time.sleep(0.5)
+    settle()
 
 
 class DrawWithTheMouseTest(unittest.TestCase):
@@ -181,7 +180,7 @@ class DrawWithTheMouseTest(unittest.TestCase):
                 return False
 
         wait_for(canvas_shown, "the icon on the canvas", timeout=90, step=0.5)
-        time.sleep(1.0)
+        settle()
         left, top, zoom = find_canvas(screenshot(folder, "start.png"))
         cls.canvas = (left, top, zoom)
         print("canvas at %d,%d, zoom %d" % cls.canvas)
@@ -215,22 +214,22 @@ class DrawWithTheMouseTest(unittest.TestCase):
                     for i in range(steps + 1)]
 
         x.click(*centre(rect_button))
-        time.sleep(0.5)
+        settle()
         clicked = screenshot(folder, "clicked.png")
         if not changed_boxes(move_chosen, clicked, toolbars):
             raise AssertionError("clicking the rectangle button changed nothing on the toolbar")
         x.drag(path(RECT_FROM, RECT_TO))
-        time.sleep(0.5)
+        settle()
         x.click(*centre(line_button))
-        time.sleep(0.5)
+        settle()
         x.drag(path(LINE_FROM, LINE_TO))
-        time.sleep(0.8)
+        settle()
         if cls.shot:
             screenshot(os.path.dirname(cls.shot), os.path.basename(cls.shot))
             print("drawing screenshot: %s" % cls.shot)
         # Save in place, then leave through the File menu.
         x.click(*STATUS_BAR)
-        time.sleep(0.3)
+        settle()
         for _ in range(10):
             x.key("Control+s")
             try:
@@ -240,7 +239,7 @@ class DrawWithTheMouseTest(unittest.TestCase):
                 x.click(*STATUS_BAR)
         else:
             raise AssertionError("Ctrl+S did not save the icon")
-        time.sleep(0.5)
+        settle()
         open_menu(x, "Alt+f")
         x.key("x")
 

@@ -25,7 +25,7 @@ sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
 import save_xvfb_test as driven  # noqa: E402
 from commands_xvfb_test import press_in_window, title_marked  # noqa: E402
-from xvfb_program import Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
+from xvfb_program import Program, open_menu, output_folder, run_under_xvfb, settle  # noqa: E402
 
 # The display server, and ImageMagick's import for the screenshots the test reads.
 NEEDS = (("xvfb-run", "xvfb, xauth"), ("import", "imagemagick"))
@@ -127,7 +127,7 @@ class PaletteEntryThroughThePageTest(unittest.TestCase):
                 for _ in range(20):
                     open_menu(x, "Alt+v")
                     x.key("p")
-                    time.sleep(1)
+                    settle()
                     cell = find_cells(screenshot(os.path.join(shots, "vexmira-palette-page.png")))
                     if cell:
                         break
@@ -145,16 +145,16 @@ class PaletteEntryThroughThePageTest(unittest.TestCase):
                         continue
                 cls.dialog = extra()
                 cls.steps.append("dialog %s" % cls.dialog)
-                time.sleep(0.5)
+                settle()
                 x.key("Alt+h")
                 x.key("Control+a")
                 x.type("#%02x%02x%02x" % NEW_COLOUR)
-                time.sleep(0.3)
+                settle()
                 x.key("Return")
                 wait_for(lambda: not extra(), "the dialog to close")
                 wait_for(lambda: title_marked(x, True), "the modified mark after the edit")
                 cls.steps.append("edited")
-                time.sleep(0.5)
+                settle()
                 screenshot(os.path.join(shots, "vexmira-palette-edited.png"))
                 press_in_window(x, "Control+s", lambda: title_marked(x, False), "the save")
                 wait_for(lambda: os.path.getmtime(cls.icon) != before_save and driven.file_done(cls.icon),

@@ -26,7 +26,7 @@ from PIL import Image, ImageSequence
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
-from xvfb_program import Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
+from xvfb_program import Program, open_menu, output_folder, run_under_xvfb, settle  # noqa: E402
 
 PROGRAM = TOOL = SOURCE = OUT = None
 # Mirror is the sixth item of the Image menu.
@@ -52,12 +52,13 @@ def file_done(path):
 
 def press_until(x, key, done, what):
     """A window takes the keyboard a moment after it shows: the key is
-    pressed again until it had its effect."""
+    pressed again when the program handled it without its effect."""
     for _ in range(10):
-        time.sleep(0.3)
+        settle()
         x.key(key)
+        settle()
         try:
-            wait_for(done, what, timeout=2)
+            wait_for(done, what, timeout=5)
             return
         except AssertionError:
             continue
@@ -91,9 +92,10 @@ def ask_through_menu(x, key, downs, question="Multiple Frames", attempts=20):
             for _ in range(n):
                 x.key("Down")
             x.key("Return")
+            settle()
             other = lambda: [t for t in x.titles() if t not in before and is_dialog_title(t)]
             try:
-                wait_for(lambda: other(), "a window from the menu", timeout=3)
+                wait_for(lambda: other(), "a window from the menu", timeout=5)
             except AssertionError:
                 x.key("Escape")
                 break
@@ -101,7 +103,7 @@ def ask_through_menu(x, key, downs, question="Multiple Frames", attempts=20):
                 return
             x.key("Escape")
             wait_for(lambda: not other(), "the window to close")
-        time.sleep(0.5)
+        settle()
     raise AssertionError("the menu %s never asked %r" % (key, question))
 
 
@@ -115,7 +117,7 @@ def save_as(x, path, shot=None):
     open_file_menu(x)
     x.key("a")
     wait_for(lambda: "Save As" in x.titles(), "the Save As dialog")
-    time.sleep(0.5)
+    settle()
     if shot:
         subprocess.run(["import", "-window", "root", shot], capture_output=True)
     x.key("Control+a")

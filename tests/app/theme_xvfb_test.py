@@ -16,13 +16,12 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
-from xvfb_program import Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
+from xvfb_program import Program, open_menu, output_folder, run_under_xvfb, settle  # noqa: E402
 
 PROGRAM = OUT = None
 CAPTION = "Convert Cursor Theme"
@@ -71,7 +70,7 @@ def open_dialog(x):
     takes the keyboard a moment after it shows)."""
     for _ in range(10):
         open_menu(x, "Alt+f")
-        time.sleep(0.3)
+        settle()
         x.key("t")
         try:
             wait_for(lambda: CAPTION in x.titles(), "the conversion dialog", timeout=3)
@@ -101,7 +100,7 @@ class ConvertThroughTheMenuTest(unittest.TestCase):
             try:
                 open_dialog(x)
                 cls.steps.append("dialog")
-                time.sleep(0.5)
+                settle()
                 # The source field has the focus; the others are reached by
                 # their labels' keys.
                 x.type(cls.scheme)
@@ -109,7 +108,7 @@ class ConvertThroughTheMenuTest(unittest.TestCase):
                 x.type(cls.out)
                 x.key("Alt+n")
                 x.type("Tiny")
-                time.sleep(0.3)
+                settle()
                 if shots:
                     subprocess.run(["import", "-window", "root", os.path.join(OUT, "vexmira-theme-dialog.png")],
                                    capture_output=True)
@@ -121,7 +120,7 @@ class ConvertThroughTheMenuTest(unittest.TestCase):
                 x.key("Alt+y")
                 wait_for(lambda: list(x.titles()).count(CAPTION) == 0, "the dialog to close")
                 cls.steps.append("shown")
-                time.sleep(2)
+                settle()
                 if shots:
                     subprocess.run(["import", "-window", "root", os.path.join(OUT, "vexmira-theme-tiles.png")],
                                    capture_output=True)

@@ -9,7 +9,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 from PIL import Image
@@ -17,7 +16,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
-from xvfb_program import SCREEN, STATUS_BAR, Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
+from xvfb_program import Program, SCREEN, STATUS_BAR, open_menu, output_folder, run_under_xvfb, settle  # noqa: E402
 from save_xvfb_test import press_until  # noqa: E402
 
 PROGRAM = OUT = None
@@ -108,19 +107,19 @@ class TilesAsFilesTest(unittest.TestCase):
     @classmethod
     def rename(cls, x, typed, new_name):
         wait_for(lambda: "Rename" in x.titles(), "the Rename dialog")
-        time.sleep(0.5)
+        settle()
         x.type(typed)
         x.key("Return")
         wait_for(lambda: os.path.exists(cls.path(new_name)), new_name + " on disk")
         wait_for(lambda: "Rename" not in x.titles(), "the Rename dialog to close")
-        time.sleep(0.5)
+        settle()
 
     @classmethod
     def drive(cls, x):
         wait_for(lambda: any(t.startswith("Vexmira - ") for t in x.titles()), "the main window", timeout=90)
-        time.sleep(1.0)
+        settle()
         x.click(*STATUS_BAR)
-        time.sleep(0.3)
+        settle()
         # F2 on the selected tile: the name before the extension is chosen,
         # so typing keeps ".bmp".
         x.click(*cls.green_tile())
@@ -130,7 +129,7 @@ class TilesAsFilesTest(unittest.TestCase):
         menus = x.shown()
         x.click(*cls.green_tile(), button=3)
         wait_for(lambda: x.shown() > menus, "the tile's menu")
-        time.sleep(0.3)
+        settle()
         x.key("r")
         cls.rename(x, "zz_menu", "zz_menu.bmp")
         # The editor shows the file under its new name.
@@ -142,7 +141,7 @@ class TilesAsFilesTest(unittest.TestCase):
         x.drag([(sx + (target[0] - sx) * i // steps, sy + (target[1] - sy) * i // steps) for i in range(steps + 1)])
         wait_for(lambda: "Paste" in x.titles(), "the Paste dialog")
         cls.paste_shown = True
-        time.sleep(0.5)
+        settle()
         cls.keep(screenshot(os.path.join(cls.shots, "paste.png")), "vexmira-tiles-paste.png")
         x.key("Escape")
         wait_for(lambda: "Paste" not in x.titles(), "the Paste dialog to close")

@@ -17,6 +17,60 @@ SCREEN = (1280, 1024)
 # A point on the status bar: a click there makes the main window active
 # (there is no window manager to do it) and changes nothing.
 STATUS_BAR = (700, SCREEN[1] - 12)
+# Programs started by this test, for settle().
+_STARTED = []
+
+
+def _x_server_pid():
+    """The pid of the X server of $DISPLAY, from its lock file (None when unknown)."""
+    try:
+        number = os.environ["DISPLAY"].split(":")[1].split(".")[0]
+        with open("/tmp/.X%s-lock" % number) as lock:
+            return int(lock.read().strip())
+    except (KeyError, IndexError, OSError, ValueError):
+        return None
+
+
+def _demand(pid):
+    """Nanoseconds the process's threads have run or waited for a core."""
+    total = 0
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return 0
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as stat:
+                ran, waited = stat.read().split()[:2]
+            total += int(ran) + int(waited)
+        except (OSError, ValueError):
+            continue
+    return total
+
+
+def settle(quiet=0.25, share=0.25, timeout=60.0, step=0.02):
+    """Waits until the programs under test and the X server have wanted less
+    than `share` of a core over the last `quiet` seconds: every event sent so
+    far has been handled, however long a busy machine made that take. Time
+    spent waiting for a core counts as wanted, so load only makes the wait
+    longer; a program that only ticks an animation is calm. Gives up quietly
+    after `timeout`; what the test checks next has its own deadline."""
+    pids = [p.proc.pid for p in _STARTED if p.proc.poll() is None]
+    server = _x_server_pid()
+    if server:
+        pids.append(server)
+    start = time.monotonic()
+    samples = []
+    while time.monotonic() - start < timeout:
+        now = time.monotonic()
+        samples.append((now, sum(_demand(pid) for pid in pids)))
+        old = [s for s in samples if now - s[0] >= quiet]
+        if old:
+            then, used = old[-1]
+            if max(0, samples[-1][1] - used) < share * (now - then) * 1e9:
+                return
+            samples = samples[samples.index(old[-1]):]
+        time.sleep(step)
 
 
 class Program:
@@ -36,6 +90,7 @@ class Program:
         self.lines = []
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
+        _STARTED.append(self)
 
     def _read(self):
         for line in self.proc.stdout:
@@ -60,15 +115,16 @@ class Program:
 
 def open_menu(x, key):
     """Activates the main window with a click and opens a menu by its key;
-    asked again until the menu shows (the window takes the keyboard a moment
-    after the click)."""
+    asked again only when the program handled the key and no menu shows
+    (the click did not give the window the keyboard)."""
     before = x.shown()
     for _ in range(10):
         x.click(*STATUS_BAR)
-        time.sleep(0.3)
+        settle()
         x.key(key)
+        settle()
         try:
-            wait_for(lambda: x.shown() > before, "the menu " + key, timeout=2)
+            wait_for(lambda: x.shown() > before, "the menu " + key, timeout=5)
             return
         except AssertionError:
             continue

@@ -12,7 +12,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 from PIL import Image, ImageChops
@@ -20,7 +19,7 @@ from PIL import Image, ImageChops
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
-from xvfb_program import SCREEN, STATUS_BAR, Program, output_folder, run_under_xvfb  # noqa: E402
+from xvfb_program import Program, SCREEN, STATUS_BAR, output_folder, run_under_xvfb, settle  # noqa: E402
 from save_xvfb_test import press_until  # noqa: E402
 
 PROGRAM = OUT = None
@@ -121,24 +120,24 @@ class ZoomThatFitsTest(unittest.TestCase):
         wait_for(lambda: any("photo.png" in t for t in x.titles()), "the photo's window", timeout=90)
         # Fitted: the four quarters are all on the screen.
         wait_for(lambda: box_of(cls.shot("fitted.png"), GREEN)[0] is not None, "the whole photo", timeout=20)
-        time.sleep(0.5)
+        settle()
         cls.shot("fitted.png")
         # A click on the status bar gives the window the keyboard.
         x.click(*STATUS_BAR)
-        time.sleep(0.6)
+        settle()
         # Actual size: the red quarter alone fills the editor.
         press_until(x, "Control+1", lambda: box_of(cls.shot("actual.png"), GREEN)[0] is None, "actual size")
-        time.sleep(0.5)
+        settle()
         cls.shot("actual.png")
         # File > Open (Ctrl+O) on the icon.
         press_until(x, "Control+o", lambda: any("Open" in t for t in x.titles()), "the Open dialog")
-        time.sleep(0.5)
+        settle()
         x.key("Control+a")
         x.type(cls.icon)
         x.key("Return")
         wait_for(lambda: any("icon.png" in t for t in x.titles()), "the icon's window")
         wait_for(lambda: box_of(cls.shot("icon.png"), MAGENTA)[0] is not None, "the icon on the screen")
-        time.sleep(0.5)
+        settle()
         cls.shot("icon.png")
 
     def setUp(self):
