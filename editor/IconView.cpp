@@ -127,7 +127,7 @@ void CIconView::MakeActiveTool()
 void CIconView::SelectTool(uint32_t bit)
 {
     CancelDrag();
-    drawStyle_ &= (StyleGrid | ~uint32_t{0x1FFF});
+    drawStyle_ &= ~kToolBits;
     EndSelection();
     SetDrawStyle(bit, 0);
 }
