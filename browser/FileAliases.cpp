@@ -46,6 +46,12 @@ std::vector<AliasedEntry> FoldAliases(const std::vector<CFileFinder::Entry>& ent
     return out;
 }
 
+bool IsSymbolicLink(const std::string& path)
+{
+    struct stat link {};
+    return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+}
+
 bool IsLinkTo(const std::string& path, const std::string& other)
 {
     struct stat link {}, target {}, file {};

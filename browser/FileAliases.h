@@ -23,5 +23,7 @@ std::vector<AliasedEntry> FoldAliases(const std::vector<CFileFinder::Entry>& ent
 
 // Whether path is a symbolic link that leads to the same file as `other`.
 bool IsLinkTo(const std::string& path, const std::string& other);
+// Whether path is a symbolic link (to anything).
+bool IsSymbolicLink(const std::string& path);
 
 } // namespace vex

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <unordered_map>
 
 #include "browser/FileFinder.h"
@@ -79,6 +80,7 @@ void CFolderWatcher::Run(int fd, int folderWatch)
         std::vector<std::pair<std::string, bool>> touched; // name, just created
         bool folders = false;
         bool gone = false;
+        bool overflowed = false;
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got <= 0) break;
@@ -86,18 +88,43 @@ void CFolderWatcher::Run(int fd, int folderWatch)
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
                 at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
                 if (e->wd == folderWatch && (e->mask & IN_IGNORED)) gone = true;
+                if (e->mask & IN_Q_OVERFLOW) overflowed = true;
                 const bool isDir = (e->mask & IN_ISDIR) != 0;
                 if (isDir) folders = true;
                 if (e->wd == folderWatch && e->len > 0 && !isDir)
                     touched.emplace_back(e->name, (e->mask & IN_CREATE) != 0);
             }
         }
-        if (!touched.empty()) HandleFolderEvents(touched);
+        if (overflowed) Relist();
+        else if (!touched.empty()) HandleFolderEvents(touched);
         if (folders && callbacks_.foldersChanged && !stop_.load()) callbacks_.foldersChanged();
         // The folder itself went away: nothing more to watch.
         if (gone) break;
     }
     ::close(fd);
+}
+
+// Events were lost: what the folder holds now replaces what they would have
+// said. The names go first, so the receiver drops the files that are gone;
+// then every file is read again.
+void CFolderWatcher::Relist()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        if (stop_.load()) return;
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        bool matches = false;
+        for (const auto& p : patterns_) matches = matches || CFileFinder::MatchPattern(p, name);
+        std::error_code type;
+        if (matches && it->is_regular_file(type)) names.push_back(name);
+    }
+    if (callbacks_.folderRelisted && !stop_.load()) callbacks_.folderRelisted(names);
+    std::vector<std::pair<std::string, bool>> touched;
+    touched.reserve(names.size());
+    for (const auto& name : names) touched.emplace_back(name, false);
+    HandleFolderEvents(touched);
 }
 
 void CFolderWatcher::HandleFolderEvents(const std::vector<std::pair<std::string, bool>>& touched)

@@ -28,6 +28,10 @@ public:
         std::function<void(const std::string& name)> fileRemoved;
         // Folders were added, renamed or removed in the folder or its parent.
         std::function<void()> foldersChanged;
+        // The system dropped events (its queue filled while the folder
+        // churned): the files the folder holds now (matching the patterns);
+        // every one of them follows through fileChanged.
+        std::function<void(const std::vector<std::string>& names)> folderRelisted;
         // The device pixel ratio the tiles are made for.
         double tileScale = 1.0;
     };
@@ -45,6 +49,7 @@ public:
 private:
     void Run(int inotifyFd, int folderWatch);
     void HandleFolderEvents(const std::vector<std::pair<std::string, bool>>& touched);
+    void Relist();
 
     std::thread thread_;
     std::atomic<int> stop_{0};

@@ -130,6 +130,11 @@ void CIconListCtrl::StartWatcher()
             if (g == generation_.load()) emit folderTreeChanged();
         });
     };
+    callbacks.folderRelisted = [this, g](const std::vector<std::string>& names) {
+        auto present = std::make_shared<QSet<QString>>();
+        for (const auto& name : names) present->insert(QString::fromStdString(name));
+        channel_->Post([this, g, present] { OnWatchedRelisting(g, *present); });
+    };
     callbacks.tileScale = tileScale_;
     // A folder that cannot be watched is still listed.
     watcher_.Start(folder_.toStdString(), patterns_, std::move(callbacks));
@@ -224,6 +229,18 @@ void CIconListCtrl::OnWatchedRemoval(uint64_t generation, const QString& name)
     ForgetAlias(name);
     pendingRemovals_.insert(name);
     if (!removalTimer_.isActive()) removalTimer_.start();
+}
+
+void CIconListCtrl::OnWatchedRelisting(uint64_t generation, const QSet<QString>& present)
+{
+    if (generation != generation_.load()) return;
+    // Files shown, as tiles or as another file's alias, that are gone.
+    QSet<QString> shown;
+    for (const FileTile& tile : tiles_) shown.insert(tile.name);
+    for (auto it = aliases_.cbegin(); it != aliases_.cend(); ++it)
+        for (const QString& alias : *it) shown.insert(alias);
+    for (const QString& name : shown)
+        if (!present.contains(name)) OnWatchedRemoval(generation, name);
 }
 
 void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& tiles, bool dropSurplus)

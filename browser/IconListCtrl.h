@@ -172,6 +172,8 @@ private:
     void OnNotReady(uint64_t generation, int errorNumber);
     void OnWatchedFile(uint64_t generation, const QString& name, std::vector<TileImage> tiles);
     void OnWatchedRemoval(uint64_t generation, const QString& name);
+    // The watcher lost events and read the folder again: `present` is what it holds.
+    void OnWatchedRelisting(uint64_t generation, const QSet<QString>& present);
     // Inserts the tiles of one file (in place over its existing tiles);
     // dropSurplus removes existing tiles beyond the new ones.
     void AddFileTiles(const QString& name, std::vector<TileImage>& tiles, bool dropSurplus);

@@ -10,6 +10,9 @@ bool CIconListCtrl::JoinAsAlias(const QString& name)
 {
     const std::string folder = folder_.toStdString();
     const std::string path = CFileFinder::Join(folder, name.toStdString());
+    // Only a link can be an alias: a plain file is not compared with every
+    // tile (a folder receiving thousands of files would stall the window).
+    if (!IsSymbolicLink(path)) return false;
     for (size_t i = 0; i < tiles_.size(); ++i) {
         const QString& owner = tiles_[i].name;
         if (owner == name || (i > 0 && tiles_[i - 1].name == owner)) continue;

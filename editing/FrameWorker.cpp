@@ -1,6 +1,9 @@
 #include "editing/FrameWorker.h"
 
+#include <new>
 #include <utility>
+
+#include "image/AllocationFailures.h"
 
 namespace vex {
 
@@ -48,6 +51,9 @@ void CFrameWorker::Run(Operation op)
             copy_.UpdatePlacement(place.left, place.top);
             outcome = Outcome::Done;
         }
+    } catch (const std::bad_alloc&) {
+        NoteAllocationFailure();
+        outcome = Outcome::Failed;
     } catch (...) {
         // Nothing may leave the thread: a failed operation only fails.
         outcome = Outcome::Failed;

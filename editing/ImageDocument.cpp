@@ -428,6 +428,16 @@ ImageDocument::Answer ImageDocument::Notify(Notice notice, const QString& text, 
     return notices_ ? notices_(notice, text, caption) : Answer::No;
 }
 
+void ImageDocument::ReportOutOfMemory(const QString& action)
+{
+    const QString name = displayPath_ ? QFileInfo(*displayPath_).fileName()
+                         : !untitledName_.isEmpty() ? untitledName_
+                                                    : kAppCaption;
+    Notify(Notice::Refusal,
+           QStringLiteral("There is not enough memory for %1 on %2.\nThe image is as it was.").arg(action, name),
+           QStringLiteral("Not Enough Memory"));
+}
+
 void ImageDocument::ReportFramesEdited(int32_t frame)
 {
     // The counts are forgotten before any view hears of the change.

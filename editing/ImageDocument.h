@@ -185,6 +185,9 @@ public:
     bool FramesOffDisk() const { return framesOffDisk_; }
 
     // ---- what the edit executor reports ----
+    // An edit (its undo label) or another change could not get the memory it
+    // needed and left the image as it was: said once, naming the image.
+    void ReportOutOfMemory(const QString& action);
     // The frame (-1: every frame) was changed by an edit.
     void ReportFramesEdited(int32_t frame);
     // The history moved the image (undo, redo): the modified mark follows it.

@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "image/AllocationFailures.h"
+
 namespace vex {
 
 uint32_t ClampMaxUndo(std::optional<uint32_t> setting)
@@ -59,6 +61,7 @@ bool CUndoHistory::PushUndo(CEditableImage& live, const std::string& label, bool
             records_.push_back(std::move(snapshot));
         }
     } catch (const std::bad_alloc&) {
+        NoteAllocationFailure();
         live.SetLabel(std::move(previousLabel));
         return false;
     }
@@ -91,6 +94,7 @@ bool CUndoHistory::Undo(CEditableImage& live, int steps, int32_t* currentFrame)
         }
     } catch (const std::bad_alloc&) {
         // Nothing was half done: the copy is made before the position moves.
+        NoteAllocationFailure();
     }
     if (changed && currentFrame) *currentFrame = ClampFrameIndex(*currentFrame, live);
     if (onChanged) onChanged();
@@ -111,6 +115,7 @@ bool CUndoHistory::Redo(CEditableImage& live, int steps, int32_t* currentFrame)
             live = std::move(restored);
             changed = true;
         } catch (const std::bad_alloc&) {
+            NoteAllocationFailure();
         }
     }
     if (changed && currentFrame) *currentFrame = ClampFrameIndex(*currentFrame, live);

@@ -1,5 +1,9 @@
 #include "editor/EditExecutor.h"
 
+#include <new>
+
+#include "image/AllocationFailures.h"
+
 namespace vex {
 
 CEditExecutor::CEditExecutor(ImageDocument& document, CEditView& view) : document_(document), view_(view) {}
@@ -44,8 +48,13 @@ bool CEditExecutor::Run(const EditCommand& command, std::span<const proc::ParamV
     view_.CommitFloatingSelection();
     const FrameChoice choice = ChooseFrames(command.question);
     if (choice.frames.empty()) return false;
+    const char* label = choice.all ? command.multiLabel : command.singleLabel;
+    const uint64_t failures = AllocationFailures();
     Before before = Capture();
-    if (!BeginEdit(choice.all ? command.multiLabel : command.singleLabel, command.refreshFile)) return false;
+    if (!BeginEdit(label, command.refreshFile)) {
+        if (AllocationFailures() != failures) document_.ReportOutOfMemory(QString::fromUtf8(label));
+        return false;
+    }
     // After an all-frames run the strip rebuilds every frame.
     const int32_t touched = choice.all ? -1 : choice.frames.front();
     const std::vector<proc::ParamValue> values(args.begin(), args.end());
@@ -54,19 +63,30 @@ bool CEditExecutor::Run(const EditCommand& command, std::span<const proc::ParamV
     };
 
     if (command.run == EditRun::Direct) {
-        for (int32_t i : choice.frames) {
-            CFrameImage* frame = document_.GetImage().GetFrame(i);
-            if (!frame || !apply(*frame)) {
-                Restore(before);
-                return false;
+        bool applied = true;
+        try {
+            for (int32_t i : choice.frames) {
+                CFrameImage* frame = document_.GetImage().GetFrame(i);
+                if (!frame || !apply(*frame)) {
+                    applied = false;
+                    break;
+                }
+                frame->UpdatePlacement();
             }
-            frame->UpdatePlacement();
+        } catch (const std::bad_alloc&) {
+            NoteAllocationFailure();
+            applied = false;
+        }
+        if (!applied) {
+            Restore(before);
+            if (AllocationFailures() != failures) document_.ReportOutOfMemory(QString::fromUtf8(label));
+            return false;
         }
         Finish(touched);
         return true;
     }
 
-    pending_ = Pending{std::move(before), touched};
+    pending_ = Pending{std::move(before), touched, label, failures};
     workersCompleted_ = false;
     for (int32_t i : choice.frames)
         document_.GetImage().RunFrameOperation(i, apply, view_.WorkerSink());
@@ -90,6 +110,8 @@ void CEditExecutor::WorkersEnded(bool completed, bool replaced)
     if (replaced) return; // the image the edit was made on is gone
     if (!completed) {
         Restore(pending.before);
+        // Escaped by the user: no message; a lack of memory: said.
+        if (AllocationFailures() != pending.failures) document_.ReportOutOfMemory(QString::fromUtf8(pending.label));
         return;
     }
     Finish(pending.frame);
@@ -114,22 +136,43 @@ void CEditExecutor::EditChanged()
 
 void CEditExecutor::EndEdit(int32_t frame) { document_.ReportFramesEdited(frame); }
 
+bool CEditExecutor::Guard(const char* label, const std::function<bool()>& change)
+{
+    const uint64_t failures = AllocationFailures();
+    Before before = Capture();
+    bool done = false;
+    try {
+        done = change();
+    } catch (const std::bad_alloc&) {
+        NoteAllocationFailure();
+    }
+    if (!done && AllocationFailures() != failures) {
+        Restore(before);
+        document_.ReportOutOfMemory(QString::fromUtf8(label));
+    }
+    return done;
+}
+
 void CEditExecutor::Undo(int steps)
 {
     view_.StopDragAndWorkers();
     int32_t frame = view_.EditedFrame();
-    document_.History().Undo(document_.GetImage(), steps, &frame);
+    const uint64_t failures = AllocationFailures();
+    const bool moved = document_.History().Undo(document_.GetImage(), steps, &frame);
     view_.SetEditedFrame(frame);
     document_.ReportHistoryMoved();
+    if (!moved && AllocationFailures() != failures) document_.ReportOutOfMemory(QStringLiteral("Undo"));
 }
 
 void CEditExecutor::Redo(int steps)
 {
     view_.StopDragAndWorkers();
     int32_t frame = view_.EditedFrame();
-    document_.History().Redo(document_.GetImage(), steps, &frame);
+    const uint64_t failures = AllocationFailures();
+    const bool moved = document_.History().Redo(document_.GetImage(), steps, &frame);
     view_.SetEditedFrame(frame);
     document_.ReportHistoryMoved();
+    if (!moved && AllocationFailures() != failures) document_.ReportOutOfMemory(QStringLiteral("Redo"));
 }
 
 } // namespace vex

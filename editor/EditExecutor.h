@@ -6,7 +6,8 @@
 // operation on the chosen frames, on worker threads behind the progress
 // window or directly; then mark the document modified and report the edit
 // to it, which every view of the image follows. An edit that fails or is escaped leaves
-// every frame and the undo history as they were. Tools open, change and
+// every frame and the undo history as they were; one that failed for want of
+// memory says so, naming the image. Tools open, change and
 // close their edits through the same object (BeginEdit / EditChanged /
 // EndEdit), so no path changes the image without an undo entry.
 
@@ -79,6 +80,12 @@ public:
     // frame), scroll sizes, histogram.
     void EndEdit(int32_t frame);
 
+    // Runs a change a tool or command makes itself (between BeginEdit and
+    // EndEdit). When memory runs out on the way the image, history and
+    // frame are put back as they were and the lack is said, naming the
+    // image; `label` names the change. True when the change says it was made.
+    bool Guard(const char* label, const std::function<bool()>& change);
+
     // ---- history ----
     void Undo(int steps);
     void Redo(int steps);
@@ -100,6 +107,8 @@ private:
     struct Pending {
         Before before;
         int32_t frame; // -1: several frames
+        const char* label;
+        uint64_t failures; // AllocationFailures() when the edit began
     };
 
     Before Capture() const;

@@ -8,6 +8,7 @@
 
 #include "editor/IconView.h"
 #include "editor/tools/ToolTable.h"
+#include "image/AllocationFailures.h"
 #include "image/ImageType.h"
 #include "image/Limits.h"
 #include "platform/Settings.h"
@@ -43,19 +44,19 @@ int CIconView::PasteFrames(PasteSource source)
     bool pasted = false;
     switch (option) {
     case kPasteAsTemplate:
-        pasted = PasteAsTemplates(pictures);
+        pasted = executor_.Guard("Paste", [&] { return PasteAsTemplates(pictures); });
         break;
     case kPasteToNewImage:
         pasted = PasteAsNewImage(std::move(pictures));
         break;
     case kPasteToNewFrames:
-        pasted = PasteAsNewFrames(std::move(pictures));
+        pasted = executor_.Guard("Paste", [&] { return PasteAsNewFrames(std::move(pictures)); });
         break;
     case kPasteAndOpenFile:
         pasted = source.path && PasteAndOpenFile(std::move(pictures), *source.path);
         break;
     case kPasteOverCurrent:
-        pasted = shown < pictures.size() && PasteOverCurrent(pictures[shown]);
+        pasted = shown < pictures.size() && executor_.Guard("Paste", [&] { return PasteOverCurrent(pictures[shown]); });
         break;
     default:
         break;
@@ -73,6 +74,10 @@ bool CIconView::PasteAsTemplates(const std::vector<Raster>& pictures)
     for (const Raster& picture : pictures) {
         at += kPasteStep;
         Raster layer(picture);
+        if (picture.IsValid() && !layer.IsValid()) {
+            NoteAllocationFailure();
+            return false;
+        }
         const auto a = int32_t(std::min<int64_t>(at, INT32_MAX / 2));
         layer.SetFrameRect(RasterRect{a, a, a + int32_t(layer.GetWidth()), a + int32_t(layer.GetHeight())});
         frame->AddLayer(layer);
@@ -103,6 +108,13 @@ bool CIconView::PasteAsNewFrames(std::vector<Raster> pictures)
     for (Raster& picture : pictures) {
         picture.SetFrameDelay(delay);
         image_.Append(picture);
+        // A copy that could not be had leaves an empty frame: memory ran
+        // out, and the guard around the paste puts the image back.
+        const CFrameImage* added = image_.ReadFrame(image_.GetFrameCount() - 1);
+        if (picture.IsValid() && (!added || !added->IsValid())) {
+            NoteAllocationFailure();
+            return false;
+        }
     }
     currentFrame_ = image_.GetFrameCount() - 1;
     executor_.EditChanged();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/AllocationFailures.h"
 #include "image/Limits.h"
 
 namespace vex {
@@ -44,6 +45,7 @@ int32_t DpiToPelsPerMeter(int32_t dpi)
 }
 
 std::atomic<uint64_t> gMemoryLimit{kMaxImageBytes};
+std::atomic<uint64_t> gAllocationFailures{0};
 
 } // namespace
 
@@ -55,6 +57,16 @@ uint64_t RasterMemoryLimit()
 void SetRasterMemoryLimit(uint64_t bytes)
 {
     gMemoryLimit.store(std::min(bytes, kMaxImageBytes), std::memory_order_relaxed);
+}
+
+uint64_t AllocationFailures()
+{
+    return gAllocationFailures.load(std::memory_order_relaxed);
+}
+
+void NoteAllocationFailure()
+{
+    gAllocationFailures.fetch_add(1, std::memory_order_relaxed);
 }
 
 void StoreInfoHeader(uint8_t* d, const BitmapInfoHeader& h)
@@ -192,12 +204,14 @@ uint8_t* Raster::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t 
     // The alpha plane and selection mask of an image this size must fit too.
     auto plane = CheckedMul(width, height);
     if (!total || *total > RasterMemoryLimit() || !plane || *plane > RasterMemoryLimit()) {
+        NoteAllocationFailure();
         SetLastError("RASTER_MAX_MEMORY exceeded");
         return nullptr;
     }
     // Rows start zeroed so a short or failed decode never shows stale memory.
     auto* block = static_cast<uint8_t*>(std::calloc(*total, 1));
     if (!block) {
+        NoteAllocationFailure();
         SetLastError("Raster::Create can't allocate memory");
         return nullptr;
     }

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/AllocationFailures.h"
 #include "image/Limits.h"
 #include "image/Raster.h"
 
@@ -124,6 +125,7 @@ bool Raster::AlphaCreate()
     if (!block_) return false;
     AlphaDelete();
     alpha_ = static_cast<uint8_t*>(std::calloc(PlaneBytes(), 1));
+    if (!alpha_) NoteAllocationFailure();
     return alpha_ != nullptr;
 }
 
@@ -228,6 +230,7 @@ bool Raster::SelectionCreate()
     if (!block_) return false;
     if (!IsGhost()) std::free(selection_);
     selection_ = static_cast<uint8_t*>(std::calloc(PlaneBytes(), 1));
+    if (!selection_) NoteAllocationFailure();
     return selection_ != nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "image/SafeFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -22,6 +23,8 @@ namespace {
 
 // As many links as the system itself follows before it calls it a loop.
 constexpr int kMaxLinkHops = 40;
+// A temporary file left this long by a save is no longer being written.
+constexpr auto kStaleTempAge = std::chrono::minutes(1);
 
 std::string TempNameBeside(const fs::path& target)
 {
@@ -33,6 +36,38 @@ std::string TempNameBeside(const fs::path& target)
     // A hidden name, so neither the file list nor a person takes it for the
     // picture if the process dies before the rename.
     return (target.parent_path() / ("." + target.filename().string() + suffix)).string();
+}
+
+// A name TempNameBeside gives for the file named `name`: the dot, the name,
+// a dot, hexadecimal digits and ".tmp".
+bool IsTempNameOf(const std::string& candidate, const std::string& name)
+{
+    const std::string head = "." + name + ".", tail = ".tmp";
+    if (candidate.size() <= head.size() + tail.size() || candidate.compare(0, head.size(), head) != 0 ||
+        candidate.compare(candidate.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    return std::all_of(candidate.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                       candidate.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Temporary files of earlier saves of the target that never reached the
+// rename (the program was killed): only names we make for this target, and
+// only those untouched for a minute, so a save still writing keeps its own.
+void SweepStaleTemps(const fs::path& target)
+{
+    const std::string name = target.filename().string();
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsTempNameOf(it->path().filename().string(), name)) continue;
+        std::error_code entry;
+        if (!fs::is_regular_file(it->symlink_status(entry)) || entry) continue;
+        const auto written = fs::last_write_time(it->path(), entry);
+        if (entry || now - written < kStaleTempAge) continue;
+        fs::remove(it->path(), entry);
+    }
 }
 
 // What the file being replaced was, read before anything is written.
@@ -142,6 +177,7 @@ SafeWriteResult WriteFileSafely(const std::string& path, const std::function<boo
     OldFile old;
     if (!InspectTarget(target, old, reason)) return SafeWriteResult::CannotOpen;
     reason = 0;
+    SweepStaleTemps(target);
 
     std::string temp;
     std::FILE* file = nullptr;

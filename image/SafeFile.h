@@ -7,7 +7,9 @@
 // link), and the new file takes the old one's permissions and, where the
 // system allows it, its owner. A target that is read-only, or that is not a
 // regular file (a folder, a device, a pipe), is refused before anything is
-// written: the save never changes permissions to get through.
+// written: the save never changes permissions to get through. A save also
+// removes the temporary files earlier saves of the same target left behind
+// when they were killed (only names it makes, only those a minute old).
 
 #include <cstdio>
 #include <functional>

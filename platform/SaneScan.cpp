@@ -24,9 +24,10 @@ ScanImage Failed(SANE_Status status, std::string error = {})
 }
 
 // Reads one frame to its end. `done` and `passes` place it in the image for
-// the progress figure.
+// the progress figure; `room` is what the batch can still hold, and a frame
+// that passes it sets `overRoom`.
 SANE_Status ReadFrame(ScanDevice& device, ScanControl& control, ScanFrame& frame, int done, int passes,
-                      std::string& error)
+                      uint64_t room, bool& overRoom, std::string& error)
 {
     const uint64_t announced = frame.bytesPerLine * frame.lines;
     // A scanner that does not know its height may send up to the limits.
@@ -49,6 +50,11 @@ SANE_Status ReadFrame(ScanDevice& device, ScanControl& control, ScanFrame& frame
             error = frame.lines ? kBadData : kTooLarge;
             return SANE_STATUS_INVAL;
         }
+        if (frame.data.size() + uint64_t(length) > room) {
+            overRoom = true;
+            error = kTooLarge;
+            return SANE_STATUS_INVAL;
+        }
         frame.data.insert(frame.data.end(), chunk.get(), chunk.get() + length);
         if (announced) {
             const uint64_t part = frame.data.size() * 100 / announced;
@@ -66,12 +72,19 @@ SANE_Status ReadFrame(ScanDevice& device, ScanControl& control, ScanFrame& frame
     return SANE_STATUS_GOOD;
 }
 
+// The memory a scanned picture holds: its rows and its palette.
+uint64_t ScanImageBytes(const Raster& image)
+{
+    return uint64_t{image.GetEffWidth()} * image.GetHeight() + uint64_t{image.GetNumColors()} * 4;
+}
+
 } // namespace
 
-ScanImage ReadScanImage(ScanDevice& device, ScanControl& control)
+ScanImage ReadScanImage(ScanDevice& device, ScanControl& control, uint64_t room)
 {
     control.progress.store(0);
     std::vector<ScanFrame> frames;
+    uint64_t read = 0;
     // One frame for grey or colour, three for a pass per colour.
     for (int pass = 0;; ++pass) {
         if (pass == 3) return Failed(SANE_STATUS_INVAL, "The scanner sent a kind of picture this program cannot read.");
@@ -85,8 +98,14 @@ ScanImage ReadScanImage(ScanDevice& device, ScanControl& control)
         std::string error;
         if (!ScanFrameShape(params, frame, error)) return Failed(SANE_STATUS_INVAL, error);
         const bool single = frame.format == SANE_FRAME_GRAY || frame.format == SANE_FRAME_RGB;
-        status = ReadFrame(device, control, frame, pass, single ? 1 : 3, error);
-        if (status != SANE_STATUS_GOOD) return Failed(status, error);
+        bool overRoom = false;
+        status = ReadFrame(device, control, frame, pass, single ? 1 : 3, room - read, overRoom, error);
+        if (status != SANE_STATUS_GOOD) {
+            ScanImage failed = Failed(status, error);
+            failed.overRoom = overRoom;
+            return failed;
+        }
+        read += frame.data.size();
         frames.push_back(std::move(frame));
         if (params.last_frame || single) break;
     }
@@ -100,6 +119,9 @@ ScanBatch RunScanBatch(ScanDevice& device, bool feeder, size_t cap, ScanControl&
 {
     ScanBatch batch;
     cap = std::clamp<size_t>(cap, 1, kMaxScanBatch);
+    // The pictures of one batch together take no more memory than one image may.
+    const uint64_t budget = RasterMemoryLimit();
+    uint64_t used = 0;
     for (;;) {
         if (control.cancel.load()) {
             batch.status = SANE_STATUS_CANCELLED;
@@ -109,12 +131,20 @@ ScanBatch RunScanBatch(ScanDevice& device, bool feeder, size_t cap, ScanControl&
             batch.capped = true;
             break;
         }
-        ScanImage one = ReadScanImage(device, control);
+        ScanImage one = ReadScanImage(device, control, budget - used);
+        const uint64_t bytes = one.status == SANE_STATUS_GOOD ? ScanImageBytes(one.image) : 0;
+        // A page the batch has no room for ends it as the cap does; the
+        // pages before it are kept.
+        if (!batch.images.empty() && (one.overRoom || bytes > budget - used)) {
+            batch.capped = true;
+            break;
+        }
         if (one.status != SANE_STATUS_GOOD) {
             batch.status = one.status;
             batch.error = std::move(one.error);
             break;
         }
+        used += std::min(bytes, budget - used);
         batch.images.push_back(std::move(one.image));
         if (!feeder) break;
     }

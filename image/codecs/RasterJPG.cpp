@@ -153,6 +153,29 @@ void CmykToBgr(const uint8_t* s, uint8_t* dst, uint32_t width)
     }
 }
 
+// Every scan coded with Huffman tables spends at least one bit on each
+// block it covers, and every block is in a scan. A file whose data holds
+// fewer bits than the picture has blocks ends long before its pixels (the
+// library makes up the rest), so when the picture, or the coefficients a
+// progressive file keeps of it, would take much memory, such a file is
+// refused before they are allocated. Smaller damaged files read as before;
+// arithmetic coding can spend less than a bit a block.
+constexpr uint64_t kCheckedAboveBytes = 64ull << 20;
+
+bool DataCoversTheBlocks(const jpeg_decompress_struct& cinfo, const StreamSource& src)
+{
+    const int64_t size = src.stream->Size(), at = src.stream->Tell();
+    if (cinfo.arith_code || size < 0 || at < 0 || at > size) return true;
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += uint64_t{cinfo.comp_info[c].width_in_blocks} * cinfo.comp_info[c].height_in_blocks;
+    const bool wholeImage = cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components;
+    const uint64_t picture = uint64_t{cinfo.image_width} * cinfo.image_height * (cinfo.num_components > 1 ? 3 : 1);
+    if (picture + (wholeImage ? blocks * 128 : 0) <= kCheckedAboveBytes) return true;
+    const uint64_t bits = (static_cast<uint64_t>(size - at) + src.pub.bytes_in_buffer) * 8;
+    return bits >= blocks;
+}
+
 // Everything libjpeg touches lives in this frame or in plain buffers the
 // caller owns; the longjmp lands here.
 bool ReadJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, const ExifInfo& exif, uint32_t minSide,
@@ -182,6 +205,11 @@ bool ReadJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, const ExifInfo& e
     cinfo.src = &src.pub;
 
     jpeg_read_header(&cinfo, TRUE);
+    if (!DataCoversTheBlocks(cinfo, src)) {
+        jpeg_destroy_decompress(&cinfo);
+        failure = "Premature end of JPEG file";
+        return false;
+    }
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;

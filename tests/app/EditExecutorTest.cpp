@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "editor/IconView.h"
+#include "image/Limits.h"
 #include "processing/OperationTable.h"
 #include "tests/app/EditorTestSupport.h"
 
@@ -180,6 +181,58 @@ TEST_F(EditExecutorTest, FailedOrRefusedEditChangesNothing)
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(SamePixels(*std::as_const(view.GetImage()).GetFrame(i), *before.GetFrame(i)))
                 << c.what << ": frame " << i;
+    }
+}
+
+// An edit that cannot get the memory for its result says so once, naming
+// the image, and leaves the frames and the history as they were; an edit
+// that fails for another reason says nothing.
+TEST_F(EditExecutorTest, EditWithoutMemoryForItsResultSaysSoAndChangesNothing)
+{
+    std::vector<proc::ParamValue> large(3), nothing(3);
+    large[0].number = 3000;
+    large[1].number = 3000;
+    struct Case {
+        const char* what;
+        EditRun run;
+        const std::vector<proc::ParamValue>* args;
+        bool told;
+    };
+    const Case cases[] = {
+        {"direct, past the memory", EditRun::Direct, &large, true},
+        {"workers, past the memory", EditRun::Workers, &large, true},
+        {"direct, no size", EditRun::Direct, &nothing, false},
+        {"workers, no size", EditRun::Workers, &nothing, false},
+    };
+    for (const Case& c : cases) {
+        const EditCommand resize{0, "Resize", "Resize all?", "Resize Single-Frame", "Resize Multi-Frame", c.run};
+        CIconView view;
+        Load(view, 3);
+        Answering(view, Answer::Yes);
+        std::vector<PromptRequest> told;
+        view.SetPrompt([&told](const PromptRequest& r) {
+            told.push_back(r);
+            return QMessageBox::Ok;
+        });
+        const CEditableImage before = view.GetImage();
+        // Room for the frames, none for a picture of 3000 x 3000.
+        SetRasterMemoryLimit(1 << 20);
+        EXPECT_FALSE(view.Executor().Run(resize, *c.args)) << c.what;
+        SetRasterMemoryLimit(kMaxImageBytes);
+
+        EXPECT_TRUE(view.History().GetUndoLabels().empty()) << c.what;
+        EXPECT_FALSE(view.IsModified()) << c.what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(SamePixels(*std::as_const(view.GetImage()).GetFrame(i), *before.GetFrame(i)))
+                << c.what << ": frame " << i;
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u) << c.what;
+        if (c.told) {
+            EXPECT_EQ(told[0].caption, QStringLiteral("Not Enough Memory")) << c.what;
+            EXPECT_TRUE(told[0].text.contains(QStringLiteral("not enough memory for Resize Multi-Frame")))
+                << c.what << ": " << told[0].text.toStdString();
+            EXPECT_TRUE(told[0].text.contains(view.GetTitle().remove(QStringLiteral(" *"))))
+                << c.what << ": " << told[0].text.toStdString();
+        }
     }
 }
 

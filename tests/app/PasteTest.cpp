@@ -8,6 +8,7 @@
 
 #include "editing/TemplateLayer.h"
 #include "editor/tools/ToolTable.h"
+#include "image/Limits.h"
 #include "platform/Settings.h"
 #include "tests/app/ClipboardTestSupport.h"
 
@@ -208,6 +209,34 @@ TEST_F(PasteTest, ToNewFramesTakeTheLastDelay)
         view.Undo(1);
         EXPECT_EQ(view.FrameCount(), 2u) << c.what;
         EXPECT_LT(view.GetCurrentFrame(), 2) << c.what;
+    }
+}
+
+// When the copies a paste makes cannot be had, the paste says so, naming
+// the image, and the frames and the history stay as they were.
+TEST_F(PasteTest, PasteWithoutMemoryForItsCopiesSaysSoAndChangesNothing)
+{
+    for (int option : {kPasteToNewFrames, kPasteAsTemplate}) {
+        CIconView view;
+        Load(view, 2);
+        prompts_.clear();
+        view.SetPasteChooser([option](CPasteDialog& d) {
+            const bool chosen = d.Choose(option, std::nullopt);
+            // Room for the frames of the editor, none for a copy of the 300 x 300 pictures.
+            SetRasterMemoryLimit(64 * 1024);
+            return chosen;
+        });
+        EXPECT_EQ(view.PasteFrames({Pictures({70, 80}, 300), std::nullopt}), 0) << option;
+        SetRasterMemoryLimit(kMaxImageBytes);
+
+        EXPECT_EQ(view.FrameCount(), 2u) << option;
+        EXPECT_EQ(std::as_const(view.GetImage()).GetFrame(0)->GetLayerCount(), 0) << option;
+        EXPECT_TRUE(view.History().GetUndoLabels().empty()) << option;
+        EXPECT_FALSE(view.IsModified()) << option;
+        ASSERT_EQ(prompts_.size(), 1u) << option;
+        EXPECT_EQ(prompts_[0].caption, QStringLiteral("Not Enough Memory")) << option;
+        EXPECT_TRUE(prompts_[0].text.contains(QStringLiteral("not enough memory for Paste on Untitled-")))
+            << option << ": " << prompts_[0].text.toStdString();
     }
 }
 

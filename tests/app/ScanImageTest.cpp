@@ -336,6 +336,42 @@ TEST(ScanBatchTest, AFlatbedGivesOneImageAndAFeederRunsUntilEmpty)
     }
 }
 
+TEST_F(ScanLimitTest, AFeederStopsWhenItsPagesFillTheMemoryOfOneImage)
+{
+    // What one page takes, from a flatbed scan of the same page.
+    FakeDevice single;
+    single.images.push_back({MakeFrame(SANE_FRAME_GRAY, 8, 40, 30)});
+    ScanControl first;
+    const ScanBatch one = RunScanBatch(single, false, kMaxScanBatch, first);
+    ASSERT_EQ(one.images.size(), 1u);
+    const uint64_t page = uint64_t{one.images[0].GetEffWidth()} * one.images[0].GetHeight() +
+                          uint64_t{one.images[0].GetNumColors()} * 4;
+
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        size_t wantImages;
+        bool wantCapped;
+    };
+    const Case cases[] = {
+        {"room for three and a half pages", 3 * page + page / 2, 3, true},
+        {"room for exactly four pages", 4 * page, 4, true},
+        {"room for all ten", 10 * page, 10, false},
+    };
+    for (const Case& c : cases) {
+        SetRasterMemoryLimit(c.limit);
+        FakeDevice device;
+        for (int i = 0; i < 10; ++i) device.images.push_back({MakeFrame(SANE_FRAME_GRAY, 8, 40, 30)});
+        ScanControl control;
+        const ScanBatch batch = RunScanBatch(device, true, kMaxScanBatch, control);
+        EXPECT_EQ(batch.images.size(), c.wantImages) << c.name;
+        EXPECT_EQ(batch.capped, c.wantCapped) << c.name;
+        EXPECT_EQ(batch.status, c.wantCapped ? SANE_STATUS_GOOD : SANE_STATUS_NO_DOCS) << c.name;
+        EXPECT_TRUE(batch.error.empty()) << c.name << ": " << batch.error;
+        EXPECT_EQ(device.cancels, 1) << c.name;
+    }
+}
+
 TEST(ScanBatchTest, CancellingDuringAReadKeepsNothing)
 {
     FakeDevice device;

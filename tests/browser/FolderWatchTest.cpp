@@ -1,7 +1,16 @@
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <thread>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +139,77 @@ TEST_F(FolderWatch, StopEndsTheThreadAndNothingFollows)
     EXPECT_EQ(calls.load(), 0);
     // A folder that does not exist cannot be watched.
     EXPECT_FALSE(watcher.Start(dir + "/missing", "*.*", cb));
+}
+
+// A folder churned by another program while it is shown: 10,000 files
+// written in bursts of 1,000, half of each burst removed straight after.
+// The list ends with exactly the files that are left, one tile each. The
+// longest time the window's thread spent in one round of events is printed
+// (a figure, not a gate: machines differ). Under the sanitizers, which make
+// every file many times slower, two bursts take the same paths.
+TEST_F(FolderWatch, ThousandsOfFilesWrittenAndRemovedInBurstsEndAsTheFolderIs)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kBursts = 2;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    constexpr int kBursts = 2;
+#else
+    constexpr int kBursts = 10;
+#endif
+#else
+    constexpr int kBursts = 10;
+#endif
+    const std::string dir = test::MakeTempDir("churn");
+    CIconListCtrl list;
+    list.LoadFolder(QString::fromStdString(dir + "/"), {}, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsListing(); }));
+    ASSERT_TRUE(list.IsWatching());
+
+    const auto bytes = test::PictureBytes(TypeBmp, 16, 40);
+    std::atomic<bool> written{false};
+    std::atomic<qint64> writtenAfter{0};
+    QElapsedTimer clock;
+    clock.start();
+    std::thread writer([&] {
+        for (int burst = 0; burst < kBursts; ++burst) {
+            for (int i = 0; i < 1000; ++i)
+                test::WriteBytes(dir + "/b" + std::to_string(burst) + "_" + std::to_string(i) + ".bmp", bytes);
+            for (int i = 0; i < 1000; i += 2)
+                std::filesystem::remove(dir + "/b" + std::to_string(burst) + "_" + std::to_string(i) + ".bmp");
+        }
+        writtenAfter.store(clock.elapsed());
+        written.store(true);
+    });
+    std::set<std::string> want;
+    auto shown = [&] {
+        std::set<std::string> names;
+        for (const auto& tile : list.Tiles()) names.insert(tile.name.toStdString());
+        return names.size() == list.Tiles().size() && names == want;
+    };
+    qint64 longest = 0;
+    // Rounds of events until the writer is done and the list shows the
+    // folder, or a deadline no sound machine comes near.
+    for (;;) {
+        const qint64 before = clock.elapsed();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, clock.elapsed() - before);
+        if (written.load() && want.empty()) {
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                want.insert(entry.path().filename().string());
+        }
+        if (written.load() && shown()) break;
+        if (clock.elapsed() > 300000) break;
+        QThread::msleep(1);
+    }
+    writer.join();
+    EXPECT_EQ(want.size(), static_cast<size_t>(kBursts * 500));
+    EXPECT_TRUE(shown()) << "the list shows " << list.Tiles().size() << " tiles for " << want.size() << " files";
+    std::printf("folder churn: %d files written, %zu left; written in %lld ms, list settled after %lld ms, longest "
+                "round of events %lld ms\n",
+                kBursts * 1000, want.size(), static_cast<long long>(writtenAfter.load()),
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+    ::testing::Test::RecordProperty("longest_event_round_ms", static_cast<int>(longest));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // anything is written.
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -210,6 +211,41 @@ TEST(SafeFile, ReadOnlyFolderRefusesTheWrite)
     EXPECT_EQ(WriteFileSafely((dir / "a.png").string(), Writes("new")), SafeWriteResult::CannotOpen);
     EXPECT_EQ(ReadAll(dir / "a.png"), "kept");
     EXPECT_EQ(ModeOf(dir), 0555u);
+}
+
+TEST(SafeFile, SaveSweepsOnlyItsOwnStaleTemporaryFiles)
+{
+    const fs::path dir = test::MakeTempDir("safe_sweep");
+    WriteText(dir / "a.ico", "old");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    struct Case {
+        const char* name;
+        bool stale;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".a.ico.18f3c2a9b77e01.tmp", true, true}, // a killed save of this target
+        {".a.ico.18f3c2a9b77e02.tmp", false, false}, // a save that may still be writing
+        {".b.ico.18f3c2a9b77e03.tmp", true, false}, // another target's
+        {".a.ico.notours.tmp", true, false},         // not a name we make
+        {".a.ico..tmp", true, false},
+        {"a.ico.18f3c2a9b77e04.tmp", true, false},   // not hidden
+        {".a.ico.18f3c2a9b77e05.tmp.keep", true, false},
+        {".a.ico.18f3c2a9b77e06", true, false},
+    };
+    for (const Case& c : cases) {
+        WriteText(dir / c.name, "partial");
+        if (c.stale) fs::last_write_time(dir / c.name, old);
+    }
+    // A folder with our name is never ours to remove.
+    fs::create_directory(dir / ".a.ico.18f3c2a9b77e07.tmp");
+    fs::last_write_time(dir / ".a.ico.18f3c2a9b77e07.tmp", old);
+
+    ASSERT_EQ(WriteFileSafely((dir / "a.ico").string(), Writes("new")), SafeWriteResult::Written);
+    EXPECT_EQ(ReadAll(dir / "a.ico"), "new");
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir / ".a.ico.18f3c2a9b77e07.tmp"));
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -142,12 +142,18 @@ bool GifSkipSubBlocks(BufferedReader& in)
     }
 }
 
+namespace {
+
 // Every string a code stands for was written to the output when it was
 // first seen, just before the string that completed it: a code is kept as
 // where its string starts in the output and how long it is, and decoding it
 // is a copy. A new code is the previous code's string and one more byte, so
 // it starts where that string started.
-GifLzwStatus GifLzwDecode(BufferedReader& in, uint8_t* out, size_t size, const volatile int* escape)
+//
+// Without kStore only the lengths of the strings are followed: the same
+// codes, the same checks and the same status, with nothing written.
+template <bool kStore>
+GifLzwStatus DecodeCodes(BufferedReader& in, uint8_t* out, size_t size, const volatile int* escape)
 {
     const int codeSize = in.GetC();
     if (codeSize < 0) return GifLzwStatus::Truncated;
@@ -181,7 +187,7 @@ GifLzwStatus GifLzwDecode(BufferedReader& in, uint8_t* out, size_t size, const v
                 status = GifLzwStatus::BadCode;
                 break;
             }
-            out[filled] = static_cast<uint8_t>(literal);
+            if constexpr (kStore) out[filled] = static_cast<uint8_t>(literal);
             previousStart = filled++;
             previousLength = 1;
             previous = literal;
@@ -195,15 +201,17 @@ GifLzwStatus GifLzwDecode(BufferedReader& in, uint8_t* out, size_t size, const v
         uint32_t length;
         if (code < clear) {
             length = 1;
-            out[filled] = static_cast<uint8_t>(code);
+            if constexpr (kStore) out[filled] = static_cast<uint8_t>(code);
         } else if (code < next) {
             length = lengths[code];
-            CopyString(out, filled, starts[code], length, size);
+            if constexpr (kStore) CopyString(out, filled, starts[code], length, size);
         } else {
             // The code being defined: the previous string and its own first byte.
             length = previousLength + 1;
-            CopyString(out, filled, previousStart, previousLength, size);
-            if (filled + previousLength < size) out[filled + previousLength] = out[previousStart];
+            if constexpr (kStore) {
+                CopyString(out, filled, previousStart, previousLength, size);
+                if (filled + previousLength < size) out[filled + previousLength] = out[previousStart];
+            }
         }
         if (next < kMaxCodes) {
             starts[next] = previousStart;
@@ -228,6 +236,18 @@ GifLzwStatus GifLzwDecode(BufferedReader& in, uint8_t* out, size_t size, const v
     // Whatever follows the last pixel is skipped; a file cut there is still whole.
     reader.Finish();
     return GifLzwStatus::Ok;
+}
+
+} // namespace
+
+GifLzwStatus GifLzwDecode(BufferedReader& in, uint8_t* out, size_t size, const volatile int* escape)
+{
+    return DecodeCodes<true>(in, out, size, escape);
+}
+
+GifLzwStatus GifLzwMeasure(BufferedReader& in, size_t size, const volatile int* escape)
+{
+    return DecodeCodes<false>(in, nullptr, size, escape);
 }
 
 } // namespace vex

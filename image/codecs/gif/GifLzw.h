@@ -19,6 +19,19 @@ enum class GifLzwStatus { Ok, BadCodeSize, BadCode, Truncated, Short, Cancelled 
 // terminator. `escape` is polled between sub-blocks.
 GifLzwStatus GifLzwDecode(BufferedReader& in, uint8_t* out, size_t size, const volatile int* escape = nullptr);
 
+// Reads the code stream as GifLzwDecode does, storing nothing: the status
+// decoding it into `size` pixels would give. Lets a reader learn that the
+// data cannot fill a large frame before it allocates the frame.
+GifLzwStatus GifLzwMeasure(BufferedReader& in, size_t size, const volatile int* escape = nullptr);
+
+// The most pixels a code stream of `bytes` bytes can give. A code of w bits
+// stands for a string shorter than 2^w pixels, and 2^w / w is largest at the
+// widest code, 12 bits: at most 4096 pixels per 12 bits of data.
+inline constexpr uint64_t GifMostPixels(uint64_t bytes)
+{
+    return bytes * (8 * 4096 / 12 + 1) + 4096;
+}
+
 // Skips data sub-blocks up to and including the zero-length terminator.
 bool GifSkipSubBlocks(BufferedReader& in);
 

@@ -14,7 +14,9 @@
 namespace vex {
 namespace {
 
-constexpr uint64_t kPixelsPerDataByte = 8 * 4096 / 3 + 1;
+// Frames above this many pixels have their code stream read once without
+// storing before the frame is allocated.
+constexpr uint64_t kMeasureAbove = uint64_t{1} << 22;
 
 // The top-down row of each line of an interlaced code stream.
 std::vector<uint32_t> InterlacedRows(uint32_t height)
@@ -25,6 +27,42 @@ std::vector<uint32_t> InterlacedRows(uint32_t height)
     for (int pass = 0; pass < 4; ++pass)
         for (uint32_t r = starts[pass]; r < height; r += steps[pass]) order.push_back(r);
     return order;
+}
+
+// Puts the lines of an interlaced frame, stored in stream order, on their
+// rows in place: each cycle of the permutation is followed with one row in
+// hand, so a large frame never needs a second copy of itself.
+void Deinterlace(uint8_t* rows, uint32_t w, uint32_t h)
+{
+    const auto order = InterlacedRows(h);
+    std::vector<bool> moved(h);
+    std::vector<uint8_t> carried(w);
+    for (uint32_t start = 0; start < h; ++start) {
+        if (moved[start] || order[start] == start) continue;
+        std::memcpy(carried.data(), rows + uint64_t{start} * w, w);
+        uint32_t line = start;
+        do {
+            // The line in hand goes to its row; the line that was there is taken up.
+            const uint32_t row = order[line];
+            std::swap_ranges(carried.begin(), carried.end(), rows + uint64_t{row} * w);
+            moved[line] = true;
+            line = row;
+        } while (line != start);
+    }
+}
+
+// The text of a code stream that did not give the frame; null when it did.
+const char* LzwError(GifLzwStatus status)
+{
+    switch (status) {
+    case GifLzwStatus::Ok: return nullptr;
+    case GifLzwStatus::BadCodeSize: return "Bad GIF LZW code size";
+    case GifLzwStatus::BadCode:
+    case GifLzwStatus::Short: return "Corrupted GIF image data";
+    case GifLzwStatus::Truncated: return "GIF file is truncated";
+    case GifLzwStatus::Cancelled: return "Cancelled";
+    }
+    return "Corrupted GIF image data";
 }
 
 } // namespace
@@ -148,16 +186,22 @@ bool RasterGIF::DecodeImage(BufferedReader& in, const GifScreen& screen, const G
                             const GifControl& control, GifFrame& frame)
 {
     const uint32_t w = block.width, h = block.height;
-    // Each byte of data holds at most 8/3 codes of at most 4096 pixels: a
-    // frame larger than its remaining data could give is refused before
+    const uint64_t pixels = uint64_t{w} * h;
+    // A frame larger than the remaining data could give is refused before
     // anything is allocated for it.
     const int64_t remaining = in.Size() - in.Tell();
-    if (remaining >= 0 && uint64_t{w} * h > static_cast<uint64_t>(remaining) * kPixelsPerDataByte + 4096)
+    if (remaining >= 0 && pixels > GifMostPixels(static_cast<uint64_t>(remaining)))
         return Fail("Corrupted GIF image data");
-    // A small file can still claim billions of pixels (the code stream packs
-    // them densely): the frame's indices, and their interlaced copy, stay
-    // within the memory one image may take.
-    if (uint64_t{w} * h * (block.Interlaced() ? 2 : 1) > RasterMemoryLimit()) return Fail("GIF frame too large");
+    // The frame's indices stay within the memory one image may take.
+    if (pixels > RasterMemoryLimit()) return Fail("GIF frame too large");
+    // A small file can still claim a billion pixels (the data may belong to
+    // later frames): a large frame is allocated only once its own code
+    // stream is known to fill it.
+    if (pixels > kMeasureAbove) {
+        const int64_t start = in.Tell();
+        if (const char* error = LzwError(GifLzwMeasure(in, pixels))) return Fail(error);
+        if (!in.Seek(start, 0)) return Fail("GIF file is truncated");
+    }
 
     const int entries = block.entries;
     const std::vector<uint8_t>& table = block.Table(screen);
@@ -175,34 +219,19 @@ bool RasterGIF::DecodeImage(BufferedReader& in, const GifScreen& screen, const G
     for (size_t i = 0; tabled && i < std::min(colors, static_cast<size_t>(entries)); ++i)
         frame.palette[i] = MakeRgb(table[3 * i], table[3 * i + 1], table[3 * i + 2]);
 
-    // Rows in stream order go straight to the frame unless interlaced.
-    const bool interlaced = block.Interlaced();
-    std::vector<uint8_t> lines;
     try {
-        frame.indices.resize(uint64_t{w} * h);
-        if (interlaced) lines.resize(frame.indices.size());
+        frame.indices.resize(pixels);
     } catch (const std::bad_alloc&) {
         return Fail("Can't allocate memory");
     }
-    uint8_t* decoded = interlaced ? lines.data() : frame.indices.data();
-    switch (GifLzwDecode(in, decoded, frame.indices.size())) {
-    case GifLzwStatus::Ok: break;
-    case GifLzwStatus::BadCodeSize: return Fail("Bad GIF LZW code size");
-    case GifLzwStatus::BadCode:
-    case GifLzwStatus::Short: return Fail("Corrupted GIF image data");
-    case GifLzwStatus::Truncated: return Fail("GIF file is truncated");
-    case GifLzwStatus::Cancelled: return Fail("Cancelled");
-    }
+    uint8_t* decoded = frame.indices.data();
+    if (const char* error = LzwError(GifLzwDecode(in, decoded, frame.indices.size()))) return Fail(error);
     if (GetEscape()) return Fail("Cancelled");
     // Indices past a small table keep the bits its depth holds.
     const uint8_t mask = static_cast<uint8_t>(colors - 1);
     if (mask != 0xFF)
         for (uint8_t* p = decoded, *e = decoded + frame.indices.size(); p < e; ++p) *p &= mask;
-    if (interlaced) {
-        const auto order = InterlacedRows(h);
-        for (uint32_t line = 0; line < h; ++line)
-            std::memcpy(frame.indices.data() + uint64_t{order[line]} * w, lines.data() + uint64_t{line} * w, w);
-    }
+    if (block.Interlaced()) Deinterlace(decoded, w, h);
     return true;
 }
 

@@ -7,13 +7,10 @@
 #include <utility>
 
 #include "image/Limits.h"
+#include "image/codecs/gif/GifLzw.h"
 
 namespace vex {
 namespace {
-
-// The data of the frames that fill a screen grows with it: a screen far
-// larger than its stream could ever paint is refused before allocation.
-constexpr uint64_t kPixelsPerDataByte = 8 * 4096 / 3 + 1;
 
 bool SameRgb(RgbQuad a, RgbQuad b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
@@ -32,7 +29,7 @@ const char* GifComposer::Start(const GifFrame& first)
 {
     const uint64_t W = screen_.width, H = screen_.height;
     const auto pixels = CheckedMul(W, H);
-    if (!pixels || (streamSize_ >= 0 && *pixels > static_cast<uint64_t>(streamSize_) * kPixelsPerDataByte + 65536))
+    if (!pixels || (streamSize_ >= 0 && *pixels > GifMostPixels(static_cast<uint64_t>(streamSize_)) + 65536))
         return "GIF logical screen too large for its data";
     const auto bytes = CheckedMul(*pixels, sizeof(RgbQuad) + 1);
     if (!bytes || *bytes > RasterMemoryLimit()) return "GIF logical screen too large";

@@ -4,22 +4,16 @@
 
 #include <algorithm>
 
+#include "image/codecs/gif/GifLzw.h"
 #include "image/codecs/gif/RasterGIF_Compose.h"
 
 namespace vex {
-namespace {
-
-// The data of the frames that fill a canvas grows with it: a screen far
-// larger than its stream could ever paint is refused before allocation.
-constexpr uint64_t kPixelsPerDataByte = 8 * 4096 / 3 + 1;
-
-} // namespace
 
 const char* GifComposer::Paint(const GifFrame& frame)
 {
     const uint32_t W = screen_.width, H = screen_.height;
     if (!canvas_.IsValid()) {
-        if (streamSize_ >= 0 && uint64_t{W} * H > static_cast<uint64_t>(streamSize_) * kPixelsPerDataByte + 65536)
+        if (streamSize_ >= 0 && uint64_t{W} * H > GifMostPixels(static_cast<uint64_t>(streamSize_)) + 65536)
             return "GIF logical screen too large for its data";
         if (!canvas_.Create(W, H, 24, TypeGif)) return canvas_.GetLastError();
         painted_.assign(uint64_t{W} * H, 0);

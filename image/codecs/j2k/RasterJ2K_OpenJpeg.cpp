@@ -132,12 +132,17 @@ struct Decoder {
             failure = "error: too much components";
             return false;
         }
+        // The samples (four bytes each) live on while the picture is made
+        // of them (at most a byte a sample): both count against the cap. A
+        // code stream may describe a huge flat picture in a few bytes, so
+        // the cap is the only bound.
         uint64_t total = 0;
         for (uint32_t c = 0; c < image->numcomps; ++c) {
             const opj_image_comp_t& k = image->comps[c];
             const auto bytes = CheckedMul(uint64_t{k.w} * 4, k.h);
             if (!SideInRange(k.w) || !SideInRange(k.h) || !bytes || *bytes > RasterMemoryLimit() ||
-                (total += *bytes) > RasterMemoryLimit() || k.prec == 0 || k.prec > 31) {
+                (total += *bytes) > RasterMemoryLimit() || total + total / 4 > RasterMemoryLimit() || k.prec == 0 ||
+                k.prec > 31) {
                 failure = "error: cannot allocate memory";
                 return false;
             }

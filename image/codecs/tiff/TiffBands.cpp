@@ -1,6 +1,7 @@
 #include "image/codecs/tiff/TiffBands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,12 +12,19 @@
 namespace vex {
 namespace {
 
-using Buffer = std::unique_ptr<uint8_t[]>;
+struct FreeBuffer {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<uint8_t[], FreeBuffer>;
 
+// Zeroed, as decoders may skip bytes; from calloc, so the pages of a large
+// strip cost memory only once the data fills them: a header declaring one
+// strip of a gigabyte over a few bytes of data fails at the first read
+// having taken little.
 Buffer TryBuffer(std::optional<uint64_t> bytes)
 {
     if (!bytes || *bytes == 0 || *bytes > RasterMemoryLimit()) return nullptr;
-    return Buffer(new (std::nothrow) uint8_t[*bytes]()); // zeroed: decoders may skip bytes
+    return Buffer(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(*bytes), 1)));
 }
 
 // One band buffer per plane, `bytes` each, within the memory cap together.

@@ -162,6 +162,10 @@ void ExpectSame(const std::vector<uint8_t>& file, size_t size, const std::string
     EXPECT_EQ(static_cast<int>(have.status), static_cast<int>(want.status)) << what;
     EXPECT_TRUE(have.pixels == want.pixels) << what;
     EXPECT_EQ(have.endsAt, want.endsAt) << "have the stream left at " << have.endsAt << ", want " << want.endsAt << ": " << what;
+    // Measuring, which stores nothing, gives the verdict decoding gives.
+    MemoryStream stream(file.data(), file.size());
+    BufferedReader in(&stream, 64);
+    EXPECT_EQ(static_cast<int>(GifLzwMeasure(in, size)), static_cast<int>(want.status)) << "measured: " << what;
 }
 
 TEST(GifLzwDecode, MatchesThePlainDecoderOnWrittenStreams)
@@ -269,6 +273,41 @@ TEST(GifLzwDecode, MatchesThePlainDecoderOnNoise)
     ExpectSame({}, 4, "empty");
     ExpectSame({8}, 4, "no sub-blocks");
     ExpectSame({8, 0}, 4, "only the terminator");
+}
+
+// The densest stream there is: one pixel, then each code the one being
+// defined (every string one longer than the last) until the table is full,
+// then the longest string again and again. The most pixels a stream can
+// give stays at or above what it gives, and not far above.
+TEST(GifLzwDecode, TheMostPixelsOfTheDensestStreamAreBounded)
+{
+    const int codeSize = 2, clear = 1 << codeSize;
+    std::vector<uint8_t> codes;
+    uint32_t acc = 0;
+    int bits = 0, width = codeSize + 1, next = clear + 2;
+    auto put = [&](int code) {
+        acc |= static_cast<uint32_t>(code) << bits;
+        bits += width;
+        for (; bits >= 8; bits -= 8, acc >>= 8) codes.push_back(static_cast<uint8_t>(acc));
+    };
+    put(0);
+    uint64_t pixels = 1, length = 1;
+    for (int k = 0; k < 20000; ++k) {
+        if (next < 4096) {
+            put(next);
+            ++length;
+            if (++next >= (1 << width) && width < 12) ++width;
+        } else {
+            put(4095);
+        }
+        pixels += length;
+    }
+    if (bits > 0) codes.push_back(static_cast<uint8_t>(acc));
+    Lcg rng{5};
+    const std::vector<uint8_t> file = SubBlocks(codeSize, codes, rng, true);
+    ExpectSame(file, pixels, "densest stream");
+    EXPECT_LE(pixels, GifMostPixels(file.size()));
+    EXPECT_GE(pixels, GifMostPixels(file.size()) / 5 * 4) << "the bound is within a fifth of the densest stream";
 }
 
 } // namespace

@@ -246,6 +246,38 @@ TEST(GifReader, InterlacedRowsGoToTheirPasses)
     EXPECT_EQ(TopIndex(img, 1, 2), 3);
 }
 
+// Interlaced lines are put on their rows in place, for every remainder of
+// the height by eight, and for a frame large enough to have its code stream
+// measured before it is allocated.
+TEST(GifReader, InterlacedFramesOfEveryHeightKeepTheirRows)
+{
+    const uint32_t heights[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 29, 2049};
+    for (uint32_t h : heights) {
+        const uint32_t w = h > 1000 ? 2048 : 5;
+        // Stream line k holds the row number of the row it belongs to (mod 251).
+        std::vector<uint32_t> order;
+        for (uint32_t start : {0u, 4u, 2u, 1u})
+            for (uint32_t r = start; r < h; r += start == 0 || start == 4 ? 8 : start == 2 ? 4 : 2) order.push_back(r);
+        std::vector<uint8_t> pixels;
+        pixels.reserve(size_t{w} * h);
+        for (uint32_t r : order) pixels.insert(pixels.end(), w, static_cast<uint8_t>(r % 251));
+        const auto bytes = GifBuilder(static_cast<uint16_t>(w), static_cast<uint16_t>(h), 256)
+                               .Image(0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h), pixels, 0, true)
+                               .End();
+        Raster img;
+        ASSERT_TRUE(DecodeGif(bytes, img)) << img.GetLastError() << " height " << h;
+        for (uint32_t y = 0; y < h; ++y) {
+            ASSERT_EQ(TopIndex(img, 0, y), y % 251) << "height " << h << " row " << y;
+            ASSERT_EQ(TopIndex(img, w - 1, y), y % 251) << "height " << h << " row " << y;
+        }
+        // The same frame with its code stream cut short is refused as before.
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+        cut.push_back(0);
+        cut.push_back(0x3B);
+        if (h > 8) EXPECT_FALSE(DecodeGif(cut, img)) << "height " << h;
+    }
+}
+
 // A frame is laid over what its predecessor's disposal left: the kept
 // picture (0 and 1), the picture with the predecessor's area cleared (2),
 // or the picture from before the predecessor (3).
