@@ -211,14 +211,23 @@ class RecoveryAfterAKill:
                 return False
 
         if cls.EXT == "ani":
-            # An animation plays as it opens: Frames > Stop shows frame 0 and keeps it.
+            # An animation plays as it opens: Frames > Stop shows frame 0 and
+            # keeps it, which the canvas shows on several pictures in a row.
             wait_for(lambda: any(t.startswith(driven.MENU_TITLE + " - ") for t in x.titles()), "the main window",
                      timeout=90, step=0.3)
-            time.sleep(1.0)
-            before = x.shown()
-            open_menu(x, "Alt+r")
-            x.key("s")
-            wait_for(lambda: x.shown() <= before, "the Frames menu to close")
+
+            def stopped():
+                before = x.shown()
+                open_menu(x, "Alt+r")
+                x.key("s")
+                wait_for(lambda: x.shown() <= before, "the Frames menu to close")
+                for _ in range(4):
+                    time.sleep(0.35)
+                    if not canvas_shown():
+                        return False
+                return True
+
+            wait_for(stopped, "the animation to stop on frame 0", timeout=120, step=0.5)
         wait_for(canvas_shown, "the image on the canvas", timeout=90, step=0.5)
         left, top, zoom = found[-1]
         drawing.choose_tool(x, "l")
@@ -230,6 +239,7 @@ class RecoveryAfterAKill:
             x.drag([cell(first + (last - first) * i // 8, row) for i in range(9)])
             time.sleep(0.3)
         drawn = time.time()
+        wait_for(lambda: main_title_marked(x, os.path.basename(cls.path)), "the modified mark after drawing")
         cls.steps.append("drawn")
         # The copy holds every stroke once it is written after the last one.
         wait_for(lambda: any(os.path.getmtime(c) >= drawn for c in copies(cls.state)),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,8 @@ struct RoundTripCase {
     bool cards;
     bool emptyFrame;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class RecoveryRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
