@@ -158,6 +158,10 @@ public:
     // still on its way; `done` is then never called. Gives the same
     // document as Load.
     void StartLoad(const QString& path, int frameIndex, std::function<void(int32_t shown)> done);
+    // A recovered image becomes the document's: its frames, path and type,
+    // marked modified, with an undo history that starts here and no saved
+    // state (none of it is on disk). Without a path it is named "Untitled-N".
+    void TakeRecovered(CEditableImage image, const std::optional<QString>& path, uint32_t type);
     // Whether a StartLoad has not yet delivered.
     bool IsLoading() const { return loading_; }
     // Waits for every load thread (tests, shutting down).

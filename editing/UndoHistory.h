@@ -54,6 +54,8 @@ public:
     void Reset();
     // The live image now matches the file on disk.
     void MarkSavePoint() { saved_ = position_; }
+    // No state of the history is on disk (a recovered image).
+    void ForgetSavePoint() { saved_.reset(); }
     bool IsModified() const { return !saved_ || *saved_ != position_; }
 
     // Most recent edit first: records position - 1 down to 0.

@@ -135,6 +135,10 @@ public:
     // save-changes question, as SetImage); frame 0 is shown. A named one
     // is "Untitled-N" until saved.
     bool SetUntitledImage(std::vector<Raster> pictures, bool named = true);
+    // A recovered image becomes this editor's (after the save-changes
+    // question): modified, at its original path and type, its history
+    // starting there; frame 0 is shown (editor/IconView_Recover.cpp).
+    bool ShowRecoveredImage(CEditableImage image, const std::optional<QString>& path, uint32_t type);
     bool ConfirmSaveChanges();
     void SetSavePrompt(SavePrompt prompt) { savePrompt_ = std::move(prompt); }
     void SetSaveHandlers(SaveImageFn saveImage, SaveAsFn saveAs);

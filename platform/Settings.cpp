@@ -260,6 +260,10 @@ uint32_t GetDefaultFrameRate() { return kFrameRate.Get(); }
 bool SetDefaultFrameRate(uint32_t rate) { return kFrameRate.Set(rate); }
 uint32_t GetMaxUndo() { return kMaxUndo.Get(); }
 bool SetMaxUndo(uint32_t depth) { return kMaxUndo.Set(depth); }
+// Megabytes; the default matches the recovery folder's own.
+constexpr RangedSetting kRecoveryLimit{kSectionMisc, "recoverylimit", 500, 10, 100000};
+uint32_t GetRecoveryLimitMb() { return kRecoveryLimit.Get(); }
+bool SetRecoveryLimitMb(uint32_t megabytes) { return kRecoveryLimit.Set(megabytes); }
 
 bool GetAutoTransparent()
 {

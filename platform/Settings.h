@@ -52,6 +52,10 @@ uint32_t GetDefaultFrameRate();
 bool SetDefaultFrameRate(uint32_t rate);
 uint32_t GetMaxUndo();
 bool SetMaxUndo(uint32_t depth);
+// The most the recovery copies of ended programs may take together, in
+// megabytes (10 to 100000); beyond it the oldest are dropped at start-up.
+uint32_t GetRecoveryLimitMb();
+bool SetRecoveryLimitMb(uint32_t megabytes);
 bool GetAutoTransparent();
 bool SetAutoTransparent(bool on);
 

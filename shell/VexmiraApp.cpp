@@ -11,6 +11,7 @@
 #include "platform/RegisteredEvents.h"
 #include "shell/options/Associations.h"
 #include "shell/MainFrame.h"
+#include "shell/RecoveryWindow.h"
 #include "shell/UpdateReminder.h"
 
 namespace vex {
@@ -111,6 +112,9 @@ bool CVexmiraApp::InitInstance(const QStringList& args, const QString& workingDi
     const QDateTime now = now_.isValid() ? now_ : QDateTime::currentDateTime();
     CMainFrame* frame = mainFrame_.get();
     RunUpdateReminder(now, [frame] { ShowUpdateDialog(frame); });
+    // Images a program before this one left unsaved; tests that keep the
+    // window hidden are not asked.
+    if (showWindow_) OfferRecovery(frame, RecoveryStore::Session());
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "browser/ShellIconListView.h"
 #include "browser/ShellTreeView.h"
 #include "window/BrowserPanes.h"
+#include "editing/RecoveryWriter.h"
 #include "editor/IconView.h"
 #include "editor/RulerSplitter.h"
 #include "editor/views/SizeStrip.h"
@@ -113,12 +114,16 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     });
     connect(editor_, &CIconView::FileSaved, this, &CChildFrame::OnFileSaved);
     WireBrowser();
+    StartRecovery();
 }
 
 ImageDocument& CChildFrame::GetDocument() { return editor_->Document(); }
 
 CChildFrame::~CChildFrame()
 {
+    // The copy's writer ends before the image it follows.
+    delete recovery_;
+    recovery_ = nullptr;
     // The panes join their threads here, while every object their signals
     // reach still exists.
     editor_->History().onRefreshFile = nullptr;

@@ -32,6 +32,8 @@ class CMyShellIconListView;
 class CMultiImageView;
 class CGeneralInfoBar;
 class CSizeStrip;
+class RecoveryWriter;
+struct RecoveryCopy;
 
 // Pane sizes of the three splitters, as stored under "Config\Display\Splitters".
 struct SplitterSizes {
@@ -140,6 +142,12 @@ public:
     // Asks to save a modified image; false when the user cancelled.
     bool ConfirmSaveChanges();
 
+    // The recovery copy of this window's image (window/ChildFrame_Recovery.cpp).
+    RecoveryWriter& Recovery() { return *recovery_; }
+    // A copy an ended program left becomes this window's image; `file` is
+    // the copy, which now belongs to this window.
+    bool ShowRecovered(RecoveryCopy copy, const QString& file);
+
     // Command 32786: the image goes back to its file when it can, else
     // through Save As. SaveImageAs's code, or Save As's result.
     int Save();
@@ -183,6 +191,7 @@ private:
     // The frame and its editor, or none without an editor.
     std::optional<ChildCommandContext> CommandContext();
     void WireBrowser();
+    void StartRecovery();
     // Walks the tree to folder, whose file list then selects fileName.
     void ShowInBrowser(const QString& folder, const QString& fileName);
     void OpenFromList(const QString& path, int index);
@@ -197,6 +206,7 @@ private:
     QSplitter* lower_ = nullptr;
     CRulerSplitter* rulers_ = nullptr;
     CSizeStrip* sizeStrip_ = nullptr;
+    RecoveryWriter* recovery_ = nullptr;
     CIconView* editor_ = nullptr;
     CMyShellTreeView* tree_ = nullptr;
     CMyShellIconListView* list_ = nullptr;

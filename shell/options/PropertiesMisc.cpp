@@ -38,13 +38,16 @@ CPropertiesMisc::CPropertiesMisc(QWidget* parent) : QWidget(parent)
     auto* form = new QFormLayout(this);
     undo_ = NumberField(this);
     frameRate_ = NumberField(this);
+    recoveryLimit_ = NumberField(this);
     autoTrans_ = new QCheckBox(QStringLiteral("Auto create a Transparent color if need be"), this);
     form->addRow(QStringLiteral("Do/Undo Size"), undo_);
     form->addRow(QStringLiteral("Default Frame Rate"), frameRate_);
+    form->addRow(QStringLiteral("Recovery copies up to (MB)"), recoveryLimit_);
     form->addRow(autoTrans_);
 
     undo_->SetValue(GetMaxUndo());
     frameRate_->SetValue(GetDefaultFrameRate());
+    recoveryLimit_->SetValue(GetRecoveryLimitMb());
     autoTrans_->setChecked(GetAutoTransparent());
 
     connect(undo_, &CNumberField::Stepped, this, &CPropertiesMisc::StepUndo);
@@ -87,6 +90,8 @@ void CPropertiesMisc::Apply(const OptionsHooks& hooks)
     StoreTypedFrameRate();
     if (const std::optional<int64_t> depth = FieldNumber(undo_)) SetMaxUndo(uint32_t(*depth));
     undo_->SetValue(GetMaxUndo());
+    if (const std::optional<int64_t> limit = FieldNumber(recoveryLimit_)) SetRecoveryLimitMb(uint32_t(*limit));
+    recoveryLimit_->SetValue(GetRecoveryLimitMb());
     if (hooks.setUndoDepth) hooks.setUndoDepth(GetMaxUndo());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The "Misc" page of the options dialog: the undo depth, the frame rate and
-// automatic transparency. It reads the settings when it is made and writes
-// them when the dialog's OK applies it; the frame rate arrows and the
-// transparency box write at once.
+// The "Misc" page of the options dialog: the undo depth, the frame rate,
+// the room recovery copies may take and automatic transparency. It reads
+// the settings when it is made and writes them when the dialog's OK applies
+// it; the frame rate arrows and the transparency box write at once.
 
 #include <QWidget>
 
@@ -26,6 +26,7 @@ public:
 
     CNumberField* UndoField() const { return undo_; }
     CNumberField* FrameRateField() const { return frameRate_; }
+    CNumberField* RecoveryLimitField() const { return recoveryLimit_; }
     QCheckBox* AutoTransparentBox() const { return autoTrans_; }
 
 private:
@@ -34,6 +35,7 @@ private:
 
     CNumberField* undo_ = nullptr;
     CNumberField* frameRate_ = nullptr;
+    CNumberField* recoveryLimit_ = nullptr;
     QCheckBox* autoTrans_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 namespace vex::test {
 namespace {
@@ -15,6 +16,10 @@ public:
     void Create()
     {
         if (app_ || QApplication::instance()) return;
+        // Recovery copies the widget tests make go to a folder of this test
+        // program's own, never to the home folder of whoever runs them.
+        state_ = std::make_unique<QTemporaryDir>();
+        if (state_->isValid()) qputenv("XDG_STATE_HOME", state_->path().toLocal8Bit());
         static int argc = 1;
         static char name[] = "vexmira_app_tests";
         static char* argv[] = {name, nullptr};
@@ -22,6 +27,7 @@ public:
     }
 
 private:
+    std::unique_ptr<QTemporaryDir> state_;
     std::unique_ptr<QApplication> app_;
 };
 

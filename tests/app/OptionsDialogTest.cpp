@@ -97,6 +97,25 @@ TEST_F(OptionsDialogTest, MiscPageLoadsStoredValuesAndOkWritesThem)
     EXPECT_EQ(reloads_, 0) << "the Display page was never opened";
 }
 
+TEST_F(OptionsDialogTest, RecoveryRoomIsStoredOnOkWithinItsRange)
+{
+    struct Case {
+        const char* typed;
+        uint32_t wantStored;
+    };
+    {
+        COptionsDialog dialog(nullptr, hooks_, places_);
+        EXPECT_EQ(dialog.MiscPage()->RecoveryLimitField()->Text(), "500") << "the default";
+    }
+    for (const Case& c : {Case{"2000", 2000}, Case{"1", 10}, Case{"999999", 100000}}) {
+        COptionsDialog dialog(nullptr, hooks_, places_);
+        dialog.MiscPage()->RecoveryLimitField()->Type(c.typed);
+        dialog.accept();
+        EXPECT_EQ(Dword(kSectionMisc, "recoverylimit"), c.wantStored) << "typed " << c.typed;
+        EXPECT_EQ(GetRecoveryLimitMb(), c.wantStored);
+    }
+}
+
 TEST_F(OptionsDialogTest, ArrowsWrapAtTheEnds)
 {
     struct Case {

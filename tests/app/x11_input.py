@@ -197,6 +197,16 @@ class Display:
         """The titles of the windows shown on the screen (top-level only)."""
         return [self._title(w) for w in self._children(self.root) if self._viewable(w)]
 
+    def window_box(self, title):
+        """(x, y, width, height) of the shown top-level window with this
+        title, or None (without a window manager its place is on the root)."""
+        for w in self._children(self.root):
+            if self._viewable(w) and self._title(w) == title:
+                reply = self._request(struct.pack("<BxHI", 14, 2, w), reply=True)  # GetGeometry
+                if reply:
+                    return struct.unpack("<hhHH", reply[12:20])
+        return None
+
     def shown(self):
         """How many top-level windows are shown (menus included)."""
         return sum(1 for w in self._children(self.root) if self._viewable(w))

@@ -82,6 +82,8 @@ class Program:
             os.makedirs(os.path.join(config, "Quorvane"))
             with open(os.path.join(config, "Quorvane", "Vexmira.ini"), "w") as ini:
                 ini.write(settings)
+        # Recovery copies of a program a test kills stay in the test's folder.
+        extra_env.setdefault("XDG_STATE_HOME", os.path.join(folder, "state"))
         env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=folder, QT_QPA_PLATFORM="xcb", **extra_env)
         env.pop("WAYLAND_DISPLAY", None)
         env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(HERE, "lsan.supp")
