@@ -27,7 +27,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from x11_input import Display, wait_for  # noqa: E402
-from xvfb_program import STATUS_BAR, Program, open_menu, output_folder, run_under_xvfb  # noqa: E402
+from xvfb_program import STATUS_BAR, Program, open_menu, output_folder, run_under_xvfb, settle  # noqa: E402
 import draw_xvfb_test as drawing  # noqa: E402
 import save_xvfb_test as driven  # noqa: E402
 
@@ -237,7 +237,7 @@ class RecoveryAfterAKill:
 
         for row, first, last in STROKES:
             x.drag([cell(first + (last - first) * i // 8, row) for i in range(9)])
-            time.sleep(0.3)
+            settle()
         drawn = time.time()
         wait_for(lambda: main_title_marked(x, os.path.basename(cls.path)), "the modified mark after drawing")
         cls.steps.append("drawn")
@@ -249,7 +249,7 @@ class RecoveryAfterAKill:
     @classmethod
     def restore_and_save(cls, x, shots):
         wait_for(lambda: "Recovery" in x.titles(), "the Recovery window", timeout=90, step=0.3)
-        time.sleep(1.0)
+        settle()
         cls.steps.append("recovery window")
         if cls.shot:
             drawing.screenshot(os.path.dirname(cls.shot), os.path.basename(cls.shot))
@@ -262,10 +262,11 @@ class RecoveryAfterAKill:
         # A click inside the window gives it the keyboard (there is no window manager).
         for _ in range(10):
             x.click(bx + bw // 2, by + bh // 2)
-            time.sleep(0.3)
+            settle()
             x.key("Alt+r")
+            settle()
             try:
-                wait_for(lambda: "Recovery" not in x.titles(), "the Recovery window to close", timeout=3)
+                wait_for(lambda: "Recovery" not in x.titles(), "the Recovery window to close", timeout=5)
                 break
             except AssertionError:
                 continue
@@ -277,10 +278,11 @@ class RecoveryAfterAKill:
         before = os.path.getmtime(cls.path)
         for _ in range(10):
             x.click(*STATUS_BAR)
-            time.sleep(0.3)
+            settle()
             x.key("Control+s")
+            settle()
             try:
-                wait_for(lambda: os.path.getmtime(cls.path) != before, "the save", timeout=3)
+                wait_for(lambda: os.path.getmtime(cls.path) != before, "the save", timeout=5)
                 break
             except AssertionError:
                 continue
@@ -290,7 +292,7 @@ class RecoveryAfterAKill:
         wait_for(lambda: not copies(cls.state), "the copy to go after the save", timeout=30)
         cls.left_after_save = copies(cls.state)
         cls.steps.append("saved")
-        time.sleep(0.5)
+        settle()
         open_menu(x, "Alt+f")
         x.key("x")
 
