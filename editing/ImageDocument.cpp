@@ -335,8 +335,11 @@ void ImageDocument::StartLoad(const QString& path, int frameIndex, std::function
     if (!channel_) channel_ = new UiChannel(this);
     const uint64_t generation = ++loadGeneration_;
     loading_ = true;
-    // The title names the file from the start.
+    // The title names the file from the start; the views show the document
+    // empty until the frames come.
     SetPathName(path, true);
+    emit Replaced(0);
+    emit Changed(-1);
     auto ended = std::make_shared<std::atomic<bool>>(false);
     UiChannel* channel = channel_;
     auto deliver = [this, generation, done = std::move(done)](const std::shared_ptr<LoadedImage>& loaded) {
@@ -391,13 +394,16 @@ void ImageDocument::JoinEndedLoads(bool all)
 
 void ImageDocument::JoinLoads() { JoinEndedLoads(true); }
 
-void ImageDocument::LoadPictures(std::vector<Raster> pictures)
+void ImageDocument::LoadPictures(std::vector<Raster> pictures, bool named)
 {
     FrameList frames;
     std::string error;
     for (Raster& picture : pictures)
         if (!AppendFrame(frames, std::move(picture), error)) break;
-    if (!frames.frames.empty()) fileType_ = frames.frames.front().GetType();
+    if (!frames.frames.empty()) {
+        fileType_ = frames.frames.front().GetType();
+        if (named) NameUntitled();
+    }
     TakeFrames(frames);
 }
 
@@ -420,6 +426,7 @@ void ImageDocument::TakeFrames(FrameList& frames, const std::optional<HistogramC
     }
     frames.frames.clear();
     if (HasFrames()) MarkSavePoint(0, &image_);
+    emit Replaced(seedFrame);
     emit Changed(-1);
 }
 

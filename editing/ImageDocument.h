@@ -141,6 +141,7 @@ public:
 
     // ---- loading ----
     // Empties the document for a load: no frames, history, path or type.
+    // No view hears of it: the load that follows tells them once.
     void Reset();
     // Reads every frame of `path` (none for an empty path) and appends
     // `extraFrame` when it has pixels; the frames become the image and its
@@ -150,8 +151,10 @@ public:
     // Why the last Load read no frame or not every frame, naming the file;
     // empty when it read them all.
     const QString& LoadProblem() const { return loadProblem_; }
-    // The pictures become the frames of an image without a path.
-    void LoadPictures(std::vector<Raster> pictures);
+    // The pictures become the frames of an image without a path; a `named`
+    // one that got frames is "Untitled-N" (NameUntitled) before its views
+    // hear of it.
+    void LoadPictures(std::vector<Raster> pictures, bool named = false);
     // Load on a worker thread: the document takes the path (and its title)
     // at once and the frames when they are read, on this thread, then calls
     // `done` with the frame to show. Any later Reset or load drops a result
@@ -203,9 +206,14 @@ signals:
     void FramesEdited(int frame);
     // Undo or redo replaced the image.
     void HistoryMoved();
+    // The frames were replaced as a whole: a load took its frames (or began,
+    // the document empty until they come) or pictures became the image.
+    // `shown` is the frame the load names to show. Changed(-1) follows at
+    // once, so the editor chooses its frame before the other views read it.
+    void Replaced(int shown);
     // Any change of the frames: a load, an edit (its frame, -1 for every
     // frame), a move in the history (-1). Views that only show the image
-    // follow this one.
+    // follow this one; the frame shown is the editor's.
     void Changed(int frame);
     // The image was written to `path`.
     void Saved(const QString& path);

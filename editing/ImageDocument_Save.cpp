@@ -37,6 +37,11 @@ bool WritesNothing(uint32_t type)
     const FormatRow* row = FindFormat(type);
     return row && row->writes == FrameWrites::Nothing;
 }
+bool WritesListsOnly(uint32_t type)
+{
+    const FormatRow* row = FindFormat(type);
+    return row && row->writes == FrameWrites::ListsOnly;
+}
 } // namespace
 
 QString SaveRefusalText(int code)
@@ -201,7 +206,9 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
         if (const int code = ValidateFrame(path, type, currentFrame, showMessages); code != kSaved) return code;
         rendered.push_back(RenderFrame(currentFrame));
         CFrameImage* frame = rendered.back().get();
-        // A bitmap saved as JPEG keeps its colours at the best quality.
+        // A bitmap saved as JPEG keeps its colours at the best quality; a
+        // rule of this pair of formats alone (a PNG saved as JPEG keeps the
+        // codec's quality), so no row holds it.
         if (frame && frame->IsValid() && fileType_ == TypeBmp && type == TypeJpg) {
             if (!frame->IsGrayScale() && frame->GetBpp() < 24) frame->IncreaseBpp(24);
             frame->SetJpegQuality(99);
@@ -213,9 +220,9 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
         for (int32_t i = 0; i < image_.GetFrameCount(); ++i) {
             rendered.push_back(RenderFrame(i));
             CFrameImage* frame = rendered.back().get();
-            // GIF frames share one screen: each is centred on the canvas over
-            // the colour of its own top-left pixel.
-            if (type == TypeGif && frame && frame->IsValid()) {
+            // Frames that share one screen (GIF's) are each centred on the
+            // canvas over the colour of their own top-left pixel.
+            if (LimitsOf(type).oneScreen && frame && frame->IsValid()) {
                 const int64_t top = frame->GetHeight() - 1;
                 ExpandCanvas(*frame, cw, ch, frame->GetPixelColor(0, top),
                              frame->AlphaIsValid() ? frame->AlphaGet(0, top) : 255,
@@ -274,9 +281,11 @@ int ImageDocument::SaveImageAs(const QString& path, uint32_t type, int32_t curre
 
 bool ImageDocument::CanSaveInPlace() const
 {
-    // Pictures taken from a program, metafiles and one-frame animated cursors
+    // Pictures taken from a program, a read-only format (metafiles) and one
+    // frame of a format written as frame lists only (animated cursors)
     // cannot be written back to their file: they go through Save As.
-    return path_ && fileType_ != TypeUnknown && fileType_ != TypeWmf && !(fileType_ == TypeAni && FrameCount() < 2);
+    return path_ && fileType_ != TypeUnknown && !WritesNothing(fileType_) &&
+           !(WritesListsOnly(fileType_) && FrameCount() < 2);
 }
 
 } // namespace vex

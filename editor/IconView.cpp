@@ -19,7 +19,8 @@ uint32_t SanitiseDrawStyle(uint32_t style)
     return (style & ~kToolBits) | ToolMove;
 }
 
-CIconView::CIconView(QWidget* parent) : QAbstractScrollArea(parent)
+CIconView::CIconView(QWidget* parent, std::shared_ptr<ImageDocument> document)
+    : QAbstractScrollArea(parent), document_(document ? std::move(document) : std::make_shared<ImageDocument>())
 {
     uint32_t style = ToolMove;
     GetSettingInt(kSectionDisplay, "DrawStyle", style);
@@ -30,8 +31,9 @@ CIconView::CIconView(QWidget* parent) : QAbstractScrollArea(parent)
     MarkSavePoint(0, nullptr);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &CIconView::OnAnimationTick);
-    // The canvas follows the edits reported to its document; the window
-    // follows the title through the canvas.
+    // The canvas follows the loads and edits reported to its document; the
+    // window follows the title through the canvas.
+    connect(document_.get(), &ImageDocument::Replaced, this, &CIconView::OnDocumentReplaced);
     connect(document_.get(), &ImageDocument::FramesEdited, this, &CIconView::OnFramesEdited);
     connect(document_.get(), &ImageDocument::HistoryMoved, this, &CIconView::AfterHistoryMove);
     connect(document_.get(), &ImageDocument::TitleChanged, this, &CIconView::TitleChanged);

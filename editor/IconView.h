@@ -104,7 +104,9 @@ public:
     // The Save As flow; true when the image was saved.
     using SaveAsFn = std::function<bool()>;
 
-    explicit CIconView(QWidget* parent = nullptr);
+    // Shows `document`, which its owner (the child window) shares with the
+    // other views of the image; without one the canvas makes its own.
+    explicit CIconView(QWidget* parent = nullptr, std::shared_ptr<ImageDocument> document = nullptr);
     ~CIconView() override;
 
     // The document shown; the other views of the image read it and follow
@@ -371,6 +373,9 @@ public:
 
 signals:
     void TitleChanged(const QString& title);
+    // The canvas shows a newly loaded image (or none), the history moved
+    // or every frame changed. The other views of the image follow the
+    // document's Changed instead.
     void FramesChanged();
     void CurrentFrameChanged(int frame);
     // The pixels of one frame changed (the frame strip redraws its thumbnail).
@@ -417,7 +422,11 @@ private:
     void ResetForLoad();
     // Ends what runs on the old image and empties the editor for a load.
     void BeginLoad();
-    // The frames the document loaded are shown.
+    // The document's frames were replaced: the canvas shows frame `shown`
+    // with its zoom, rulers and playback, before the other views of the
+    // document hear of the change.
+    void OnDocumentReplaced(int shown);
+    // Tells that the frames the document loaded are shown (FramesChanged).
     bool ShowLoadedFrames();
     // Puts one picture on the clipboard; shows the message when it could not.
     bool PlaceOnClipboard(const Raster& picture);
@@ -462,7 +471,7 @@ private:
 
     // Shared with the other views of the image; the canvas's own names for
     // the document's image and history.
-    std::shared_ptr<ImageDocument> document_ = std::make_shared<ImageDocument>();
+    std::shared_ptr<ImageDocument> document_;
     CEditableImage& image_ = document_->GetImage();
     CUndoHistory& history_ = document_->History();
     int32_t currentFrame_ = 0;

@@ -75,8 +75,7 @@ bool CIconView::SetImage(const QString& path, const Raster* extraFrame, int fram
         (file.size() >= backgroundLoadBytes_ || DeclaredPixels(path) >= kBackgroundLoadPixels)) {
         // A big picture would hold the window for seconds: it is read on a
         // worker and shown as soon as it is there.
-        document_->StartLoad(path, frameIndex, [this, path](int32_t shown) {
-            currentFrame_ = shown;
+        document_->StartLoad(path, frameIndex, [this, path](int32_t) {
             emit LoadingChanged(QString());
             ShowLoadedFrames();
             emit LoadFinished(path);
@@ -85,7 +84,7 @@ bool CIconView::SetImage(const QString& path, const Raster* extraFrame, int fram
         emit LoadingChanged(QStringLiteral("Loading %1\u2026").arg(file.fileName()));
         return true;
     }
-    currentFrame_ = document_->Load(path, extraFrame, frameIndex);
+    document_->Load(path, extraFrame, frameIndex);
     const bool shown = ShowLoadedFrames();
     emit LoadFinished(path);
     return shown;
@@ -95,13 +94,13 @@ bool CIconView::SetUntitledImage(std::vector<Raster> pictures, bool named)
 {
     if (!ConfirmSaveChanges()) return false;
     BeginLoad();
-    document_->LoadPictures(std::move(pictures));
-    if (named && HasFrames()) document_->NameUntitled();
+    document_->LoadPictures(std::move(pictures), named);
     return ShowLoadedFrames();
 }
 
-bool CIconView::ShowLoadedFrames()
+void CIconView::OnDocumentReplaced(int shown)
 {
+    currentFrame_ = shown;
     if (HasFrames()) {
         hatched_ = true;
         ChooseInitialZoom();
@@ -109,14 +108,18 @@ bool CIconView::ShowLoadedFrames()
         ShowRulers(true);
         UpdateScrollSizes();
         if (IsAnimated()) PlayAnimation();
-        emit FramesChanged();
     } else {
         ShowRulers(false);
-        emit FramesChanged();
         UpdateScrollSizes();
     }
     UpdateTitle();
     viewport()->update();
+}
+
+bool CIconView::ShowLoadedFrames()
+{
+    // The canvas and the document's views already show the frames.
+    emit FramesChanged();
     return HasFrames();
 }
 

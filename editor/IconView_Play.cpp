@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "image/FormatTable.h"
+
 namespace vex {
 
 int PlaybackInterval(uint32_t frameDelay)
@@ -28,9 +30,10 @@ uint32_t NominalSizeOf(const CEditableImage& image, int index)
     return frame ? frame->GetNominalSize() : 0;
 }
 
-// An X cursor holds the frames of every size one after the other: it plays
-// the frames of the size shown, never steps from one size to the next.
-int NextCursorFrame(const CEditableImage& image, int current)
+// A file whose sizes play each on its own (an X cursor) holds the frames of
+// every size one after the other: it plays the frames of the size shown,
+// never steps from one size to the next.
+int NextFrameOfSize(const CEditableImage& image, int current)
 {
     const int count = image.GetFrameCount();
     const uint32_t size = NominalSizeOf(image, current);
@@ -41,7 +44,7 @@ int NextCursorFrame(const CEditableImage& image, int current)
     return current;
 }
 
-bool XcursorHasAnimation(const CEditableImage& image)
+bool SomeSizeRepeats(const CEditableImage& image)
 {
     std::unordered_set<uint32_t> sizes;
     const int count = image.GetFrameCount();
@@ -55,8 +58,12 @@ bool XcursorHasAnimation(const CEditableImage& image)
 bool CIconView::IsAnimated() const
 {
     if (image_.IsAnimated()) return true;
-    if (GetFileType() == TypeXcur) return XcursorHasAnimation(image_);
-    return image_.GetFrameCount() >= 2 && (GetFileType() == TypeGif || GetFileType() == TypeAni);
+    switch (PlayOf(GetFileType())) {
+    case FramePlay::EachSize: return SomeSizeRepeats(image_);
+    case FramePlay::InTurn: return image_.GetFrameCount() >= 2;
+    case FramePlay::Never: break;
+    }
+    return false;
 }
 
 void CIconView::RestartTimer()
@@ -81,8 +88,8 @@ void CIconView::OnAnimationTick()
         return;
     }
     EndSelection();
-    if (GetFileType() == TypeXcur && image_.IsValidIndex(currentFrame_)) {
-        currentFrame_ = NextCursorFrame(image_, currentFrame_);
+    if (PlayOf(GetFileType()) == FramePlay::EachSize && image_.IsValidIndex(currentFrame_)) {
+        currentFrame_ = NextFrameOfSize(image_, currentFrame_);
     } else {
         ++currentFrame_;
         if (currentFrame_ >= image_.GetFrameCount() || currentFrame_ < 0) currentFrame_ = 0;

@@ -1,6 +1,7 @@
 #include "editor/RulerSplitter.h"
 
 #include <cmath>
+#include <utility>
 
 #include "editor/IconView.h"
 #include "editor/RulerCornerView.h"
@@ -13,14 +14,14 @@ constexpr int kRulerSide = 16;
 
 } // namespace
 
-CRulerSplitter::CRulerSplitter(QWidget* parent) : QWidget(parent)
+CRulerSplitter::CRulerSplitter(QWidget* parent, std::shared_ptr<ImageDocument> document) : QWidget(parent)
 {
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     corner_ = new CRulerCornerView(this);
     top_ = new CRulerView(this);
     left_ = new CRulerView(this);
-    editor_ = new CIconView(this);
+    editor_ = new CIconView(this, std::move(document));
     top_->SetOrientation(1);
     left_->SetOrientation(0);
     grid_->addWidget(corner_, 0, 0);

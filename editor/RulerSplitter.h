@@ -3,6 +3,8 @@
 // ruler above, the vertical ruler and the editor below. It shows and hides
 // the rulers and hands the editor's updates to both.
 
+#include <memory>
+
 #include <QGridLayout>
 #include <QWidget>
 
@@ -11,13 +13,15 @@
 namespace vex {
 
 class CIconView;
+class ImageDocument;
 class CRulerView;
 class CRulerCornerView;
 
 class CRulerSplitter : public QWidget, public CRulerTarget {
     Q_OBJECT
 public:
-    explicit CRulerSplitter(QWidget* parent = nullptr);
+    // The editor shows `document` (its own when none is given).
+    explicit CRulerSplitter(QWidget* parent = nullptr, std::shared_ptr<ImageDocument> document = nullptr);
 
     CIconView* Editor() const { return editor_; }
     CRulerView* HorizontalRuler() const { return top_; }

@@ -32,6 +32,13 @@ enum class FrameWrites : uint8_t {
     ListsOnly, // frame lists only, even of one frame
 };
 
+// How the frames of a file play as an animation.
+enum class FramePlay : uint8_t {
+    Never,    // the frames are pictures or pages of their own
+    InTurn,   // two or more frames play one after the other
+    EachSize, // the frames of each size play in turn; a size met twice animates
+};
+
 // Which paletted pictures a writer takes.
 enum class PaletteRule : uint8_t {
     Any,
@@ -48,6 +55,7 @@ struct FormatLimits {
     uint8_t listMaxBpp = 32;    // most bits per pixel of each frame of a list
     PaletteRule palette = PaletteRule::Any;
     bool iconFamily = false;    // icons and cursors: one limit, one message
+    bool oneScreen = false;     // every frame of a list lies on one screen, the canvas's size
 };
 
 struct FormatExtension {
@@ -68,6 +76,7 @@ struct FormatRow {
     FrameReads reads = FrameReads::One;
     FrameWrites writes = FrameWrites::One;
     DelayUnit delays = DelayUnit::None;
+    FramePlay plays = FramePlay::Never;
     FormatLimits holds = {};
     bool hotspots = false; // frames carry a pointer's hotspot (cursor formats)
 };
@@ -81,7 +90,7 @@ inline constexpr FormatRow kFormatRows[] = {
     {.type = TypeGif, .name = "Graphics Interchange Format", .extensions = {{{"gif", "image/gif"}}},
      .filterPatterns = "(*.gif)", .saveExtension = "gif", .desktopMimeTypes = "image/gif", .filterPlace = 6,
      .guessPlace = 5, .reads = FrameReads::OnePass, .writes = FrameWrites::Many, .delays = DelayUnit::Hundredths,
-     .holds = {.listMaxBpp = 8}},
+     .plays = FramePlay::InTurn, .holds = {.listMaxBpp = 8, .oneScreen = true}},
     {.type = TypeJpg, .name = "JPEG File Interchange Format file",
      .extensions = {{{"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}}}, .filterPatterns = "(*.jpg; *.jpeg)",
      .saveExtension = "jpg", .desktopMimeTypes = "image/jpeg", .filterPlace = 5, .guessPlace = 2,
@@ -136,11 +145,11 @@ inline constexpr FormatRow kFormatRows[] = {
     {.type = TypeAni, .name = "Animated Cursor", .extensions = {{{"ani", "application/x-navi-animation"}}},
      .filterPatterns = "(*.ani)", .saveExtension = "ani", .desktopMimeTypes = "application/x-navi-animation",
      .filterPlace = 4, .reads = FrameReads::Steps, .writes = FrameWrites::ListsOnly, .delays = DelayUnit::Sixtieths,
-     .holds = {.maxSide = 256, .iconFamily = true}, .hotspots = true},
+     .plays = FramePlay::InTurn, .holds = {.maxSide = 256, .iconFamily = true}, .hotspots = true},
     // X11 cursor files have no extension: found by their signature only.
     {.type = TypeXcur, .name = "X11 Cursor", .desktopMimeTypes = "image/x-xcursor", .guessPlace = 8,
      .reads = FrameReads::OnePass, .writes = FrameWrites::Many, .delays = DelayUnit::Milliseconds,
-     .hotspots = true},
+     .plays = FramePlay::EachSize, .hotspots = true},
 };
 
 static_assert(std::size(kFormatRows) == kLastImageType + 1, "one row per type id");
@@ -181,6 +190,13 @@ constexpr DelayUnit TimingUnitOf(uint32_t type)
 constexpr uint32_t DelayIn(uint32_t delay, uint32_t frameType, DelayUnit to)
 {
     return ConvertDelay(delay, DelayUnitOf(frameType), to);
+}
+
+// How the frames of a file of this type play (Never for no type).
+constexpr FramePlay PlayOf(uint32_t type)
+{
+    const FormatRow* row = FindFormat(type);
+    return row ? row->plays : FramePlay::Never;
 }
 
 // Whether frames of this type carry a hotspot.

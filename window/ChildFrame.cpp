@@ -56,7 +56,7 @@ SplitterSizes DefaultSplitterSizes(int w, int h)
     return s;
 }
 
-CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
+CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent), document_(std::make_shared<ImageDocument>())
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +73,7 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     // splitter of their own: the stored pane sizes stay as they were.
     auto* editorSplit = MakeSplitter(Qt::Horizontal, lower_);
     editorSplit->setObjectName(QStringLiteral("editorAndSizes"));
-    rulers_ = new CRulerSplitter(editorSplit);
+    rulers_ = new CRulerSplitter(editorSplit, document_);
     editorSplit->addWidget(WithMinimum(rulers_));
     auto* sizeScroll = new QScrollArea(editorSplit);
     sizeStrip_ = new CSizeStrip(sizeScroll);
@@ -93,16 +93,19 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     // The tree and the editor column start at half the width each.
     outer_->setSizes({1, 1});
     editor_ = rulers_->Editor();
-    sizeStrip_->SetDocument(editor_->SharedDocument());
+    // The size strip rebuilds from the document; the frame outlined is the
+    // one the editor shows, chosen before the document tells its views.
+    sizeStrip_->SetDocument(document_);
     connect(editor_, &CIconView::CurrentFrameChanged, sizeStrip_, &CSizeStrip::SetCurrentFrame);
-    connect(editor_, &CIconView::FramesChanged, sizeStrip_,
-            [this] { sizeStrip_->SetCurrentFrame(editor_->GetCurrentFrame()); });
+    connect(document_.get(), &ImageDocument::Changed, sizeStrip_, [this](int frame) {
+        if (frame < 0) sizeStrip_->SetCurrentFrame(editor_->GetCurrentFrame());
+    });
     connect(sizeStrip_, &CSizeStrip::FrameChosen, editor_, &CIconView::SelectFrame);
     connect(editor_, &CIconView::LoadFinished, this, &CChildFrame::ImageOpened);
     editor_->SetPasteFolderSource([this] { return CurrentFolder(); });
     rulers_->ShowRulers(false, true);
     editor_->setFocus(Qt::OtherFocusReason);
-    connect(&editor_->Document(), &ImageDocument::TitleChanged, this, &QWidget::setWindowTitle);
+    connect(document_.get(), &ImageDocument::TitleChanged, this, &QWidget::setWindowTitle);
     editor_->UpdateTitle();
     setWindowTitle(editor_->GetTitle());
     // The save-changes question saves an image without a file of its own
@@ -116,8 +119,6 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent)
     WireBrowser();
     StartRecovery();
 }
-
-ImageDocument& CChildFrame::GetDocument() { return editor_->Document(); }
 
 CChildFrame::~CChildFrame()
 {
@@ -206,7 +207,7 @@ void CChildFrame::ImageOpened(const QString& path)
     // A file that did not read, or read in part, says so and why, in a box
     // that does not hold up the window (a path remembered from the last
     // session may have gone).
-    const QString& problem = editor_->Document().LoadProblem();
+    const QString& problem = document_->LoadProblem();
     if (!problem.isEmpty() && editor_->GetPathName() == path) {
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Cannot open the file"), problem,
                                     QMessageBox::Ok, this);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -136,8 +137,11 @@ public:
     QSplitter* OuterSplitter() const { return outer_; }
     QSplitter* RightSplitter() const { return right_; }
     QSplitter* LowerSplitter() const { return lower_; }
-    // The document of the image the editor shows.
-    ImageDocument& GetDocument();
+    // The document of the image: the window owns it, its editor shows it
+    // and the other views of the image (the frame strip, the size strip,
+    // the test cursor window) read it and follow its changes.
+    ImageDocument& GetDocument() { return *document_; }
+    const std::shared_ptr<ImageDocument>& SharedDocument() const { return document_; }
 
     // Asks to save a modified image; false when the user cancelled.
     bool ConfirmSaveChanges();
@@ -199,6 +203,7 @@ private:
     // loading it again; a file elsewhere goes to the main frame.
     void OnFileSaved(const QString& path);
 
+    std::shared_ptr<ImageDocument> document_;
     QString folder_;
     QString fileName_;
     QSplitter* outer_ = nullptr;

@@ -1,6 +1,6 @@
 // The child frame's browser panes wired to each other and to the editor: the
 // tree tells the list which folder to show, the list asks the editor to open
-// the selected tile, and the editor's frames go to the strip.
+// the selected tile, and the document's frames go to the strip.
 
 #include <utility>
 
@@ -42,18 +42,20 @@ void CChildFrame::WireBrowser()
     }
     if (strip_) {
         // The strip shows the document's frames with the editor's frame
-        // chosen: a new image or a change of every frame rebuilds it, an
-        // edit of one frame redraws that frame's thumbnail.
-        connect(editor_, &CIconView::FramesChanged, strip_, [this] {
-            strip_->SetFrames(editor_->Document().GetImage());
+        // chosen (the editor chooses it before the document tells its
+        // views): a load, a move in the history or a change of every frame
+        // rebuilds it, an edit of one frame redraws that frame's thumbnail.
+        connect(document_.get(), &ImageDocument::Changed, strip_, [this](int i) {
+            const CEditableImage& image = std::as_const(*document_).GetImage();
+            if (i >= 0) {
+                if (const CFrameImage* frame = image.GetFrame(i)) strip_->UpdateFrame(i, *frame);
+                return;
+            }
+            strip_->SetFrames(image);
             strip_->ShowCurrentFrame(editor_->GetCurrentFrame());
         });
-        // The selection follows the frame shown (stepping, playback, loading).
+        // The selection follows the frame shown (stepping, playback).
         connect(editor_, &CIconView::CurrentFrameChanged, strip_, &CMultiImageView::ShowCurrentFrame);
-        connect(&editor_->Document(), &ImageDocument::FramesEdited, strip_, [this](int i) {
-            const CEditableImage& image = std::as_const(editor_->Document()).GetImage();
-            if (const CFrameImage* frame = i >= 0 ? image.GetFrame(i) : nullptr) strip_->UpdateFrame(i, *frame);
-        });
         connect(strip_, &CMultiImageView::frameClicked, editor_, &CIconView::SelectFrame);
         // Double-clicking a frame opens the image properties, which do not exist yet.
     }

@@ -115,7 +115,7 @@ void TestCursor(Context& c, int)
     auto* window = new CTestCursorWindow(
         TestCursorFrames(c.editor.GetImage(), c.editor.GetCurrentFrame(), c.editor.GetFileType()), &c.frame);
     // Edits made while it is open reach it from the document.
-    window->FollowDocument(c.editor.SharedDocument(), [editor = QPointer<CIconView>(&c.editor)] {
+    window->FollowDocument(c.frame.SharedDocument(), [editor = QPointer<CIconView>(&c.editor)] {
         return editor ? int(editor->GetCurrentFrame()) : 0;
     });
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -140,14 +140,12 @@ void CGeneralInfoBar::WatchEditor(CIconView* editor)
     for (auto& c : watch_) disconnect(c);
     watched_ = editor;
     if (!editor) return;
-    watch_[0] = connect(editor, &CIconView::FramesChanged, this, &CGeneralInfoBar::RefreshAllPages);
-    // An edit of one frame reaches the pages from the document.
-    watch_[1] = connect(&editor->Document(), &ImageDocument::FramesEdited, this, [this](int frame) {
-        if (frame >= 0) RefreshAllPages();
-    });
+    // Loads, edits and moves in the history reach the pages from the
+    // document, after the editor chose the frame they describe.
+    watch_[0] = connect(&editor->Document(), &ImageDocument::Changed, this, &CGeneralInfoBar::RefreshAllPages);
     // A playing animation moves on many times a second; the pages follow
     // the frame the user chose, not every tick.
-    watch_[2] = connect(editor, &CIconView::CurrentFrameChanged, this, [this, editor] {
+    watch_[1] = connect(editor, &CIconView::CurrentFrameChanged, this, [this, editor] {
         if (!editor->IsPlaying()) RefreshAllPages();
     });
 }

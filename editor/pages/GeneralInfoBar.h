@@ -100,7 +100,7 @@ private:
     int pageIndex_ = 0;
     CToolSettings* settings_ = nullptr;
     QPointer<CIconView> watched_;
-    std::array<QMetaObject::Connection, 3> watch_;
+    std::array<QMetaObject::Connection, 2> watch_;
 };
 
 } // namespace vex

@@ -59,10 +59,9 @@ void CEditorStatus::Watch(CIconView* editor)
     pointer_ = QPoint(-1, -1);
     if (editor) {
         viewport_->installEventFilter(this);
-        // A frame's size and depth change through the document; the frame
-        // shown and the zoom are the editor's.
+        // A load and a frame's size and depth change through the document;
+        // the frame shown and the zoom are the editor's.
         document_ = connect(&editor->Document(), &ImageDocument::Changed, this, &CEditorStatus::Refresh);
-        connect(editor, &CIconView::FramesChanged, this, &CEditorStatus::Refresh);
         connect(editor, &CIconView::CurrentFrameChanged, this, &CEditorStatus::Refresh);
         // A picture read on a worker is named while it comes; the note goes when it is shown.
         connect(editor, &CIconView::LoadingChanged, this, [this](const QString& text) {

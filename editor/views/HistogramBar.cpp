@@ -129,14 +129,13 @@ void CHistogramBar::Watch(CIconView* editor)
     editor_ = editor;
     if (editor) {
         // Edits, loads and undo reach the document; which frame is shown is
-        // the editor's.
+        // the editor's, chosen before the document tells its views.
         watch_[0] = connect(&editor->Document(), &ImageDocument::Changed, this, [this](int frame) {
             if (frame < 0 || (editor_ && frame == editor_->GetCurrentFrame())) ReadEditor();
         });
         watch_[1] = connect(editor, &CIconView::CurrentFrameChanged, this, &CHistogramBar::ReadEditor);
-        watch_[2] = connect(editor, &CIconView::FramesChanged, this, &CHistogramBar::ReadEditor);
         // A closed window leaves an empty grid.
-        watch_[3] = connect(editor, &QObject::destroyed, this, [this] { SetCounts({}); });
+        watch_[2] = connect(editor, &QObject::destroyed, this, [this] { SetCounts({}); });
     }
     ReadEditor();
 }

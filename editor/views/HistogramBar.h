@@ -82,7 +82,7 @@ private:
     std::map<int, QPushButton*> buttons_;
     QWidget* curves_ = nullptr;
     QPointer<CIconView> editor_;
-    std::array<QMetaObject::Connection, 4> watch_;
+    std::array<QMetaObject::Connection, 3> watch_;
     CommandSink sink_;
 };
 

@@ -1,12 +1,17 @@
 // The frame strip beside the editor: its selection follows the frame shown
 // (stepping, playback, loading) without pausing playback, delays carry the
 // unit of their format, and captions keep their lines in a narrow strip.
+// The window's views of the image follow the document the window owns.
+
+#include <vector>
 
 #include <QApplication>
+#include <QSignalSpy>
 
 #include "browser/MultiImageView.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
+#include "editor/views/SizeStrip.h"
 #include "image/ImageType.h"
 #include "tests/app/EditorTestSupport.h"
 
@@ -100,6 +105,80 @@ TEST_F(FrameStripTest, CaptionsKeepTheirLinesInANarrowStrip)
     EXPECT_EQ(strip.Caption(0).count(QLatin1Char('\n')), 3);
     EXPECT_GE(wide, kThumbnailSide);
     EXPECT_LT(wide, kThumbnailSide + 4 * list->fontMetrics().lineSpacing());
+}
+
+// The window owns the document its editor shows; the frame strip and the
+// size strip rebuild from it once per load and per move in the history,
+// each time showing the frame the editor already chose.
+TEST_F(FrameStripTest, ViewsFollowTheWindowsDocument)
+{
+    CChildFrame frame;
+    frame.resize(900, 600);
+    frame.show();
+    CIconView* editor = frame.GetEditor();
+    ASSERT_NE(frame.SharedDocument(), nullptr);
+    EXPECT_EQ(frame.SharedDocument(), editor->SharedDocument());
+    EXPECT_EQ(&frame.GetDocument(), &editor->Document());
+    // A canvas made on its own has a document of its own.
+    CIconView alone;
+    ASSERT_NE(alone.SharedDocument(), nullptr);
+    EXPECT_NE(alone.SharedDocument(), frame.SharedDocument());
+
+    CMultiImageView* strip = frame.FrameStrip();
+    CSizeStrip* sizes = frame.SizeStrip();
+    ASSERT_NE(strip, nullptr);
+    struct Seen {
+        int editorFrame, stripFrames, stripRow, sizeFrames, sizeFrame;
+    };
+    // What the views show whenever the document tells of a change of every
+    // frame; connected after them, so they have followed it.
+    std::vector<Seen> seen;
+    QObject::connect(&frame.GetDocument(), &ImageDocument::Changed, &frame, [&](int changed) {
+        if (changed < 0)
+            seen.push_back({editor->GetCurrentFrame(), strip->FrameCount(), strip->CurrentRow(), sizes->FrameCount(),
+                            sizes->CurrentFrame()});
+    });
+    const auto expectSeen = [&](int frames, const char* when) {
+        ASSERT_EQ(seen.size(), 1u) << when;
+        const Seen s = seen.front();
+        EXPECT_EQ(s.stripFrames, frames) << when;
+        EXPECT_EQ(s.sizeFrames, frames) << when;
+        EXPECT_EQ(s.editorFrame, editor->GetCurrentFrame()) << when;
+        if (frames > 0) {
+            EXPECT_EQ(s.stripRow, s.editorFrame) << when;
+            EXPECT_EQ(s.sizeFrame, s.editorFrame) << when;
+        }
+        seen.clear();
+    };
+
+    const QString three = WriteIcon("three.ico", 3);
+    ASSERT_TRUE(frame.OpenImage(three, 2));
+    expectSeen(3, "a load");
+    EXPECT_EQ(editor->GetCurrentFrame(), 2);
+    ASSERT_TRUE(frame.OpenImage(WriteIcon("two.ico", 2), 1));
+    expectSeen(2, "a second load");
+    EXPECT_EQ(editor->GetCurrentFrame(), 1);
+
+    // A removed frame, and the history bringing it back and removing it again.
+    ASSERT_TRUE(frame.OpenImage(three, 2));
+    seen.clear();
+    ASSERT_TRUE(editor->RemoveCurrentFrame());
+    expectSeen(2, "a frame removed");
+    editor->Undo();
+    expectSeen(3, "undo");
+    editor->Redo();
+    expectSeen(2, "redo");
+
+    // A load on a worker: the views go empty at once and show the frames
+    // when they come, again with the frame the editor chose.
+    editor->SetBackgroundLoadBytes(0);
+    editor->SetSavePrompt([](const QString&, const QString&) { return CIconView::SaveAnswer::No; });
+    QSignalSpy finished(editor, &CIconView::LoadFinished);
+    ASSERT_TRUE(frame.OpenImage(three, 1));
+    expectSeen(0, "a load begun");
+    ASSERT_TRUE(finished.wait(10000));
+    expectSeen(3, "a load delivered");
+    EXPECT_EQ(editor->GetCurrentFrame(), 1);
 }
 
 } // namespace

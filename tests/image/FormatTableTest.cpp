@@ -1,6 +1,8 @@
 // The format rows and the one conversion of frame delays between units.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,6 +167,26 @@ TEST(FormatTable, FrameListRowsAgreeWithTheCodecs)
         const CodecFactory make = FindCodec(type);
         if (!make) continue; // the metafile reader lives outside the core
         EXPECT_EQ(WritesFrameLists(type), make()->HasMultiFrameWriter()) << TypeDescription(type);
+    }
+}
+
+// The formats whose frames play as an animation, and how: each keeps the
+// delays it plays by; an X cursor's sizes play each on their own.
+TEST(FormatTable, FramesThatPlayKeepTheirDelays)
+{
+    const struct {
+        uint32_t type;
+        FramePlay plays;
+    } playing[] = {{TypeGif, FramePlay::InTurn}, {TypeAni, FramePlay::InTurn}, {TypeXcur, FramePlay::EachSize}};
+    for (const auto& p : playing) EXPECT_EQ(PlayOf(p.type), p.plays) << TypeDescription(p.type);
+    for (uint32_t type = 0; type <= kLastImageType + 1; ++type) {
+        const bool listed =
+            std::any_of(std::begin(playing), std::end(playing), [type](const auto& p) { return p.type == type; });
+        if (!listed) EXPECT_EQ(PlayOf(type), FramePlay::Never) << type;
+        if (PlayOf(type) != FramePlay::Never) EXPECT_NE(DelayUnitOf(type), DelayUnit::None) << type;
+        // Only a GIF's frames share one screen.
+        const FormatRow* row = FindFormat(type);
+        EXPECT_EQ(row && row->holds.oneScreen, type == TypeGif) << type;
     }
 }
 
