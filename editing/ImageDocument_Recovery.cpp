@@ -14,6 +14,7 @@ void ImageDocument::TakeRecovered(CEditableImage image, const std::optional<QStr
     history_.ForgetSavePoint();
     if (!path) NameUntitled();
     SetModified(true);
+    emit Replaced(0);
     emit Changed(-1);
 }
 

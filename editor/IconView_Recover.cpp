@@ -9,7 +9,6 @@ bool CIconView::ShowRecoveredImage(CEditableImage image, const std::optional<QSt
     if (!ConfirmSaveChanges()) return false;
     BeginLoad();
     document_->TakeRecovered(std::move(image), path, type);
-    currentFrame_ = 0;
     return ShowLoadedFrames();
 }
 
