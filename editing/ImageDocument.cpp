@@ -13,6 +13,7 @@
 #include "editing/TemplateRender.h"
 #include "platform/UiChannel.h"
 #include "image/ByteStream.h"
+#include "image/FileStream.h"
 #include "image/files/FileContent.h"
 #include "image/FormatTable.h"
 #include "image/files/FrameReader.h"
