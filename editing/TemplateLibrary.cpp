@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/TemplateLibraryFile.h"
 #include "editing/TemplateRender.h"
 #include "image/ImageType.h"

@@ -1,5 +1,5 @@
 #include "editing/TemplateRender.h"
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "processing/Geometry.h"
 
 #include <algorithm>

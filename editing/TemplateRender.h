@@ -7,7 +7,6 @@
 
 #include "editing/DrawGeometry.h"
 #include "editing/FrameImage.h"
-#include "editing/TemplateLayer.h"
 
 namespace vex {
 

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/TemplateRender.h"
 
 namespace vex {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editing/EditableImage.h"
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/TemplateRender.h"
 #include "editor/tools/Tool.h"
 

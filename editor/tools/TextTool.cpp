@@ -5,7 +5,7 @@
 // leaves no undo entry behind.
 
 #include "editing/EditableImage.h"
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/TemplateRender.h"
 #include "editor/tools/Tool.h"
 #include "editor/tools/ToolTable.h"

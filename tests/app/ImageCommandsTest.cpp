@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/TemplateRender.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editor/tools/ToolTable.h"
 #include "platform/Settings.h"
 #include "tests/app/ClipboardTestSupport.h"

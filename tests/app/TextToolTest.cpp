@@ -7,7 +7,7 @@
 
 #include <QMouseEvent>
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/TemplateRender.h"
 #include "editor/IconView.h"
 #include "editor/ToolSettings.h"

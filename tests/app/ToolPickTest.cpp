@@ -2,7 +2,7 @@
 // every frame, and the selected template's handles (resize and arrow point,
 // each one undo entry on release). Points off the current frame are ignored.
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/TemplateRender.h"
 #include "tests/app/ToolTestSupport.h"
 

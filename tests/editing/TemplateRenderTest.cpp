@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "editing/DrawTestHelpers.h"
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/TemplateRender.h"
 
 namespace vex {
