@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "editor/dialogs/TransformPage.h"
+#include "editor/dialogs/transform/TransformPage.h"
 
 namespace vex {
 

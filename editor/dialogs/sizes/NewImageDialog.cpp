@@ -1,4 +1,4 @@
-#include "editor/dialogs/NewImageDialog.h"
+#include "editor/dialogs/sizes/NewImageDialog.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "editor/dialogs/SizeChoice.h"
+#include "editor/dialogs/sizes/SizeChoice.h"
 
 namespace vex {
 namespace {

@@ -1,10 +1,10 @@
-#include "editor/dialogs/MakeTransformPage.h"
+#include "editor/dialogs/transform/MakeTransformPage.h"
 
-#include "editor/dialogs/Colorize.h"
-#include "editor/dialogs/ColorizeRGB.h"
-#include "editor/dialogs/Gamma.h"
-#include "editor/dialogs/ThresholdPage.h"
-#include "editor/dialogs/TransformPage.h"
+#include "editor/dialogs/transform/Colorize.h"
+#include "editor/dialogs/transform/ColorizeRGB.h"
+#include "editor/dialogs/transform/Gamma.h"
+#include "editor/dialogs/transform/ThresholdPage.h"
+#include "editor/dialogs/transform/TransformPage.h"
 
 namespace vex {
 

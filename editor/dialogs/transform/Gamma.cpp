@@ -1,4 +1,4 @@
-#include "editor/dialogs/Gamma.h"
+#include "editor/dialogs/transform/Gamma.h"
 
 namespace vex {
 namespace {

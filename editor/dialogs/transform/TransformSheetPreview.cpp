@@ -1,4 +1,4 @@
-#include "editor/dialogs/TransformSheetPreview.h"
+#include "editor/dialogs/transform/TransformSheetPreview.h"
 #include "processing/Resize.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "editor/dialogs/SizeChoice.h"
+#include "editor/dialogs/sizes/SizeChoice.h"
 
 #include <algorithm>
 

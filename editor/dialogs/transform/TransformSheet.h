@@ -12,8 +12,8 @@
 
 #include <QDialog>
 
-#include "editor/dialogs/TransformPage.h"
-#include "editor/dialogs/TransformSheetPreview.h"
+#include "editor/dialogs/transform/TransformPage.h"
+#include "editor/dialogs/transform/TransformSheetPreview.h"
 
 class QPushButton;
 class QTabWidget;

@@ -1,4 +1,4 @@
-#include "editor/dialogs/AddSizesDialog.h"
+#include "editor/dialogs/sizes/AddSizesDialog.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "editor/dialogs/SizeChoice.h"
+#include "editor/dialogs/sizes/SizeChoice.h"
 #include "processing/Resize.h"
 
 namespace vex {

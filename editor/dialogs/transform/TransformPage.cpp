@@ -1,4 +1,4 @@
-#include "editor/dialogs/TransformPage.h"
+#include "editor/dialogs/transform/TransformPage.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "editor/dialogs/TransformSheet.h"
+#include "editor/dialogs/transform/TransformSheet.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -6,8 +6,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "editor/dialogs/MakeTransformPage.h"
-#include "editor/dialogs/TransformPage.h"
+#include "editor/dialogs/transform/MakeTransformPage.h"
+#include "editor/dialogs/transform/TransformPage.h"
 
 namespace vex {
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "editor/dialogs/TransformPage.h"
+#include "editor/dialogs/transform/TransformPage.h"
 
 namespace vex {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "editing/NewImage.h"
-#include "editor/dialogs/SizeChoice.h"
+#include "editor/dialogs/sizes/SizeChoice.h"
 
 class QDialogButtonBox;
 class QPushButton;

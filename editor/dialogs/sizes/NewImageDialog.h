@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "editing/NewImage.h"
-#include "editor/dialogs/SizeChoice.h"
+#include "editor/dialogs/sizes/SizeChoice.h"
 
 class QComboBox;
 class QDialogButtonBox;

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "editor/dialogs/TransformSheetPreview.h"
+#include "editor/dialogs/transform/TransformSheetPreview.h"
 
 class QLabel;
 class QSlider;
