@@ -34,6 +34,7 @@
 #include "browser/IconListCtrl.h"
 #include "browser/TileFactory.h"
 #include "image/ByteStream.h"
+#include "image/FileStream.h"
 #include "image/ImageType.h"
 #include "image/MemoryStream.h"
 #include "image/Raster.h"

@@ -15,7 +15,7 @@
 #include <QSet>
 #include <QStorageInfo>
 
-#include "browser/BrowserEvents.h"
+#include "browser/ZeltoShowEvent.h"
 #include "browser/DriveType.h"
 #include "browser/FileFinder.h"
 #include "browser/TileCaption.h"

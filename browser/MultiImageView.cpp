@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "browser/BrowserEvents.h"
+#include "browser/ZeltoUpdateListEvent.h"
 #include "browser/TileFactory.h"
 #include "editing/EditableImage.h"
 #include "image/FormatTable.h"
@@ -58,20 +58,6 @@ QString FrameCaption(const Raster& frame, int index, int count)
     return QString::asprintf("Frame %d of %d\nDelay - %d", index + 1, count, static_cast<int>(frame.GetFrameDelay())) +
            DelayUnitText(frame.GetType()) + QLatin1Char('\n') + size +
            QString::asprintf("\nBpp - %d", static_cast<int>(ShownBpp(frame)));
-}
-
-CImageListBox::CImageListBox(QWidget* parent) : QListWidget(parent)
-{
-    setViewMode(QListView::ListMode);
-    setIconSize(QSize(kThumbnailSide, kThumbnailSide));
-    setSpacing(2);
-    // Each caption line stays whole; a narrow strip cuts lines at the right
-    // instead of breaking them into one-word columns.
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 CMultiImageView::CMultiImageView(QWidget* parent) : QWidget(parent), channel_(new UiChannel(this)) {}

@@ -11,17 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include <QListWidget>
 #include <QWidget>
 
+#include "browser/ImageListBox.h"
 #include "platform/UiChannel.h"
 #include "image/Raster.h"
 
 namespace vex {
 
 class CEditableImage;
-
-inline constexpr int kThumbnailSide = 96;
 
 // Caption of frame index (0-based) of count frames; the delay carries the
 // unit the frame's format counts in. A cursor frame's third line reads
@@ -36,12 +34,6 @@ QString CursorSummary(const Raster& frame);
 // " x 1/100 s" for a GIF frame, " x 1/60 s" for an animated cursor's, " ms"
 // for an X cursor's; empty for formats without delays.
 QString DelayUnitText(uint32_t type);
-
-class CImageListBox : public QListWidget {
-    Q_OBJECT
-public:
-    explicit CImageListBox(QWidget* parent = nullptr);
-};
 
 class CMultiImageView : public QWidget {
     Q_OBJECT

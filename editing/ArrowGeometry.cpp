@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editing/TemplateRender.h"
+#include "editing/templates/TemplateRender.h"
 
 namespace vex {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "image/Limits.h"
 #include "processing/Colour.h"
 #include "processing/Geometry.h"

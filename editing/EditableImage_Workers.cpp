@@ -7,6 +7,7 @@
 
 #include "editing/EditableImage.h"
 #include "editing/FrameWorker.h"
+#include "editing/ProgressSink.h"
 #include "processing/OperationTable.h"
 
 namespace vex {

@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-#include "editing/TemplateInfo.h"
+#include "editing/templates/TemplateInfo.h"
 
 namespace vex {
 

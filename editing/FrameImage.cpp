@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "editing/TemplateLayer.h"
 
 namespace vex {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editing/DrawGeometry.h"
-#include "editing/TemplateInfo.h"
+#include "editing/templates/TemplateInfo.h"
 #include "image/Raster.h"
 
 namespace vex {
@@ -82,6 +82,16 @@ public:
 private:
     RasterRect placement_;
     std::vector<CTemplateLayer> layers_;
+};
+
+// A template layer floating above a frame: its picture, the description it
+// is drawn from and, for a text template, its text. It lives beside the
+// frame because each holds the other: a frame its layers, a layer its picture.
+class CTemplateLayer {
+public:
+    CFrameImage picture;
+    TemplateInfo description;
+    std::optional<std::string> text;
 };
 
 } // namespace vex

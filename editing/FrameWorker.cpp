@@ -7,8 +7,6 @@
 
 namespace vex {
 
-ProgressSink::~ProgressSink() = default;
-
 std::shared_ptr<CFrameWorker> CFrameWorker::Start(CFrameImage copy, Operation op)
 {
     std::shared_ptr<CFrameWorker> worker(new CFrameWorker());

@@ -10,9 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "editing/TemplateRender.h"
+#include "editing/templates/TemplateRender.h"
 #include "platform/UiChannel.h"
 #include "image/ByteStream.h"
+#include "image/FileStream.h"
 #include "image/files/FileContent.h"
 #include "image/FormatTable.h"
 #include "image/files/FrameReader.h"

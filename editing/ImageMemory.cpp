@@ -1,7 +1,6 @@
 #include "editing/ImageMemory.h"
 
 #include "editing/FrameImage.h"
-#include "editing/TemplateLayer.h"
 
 namespace vex {
 

@@ -8,8 +8,7 @@
 #include <QEvent>
 
 #include "editing/FrameWorker.h"
-// The poster has a header of its own; the editor view still reaches it here.
-#include "editing/ProgressEventPoster.h"
+#include "editing/ProgressSink.h"
 #include "platform/RegisteredEventType.h"
 
 namespace vex {

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "editing/FrameWorker.h"
+#include "editing/ProgressSink.h"
 
 class QObject;
 

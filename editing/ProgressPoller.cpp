@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editing/EditableImage.h"
+#include "editing/FrameWorker.h"
 
 namespace vex {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editing/FrameWorker.h"
+#include "editing/ProgressSink.h"
 
 namespace vex {
 

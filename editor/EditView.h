@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "editing/FrameWorker.h"
+#include "editing/ProgressSink.h"
 
 namespace vex {
 

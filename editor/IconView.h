@@ -28,6 +28,7 @@
 #include "editing/ImageDocument.h"
 #include "editing/NewImage.h"
 #include "editing/ProgressEvent.h"
+#include "editing/ProgressEventPoster.h"
 #include "editing/UndoHistory.h"
 #include "editor/CanvasPainter.h"
 #include "editor/EditExecutor.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "editing/FramePaint.h"
-#include "editing/TemplateRender.h"
+#include "editing/templates/TemplateRender.h"
 #include "editor/IconView.h"
 #include "image/DepthChange.h"
 #include "image/ShownDepth.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 
 namespace vex {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
-#include "editing/TemplateLayer.h"
-#include "editing/TemplateRender.h"
+#include "editing/FrameImage.h"
+#include "editing/templates/TemplateRender.h"
 
 namespace vex {
 

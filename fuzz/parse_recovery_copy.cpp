@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "editing/RecoveryCopy.h"
+#include "editing/recovery/RecoveryCopy.h"
 #include "fuzz/FuzzHarness.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

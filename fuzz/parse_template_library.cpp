@@ -2,7 +2,7 @@
 // values inside the bounds the renderer relies on.
 #include <string_view>
 
-#include "editing/TemplateLibraryFile.h"
+#include "editing/templates/TemplateLibraryFile.h"
 #include "fuzz/FuzzHarness.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

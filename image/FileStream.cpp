@@ -1,4 +1,4 @@
-#include "image/ByteStream.h"
+#include "image/FileStream.h"
 
 namespace vex {
 

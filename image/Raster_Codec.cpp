@@ -6,6 +6,7 @@
 #include "image/MemoryStream.h"
 #include "image/Raster.h"
 #include "image/SafeFile.h"
+#include "image/FileStream.h"
 
 namespace vex {
 namespace {

@@ -11,7 +11,7 @@
 #include "editor/dialogs/ModalDialog.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/dialogs/NewImageDialog.h"
+#include "editor/dialogs/sizes/NewImageDialog.h"
 #include "image/ImageType.h"
 #include "platform/Settings.h"
 #include "resources/Commands.h"

@@ -9,7 +9,7 @@
 
 #include <QDialog>
 
-#include "editing/RecoveryStore.h"
+#include "editing/recovery/RecoveryStore.h"
 
 class QPushButton;
 class QTreeWidget;

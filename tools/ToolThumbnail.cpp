@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "image/ByteStream.h"
+#include "image/FileStream.h"
 #include "image/files/FramePreview.h"
 #include "image/Limits.h"
 #include "image/Shrink.h"

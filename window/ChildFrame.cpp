@@ -12,7 +12,7 @@
 #include "browser/ShellIconListView.h"
 #include "browser/ShellTreeView.h"
 #include "window/BrowserPanes.h"
-#include "editing/RecoveryWriter.h"
+#include "editing/recovery/RecoveryWriter.h"
 #include "editor/IconView.h"
 #include "editor/RulerSplitter.h"
 #include "editor/views/SizeStrip.h"

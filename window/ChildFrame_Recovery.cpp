@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "editing/RecoveryStore.h"
-#include "editing/RecoveryWriter.h"
+#include "editing/recovery/RecoveryStore.h"
+#include "editing/recovery/RecoveryWriter.h"
 #include "editor/IconView.h"
 #include "editor/pages/GeneralInfoBar.h"
 #include "window/ChildFrame.h"

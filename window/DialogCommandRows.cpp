@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "editor/dialogs/AddSizesDialog.h"
+#include "editor/dialogs/sizes/AddSizesDialog.h"
 #include "editor/dialogs/BorderDialog.h"
 #include "editor/dialogs/CanvasDialog.h"
 #include "editor/dialogs/FrameRateDialog.h"

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "editor/dialogs/ModalDialog.h"
-#include "editor/dialogs/TransformPage.h"
+#include "editor/dialogs/transform/TransformPage.h"
 #include "window/ChildCommands.h"
 #include "editor/IconView.h"
-#include "editor/dialogs/TransformSheet.h"
+#include "editor/dialogs/transform/TransformSheet.h"
 #include "resources/Commands.h"
 
 namespace vex {

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "editor/pages/ColourPage.h"
+#include "editor/pages/ColourMapHost.h"
 
 namespace vex {
 namespace {
@@ -14,11 +14,11 @@ constexpr int kBarWidth = 20, kBarGap = 6;
 
 } // namespace
 
-CColourMapView::CColourMapView(CToolBarEdit& page, QWidget* parent) : QWidget(parent), page_(page)
+CColourMapView::CColourMapView(ColourMapHost& page, const QImage& map, QWidget* parent) : QWidget(parent), page_(page)
 {
     setObjectName(QStringLiteral("colourMap"));
     // The map's border shows the page through it.
-    shown_ = CToolBarEdit::ColourMap().convertToFormat(QImage::Format_ARGB32);
+    shown_ = map.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < shown_.height(); ++y)
         for (int x = 0; x < shown_.width(); ++x)
             if (shown_.pixel(x, y) == kMapKey) shown_.setPixel(x, y, 0);
@@ -66,8 +66,8 @@ void CColourMapView::paintEvent(QPaintEvent*)
 
 void CColourMapView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) page_.SetEditedColour(CToolBarEdit::kForeground);
-    else if (event->button() == Qt::RightButton) page_.SetEditedColour(CToolBarEdit::kBackground);
+    if (event->button() == Qt::LeftButton) page_.SetEditedColour(ColourMapHost::kForeground);
+    else if (event->button() == Qt::RightButton) page_.SetEditedColour(ColourMapHost::kBackground);
     else return;
     PointerAt(event->position().toPoint());
 }

@@ -13,7 +13,7 @@ class QPaintEvent;
 
 namespace vex {
 
-class CToolBarEdit;
+class ColourMapHost;
 
 // The map's inside: hue 0..358 in steps of 2 across, saturation 255..0 down.
 inline constexpr int kMapHues = 180, kMapRows = 96;
@@ -27,7 +27,9 @@ inline constexpr QRgb kMapKey = 0xFF000000;
 class CColourMapView : public QWidget {
     Q_OBJECT
 public:
-    CColourMapView(CToolBarEdit& page, QWidget* parent);
+    // `map` is the page's colour map (hue across, saturation down, inside a
+    // border of kMapKey).
+    CColourMapView(ColourMapHost& page, const QImage& map, QWidget* parent);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     // Where the map and the bar lie in the widget.
@@ -42,7 +44,7 @@ protected:
 private:
     void PointerAt(QPoint p);
 
-    CToolBarEdit& page_;
+    ColourMapHost& page_;
     QImage shown_;
 };
 

@@ -60,7 +60,7 @@ CToolBarEdit::CToolBarEdit(CToolSettings& settings, QWidget* parent) : QWidget(p
     for (size_t i = 0; i < 2; ++i) hsb_[i] = RgbToHsb(RgbFromColorRef(colours_[i]));
 
     auto* page = new QVBoxLayout(this);
-    map_ = new CColourMapView(*this, this);
+    map_ = new CColourMapView(*this, ColourMap(), this);
     page->addWidget(map_, 0, Qt::AlignHCenter);
 
     auto* swatchRow = new QHBoxLayout;

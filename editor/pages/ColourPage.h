@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "editor/pages/ColourMapHost.h"
 #include "processing/HsbColour.h"
 
 class QLineEdit;
@@ -24,29 +25,27 @@ namespace vex {
 class CToolSettings;
 class CColourMapView;
 
-class CToolBarEdit : public QWidget {
+class CToolBarEdit : public QWidget, public ColourMapHost {
     Q_OBJECT
 public:
-    enum Edited : int { kForeground = 0, kBackground = 1 };
-
     CToolBarEdit(CToolSettings& settings, QWidget* parent);
 
     // The colour map: hue across, saturation down, full brightness, inside a
     // one-pixel border of its transparent colour (the colour of pixel (0, 0)).
     static const QImage& ColourMap();
 
-    int EditedColour() const { return edited_; }
-    void SetEditedColour(int which);
+    int EditedColour() const override { return edited_; }
+    void SetEditedColour(int which) override;
     uint32_t Colour(int which) const { return colours_[size_t(which & 1)]; }
-    Hsb ColourHsb(int which) const { return hsb_[size_t(which & 1)]; }
+    Hsb ColourHsb(int which) const override { return hsb_[size_t(which & 1)]; }
 
     // The map pixel at `mapPoint` (map coordinates, rows from the top) gives
     // the edited colour its hue and saturation and keeps its brightness.
     // False on the map's transparent colour or outside the map.
-    bool PickFromMap(QPoint mapPoint);
+    bool PickFromMap(QPoint mapPoint) override;
     // The bar's pointer y sets the brightness: 255 / barHeight × y, limited
     // to 0..255. A bar under one pixel high is ignored.
-    void SetBrightnessFromBar(int y, int barHeight);
+    void SetBrightnessFromBar(int y, int barHeight) override;
 
     QSpinBox* RedBox() const { return rgbBoxes_[0]; }
     QSpinBox* GreenBox() const { return rgbBoxes_[1]; }

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "editor/pages/PalettePage.h"
+#include "editor/pages/PaletteGridHost.h"
 
 namespace vex {
 namespace {
@@ -43,7 +43,7 @@ int PaletteGridGeometry::HitTest(QPoint p, int count) const
 
 // ---- the grid ----
 
-CPaletteGrid::CPaletteGrid(CToolBarPalette& page, QWidget* parent) : QWidget(parent), page_(page)
+CPaletteGrid::CPaletteGrid(PaletteGridHost& page, QWidget* parent) : QWidget(parent), page_(page)
 {
     setObjectName(QStringLiteral("paletteGrid"));
     setMouseTracking(true);

@@ -14,7 +14,7 @@ class QPaintEvent;
 
 namespace vex {
 
-class CToolBarPalette;
+class PaletteGridHost;
 
 // Where the cells lie: 16 columns and 16 rows with a gap of one pixel, 14
 // pixels in from the left and top. The cell size follows the grid's size
@@ -40,7 +40,7 @@ inline QColor GreyOf(uint8_t v) { return QColor(v, v, v); }
 class CPaletteGrid : public QWidget {
     Q_OBJECT
 public:
-    CPaletteGrid(CToolBarPalette& page, QWidget* parent);
+    CPaletteGrid(PaletteGridHost& page, QWidget* parent);
     // Cells of 11 x 11 pixels.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -55,7 +55,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    CToolBarPalette& page_;
+    PaletteGridHost& page_;
 };
 
 } // namespace vex

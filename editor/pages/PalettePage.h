@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "editor/pages/PaletteGridHost.h"
 #include "image/Raster.h"
 #include "platform/Prompt.h"
 
@@ -26,7 +27,7 @@ namespace vex {
 class CSheetHost;
 class CPaletteGrid;
 
-class CToolBarPalette : public QWidget {
+class CToolBarPalette : public QWidget, public PaletteGridHost {
     Q_OBJECT
 public:
     // The colour dialog: the chosen colour, none when it was cancelled.
@@ -43,18 +44,18 @@ public:
     // Takes the current frame's palette (no entries without a current frame).
     void Refresh();
 
-    int Count() const { return count_; }
-    RgbQuad Entry(int index) const;
-    int Selected() const { return selected_; }
+    int Count() const override { return count_; }
+    RgbQuad Entry(int index) const override;
+    int Selected() const override { return selected_; }
     bool Changed() const { return changed_; }
-    bool EditsAlpha() const { return editAlpha_; }
+    bool EditsAlpha() const override { return editAlpha_; }
     // The information text for the cell (or the initial one for -1).
     static QString InfoText(int index, const RgbQuad& entry);
 
     // A valid cell becomes the selected one and the text shows it.
-    void Select(int index);
+    void Select(int index) override;
     // The double click: the colour dialog, then the frame.
-    void EditEntry(int index);
+    void EditEntry(int index) override;
     // "&Load..." and "&Save...".
     void LoadFile();
     void SaveFile();

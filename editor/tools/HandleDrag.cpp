@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editing/EditableImage.h"
-#include "editing/TemplateLayer.h"
-#include "editing/TemplateRender.h"
+#include "editing/FrameImage.h"
+#include "editing/templates/TemplateRender.h"
 #include "editor/tools/Tool.h"
 
 namespace vex {

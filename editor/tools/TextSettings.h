@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editing/TemplateInfo.h"
+#include "editing/templates/TemplateInfo.h"
 
 namespace vex {
 

@@ -5,8 +5,8 @@
 // leaves no undo entry behind.
 
 #include "editing/EditableImage.h"
-#include "editing/TemplateLayer.h"
-#include "editing/TemplateRender.h"
+#include "editing/FrameImage.h"
+#include "editing/templates/TemplateRender.h"
 #include "editor/tools/Tool.h"
 #include "editor/tools/ToolTable.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/ByteStream.h"
+#include "image/FileStream.h"
 #include "image/files/FileContent.h"
 #include "image/ImageType.h"
 #include "image/files/ProgramIcons.h"

@@ -9,6 +9,7 @@
 #include "image/codecs/gif/RasterGIF.h"
 #include "image/codecs/icon/RasterXCUR.h"
 #include "image/MemoryStream.h"
+#include "image/FileStream.h"
 
 namespace vex {
 namespace {

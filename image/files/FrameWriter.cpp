@@ -8,6 +8,7 @@
 #include "image/Limits.h"
 #include "image/SafeFile.h"
 #include "image/codecs/gif/RasterGIF.h"
+#include "image/FileStream.h"
 
 namespace vex {
 namespace {

@@ -7,7 +7,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "editor/dialogs/DialogSupport.h"
+#include "editor/dialogs/NumberField.h"
+#include "editor/dialogs/NumberParsing.h"
 #include "platform/Settings.h"
 
 namespace vex {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editing/TemplateLayer.h"
-#include "editing/TemplateRender.h"
+#include "editing/FrameImage.h"
+#include "editing/templates/TemplateRender.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
 #include "processing/Colour.h"

@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "browser/MultiImageView.h"
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editor/pages/InfoPage.h"
 #include "tests/app/SheetTestSupport.h"
 

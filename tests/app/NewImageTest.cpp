@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "editor/dialogs/ModalDialog.h"
-#include "editor/dialogs/NewImageDialog.h"
+#include "editor/dialogs/sizes/NewImageDialog.h"
 #include "editor/dialogs/ResizeDialog.h"
 #include "editor/pages/InfoPage.h"
 #include "editor/views/SizeStrip.h"

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editor/tools/ToolTable.h"
 #include "image/Limits.h"
 #include "platform/Settings.h"

@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 
 #include "AppTestSupport.h"
-#include "editing/RecoveryWriter.h"
+#include "editing/recovery/RecoveryWriter.h"
 #include "editor/IconView.h"
 #include "image/ImageType.h"
 #include "shell/MainFrame.h"

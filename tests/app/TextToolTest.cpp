@@ -7,8 +7,8 @@
 
 #include <QMouseEvent>
 
-#include "editing/TemplateLayer.h"
-#include "editing/TemplateRender.h"
+#include "editing/FrameImage.h"
+#include "editing/templates/TemplateRender.h"
 #include "editor/IconView.h"
 #include "editor/ToolSettings.h"
 #include "tests/app/EditorTestSupport.h"

@@ -2,8 +2,8 @@
 // every frame, and the selected template's handles (resize and arrow point,
 // each one undo entry on release). Points off the current frame are ignored.
 
-#include "editing/TemplateLayer.h"
-#include "editing/TemplateRender.h"
+#include "editing/FrameImage.h"
+#include "editing/templates/TemplateRender.h"
 #include "tests/app/ToolTestSupport.h"
 
 namespace vex {

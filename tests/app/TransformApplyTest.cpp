@@ -5,7 +5,7 @@
 
 #include <QSlider>
 
-#include "editor/dialogs/TransformPage.h"
+#include "editor/dialogs/transform/TransformPage.h"
 #include "tests/app/TransformSheetSupport.h"
 
 namespace vex {

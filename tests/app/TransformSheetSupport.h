@@ -6,11 +6,11 @@
 #include <QPushButton>
 
 #include "editor/dialogs/ModalDialog.h"
-#include "editor/dialogs/TransformPage.h"
+#include "editor/dialogs/transform/TransformPage.h"
 #include "window/ChildCommands.h"
 #include "window/ChildFrame.h"
 #include "editor/IconView.h"
-#include "editor/dialogs/TransformSheet.h"
+#include "editor/dialogs/transform/TransformSheet.h"
 #include "processing/OperationTable.h"
 #include "processing/Resize.h"
 #include "resources/Commands.h"

@@ -11,9 +11,9 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include "editor/dialogs/Gamma.h"
+#include "editor/dialogs/transform/Gamma.h"
 #include "editor/dialogs/ModalDialog.h"
-#include "editor/dialogs/TransformPage.h"
+#include "editor/dialogs/transform/TransformPage.h"
 #include "tests/app/TransformSheetSupport.h"
 
 namespace vex {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BrowserFixtures.h"
-#include "browser/BrowserEvents.h"
+#include "browser/ZeltoUpdateListEvent.h"
 #include "browser/MultiImageView.h"
 #include "editing/EditableImage.h"
 

@@ -10,6 +10,7 @@
 #include "image/MemoryStream.h"
 #include "processing/Resize.h"
 #include "tests/Corpus.h"
+#include "image/FileStream.h"
 
 namespace vex {
 namespace {

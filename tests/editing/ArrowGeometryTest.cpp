@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "editing/DrawTestHelpers.h"
-#include "editing/TemplateRender.h"
+#include "editing/templates/TemplateRender.h"
 
 namespace vex {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "editing/EditingFixtures.h"
 #include "editing/FrameImage.h"
-#include "editing/TemplateLayer.h"
 
 namespace vex {
 namespace {

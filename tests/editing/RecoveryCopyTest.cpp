@@ -16,10 +16,10 @@
 #include <QTemporaryDir>
 
 #include "editing/EditingFixtures.h"
-#include "editing/RecoveryCopy.h"
-#include "editing/RecoveryStore.h"
+#include "editing/recovery/RecoveryCopy.h"
+#include "editing/recovery/RecoveryStore.h"
 #include "editing/TemplateLayer.h"
-#include "editing/TemplateLibraryFile.h"
+#include "editing/templates/TemplateLibraryFile.h"
 #include "image/ImageType.h"
 
 namespace vex {

@@ -16,9 +16,9 @@
 
 #include "editing/EditingFixtures.h"
 #include "editing/ImageDocument.h"
-#include "editing/RecoveryCopy.h"
-#include "editing/RecoveryStore.h"
-#include "editing/RecoveryWriter.h"
+#include "editing/recovery/RecoveryCopy.h"
+#include "editing/recovery/RecoveryStore.h"
+#include "editing/recovery/RecoveryWriter.h"
 #include "image/ImageType.h"
 
 namespace vex {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "editing/TemplateLibraryFile.h"
+#include "editing/templates/TemplateLibraryFile.h"
 
 namespace vex {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "editing/EditingFixtures.h"
-#include "editing/TemplateLibrary.h"
+#include "editing/templates/TemplateLibrary.h"
 #include "image/ImageType.h"
 
 namespace vex {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "editing/DrawTestHelpers.h"
-#include "editing/TemplateLayer.h"
-#include "editing/TemplateRender.h"
+#include "editing/FrameImage.h"
+#include "editing/templates/TemplateRender.h"
 
 namespace vex {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editing/EditingFixtures.h"
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/UndoHistory.h"
 
 namespace vex {

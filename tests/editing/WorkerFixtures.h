@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editing/EditableImage.h"
+#include "editing/FrameWorker.h"
 #include "editing/ProgressPoller.h"
 #include "image/ImageType.h"
 #include "image/Raster.h"

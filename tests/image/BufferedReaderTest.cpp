@@ -13,6 +13,7 @@
 #include "image/BufferedReader.h"
 #include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
+#include "image/FileStream.h"
 
 namespace vex {
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image/ByteStream.h"
+#include "image/FileStream.h"
 #include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 

@@ -14,6 +14,7 @@
 #include "image/Limits.h"
 #include "image/codecs/icon/RasterICO.h"
 #include "image/MemoryStream.h"
+#include "image/FileStream.h"
 
 namespace vex {
 namespace {

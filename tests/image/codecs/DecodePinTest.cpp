@@ -19,6 +19,7 @@
 #include "image/MemoryStream.h"
 #include "image/TestHelpers.h"
 #include "image/codecs/gif/GifLzw.h"
+#include "image/FileStream.h"
 
 namespace vex {
 namespace {

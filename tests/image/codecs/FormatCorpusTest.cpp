@@ -16,6 +16,7 @@
 #include "image/Raster.h"
 #include "image/TestHelpers.h"
 #include "tests/Corpus.h"
+#include "image/FileStream.h"
 
 namespace vex {
 namespace {

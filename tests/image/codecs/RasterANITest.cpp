@@ -11,6 +11,7 @@
 #include "image/codecs/icon/RasterANI.h"
 #include "image/codecs/icon/RasterICO.h"
 #include "image/MemoryStream.h"
+#include "image/FileStream.h"
 
 namespace vex {
 namespace {
