@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/templates/TemplateLibraryFile.h"
 #include "image/Limits.h"
 

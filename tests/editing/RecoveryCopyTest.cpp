@@ -18,7 +18,7 @@
 #include "editing/EditingFixtures.h"
 #include "editing/recovery/RecoveryCopy.h"
 #include "editing/recovery/RecoveryStore.h"
-#include "editing/TemplateLayer.h"
+#include "editing/FrameImage.h"
 #include "editing/templates/TemplateLibraryFile.h"
 #include "image/ImageType.h"
 
