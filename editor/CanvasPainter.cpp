@@ -491,7 +491,7 @@ void ReducedFrameCache::RedoChanged(const Raster& src)
             const int64_t b = std::min<int64_t>(r->rowsMade, int64_t{rect.bottom} * r->height / H + 2);
             if (rr <= l || b <= t) continue;
             ReduceByArea(src, r->width, r->height, RasterRect{int32_t(l), int32_t(t), int32_t(rr), int32_t(b)},
-                         r->pixels.data() + t * r->width + l, r->width);
+                         r->pixels.get() + t * r->width + l, r->width);
         }
     }
     changed_.clear();
@@ -503,7 +503,7 @@ void ReducedFrameCache::StartReduction(const Raster& src)
     r.sourceWidth = src.GetWidth();
     r.sourceHeight = src.GetHeight();
     HalvedSize(r.sourceWidth, r.sourceHeight, kPreviewSide, r.width, r.height);
-    r.pixels.resize(size_t(r.width) * size_t(r.height));
+    r.pixels.reset(new uint32_t[size_t(r.width) * size_t(r.height)]);
     building_ = std::move(r);
     Ask();
 }
@@ -527,7 +527,7 @@ bool ReducedFrameCache::Continue(const Raster* shown)
     const int32_t rows = int32_t(std::clamp<int64_t>(kStepBudget / perRow, 1, r.height - r.rowsMade));
     const int32_t first = r.rowsMade;
     ReduceByArea(src, r.width, r.height, RasterRect{0, first, r.width, first + rows},
-                 r.pixels.data() + int64_t{first} * r.width, r.width);
+                 r.pixels.get() + int64_t{first} * r.width, r.width);
     r.rowsMade = first + rows;
     if (r.rowsMade < r.height) {
         Ask();
@@ -621,7 +621,7 @@ void ReducedFrameCache::Draw(const Raster& src, int32_t width, int32_t height, P
         const int32_t tw = m.area.right - m.area.left, th = m.area.bottom - m.area.top;
         m.pixels.resize(size_t(tw) * size_t(th));
         if (fromReduction)
-            ReducePremultiplied(from.pixels.data(), from.width, from.width, from.height, width, height, m.area,
+            ReducePremultiplied(from.pixels.get(), from.width, from.width, from.height, width, height, m.area,
                                 m.pixels.data(), tw);
         else
             ReduceByArea(src, width, height, m.area, m.pixels.data(), tw);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -98,7 +99,7 @@ private:
     // Source pixels from which the missing tiles are made on several cores.
     static constexpr int64_t kParallelPixels = 2'000'000;
     // Source pixels read in one step of Continue (a few milliseconds).
-    static constexpr int64_t kStepBudget = 1'500'000;
+    static constexpr int64_t kStepBudget = 1'000'000;
     struct Key {
         const Raster* source = nullptr;
         const uint8_t* bits = nullptr;
@@ -111,7 +112,8 @@ private:
         int64_t sourceWidth = 0, sourceHeight = 0;
         int32_t width = 0, height = 0;
         int32_t rowsMade = 0;
-        std::vector<uint32_t> pixels;
+        // Left unset until made: clearing it first would cost a step of its own.
+        std::unique_ptr<uint32_t[]> pixels;
     };
     bool Stepped(const Raster& src) const;
     // Follows a change of the picture drawn; false when nothing may be kept.
