@@ -9,9 +9,13 @@
 //   budget of 1.5 times the picture's pixels at 4 bytes, and the longest
 //   the event loop went without running (a 5 ms timer) while loading;
 // - the folder shown: time to the first and the last tile, time until the
-//   selected big picture is shown in the editor, the longest event-loop gap.
-// Targets: no gap over 100 ms, first tiles within 0.5 s.
+//   selected big picture is shown in the editor, when the big picture's own
+//   tile replaced its blank one, the longest event-loop gap.
+// Targets: no gap over 100 ms, first tiles within 0.5 s. Beside each gap the
+// bench gives the most processor time the window's thread used between two
+// turns of its loop, which a busy machine does not inflate.
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidgetItem>
 #include <QTimer>
 
 #include "browser/IconListCtrl.h"
@@ -129,10 +134,23 @@ void ResetPeak()
     out << "5";
 }
 
+// The processor time the calling thread has used, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest wall time between two turns of the event loop, and the most
+// processor time the window's thread spent between two turns: on a busy
+// machine a gap also holds the time the thread waited for a core, the
+// second figure only what it did.
 struct GapMeter {
     QElapsedTimer clock;
     QTimer tick;
     qint64 lastTick = 0, longestGap = 0;
+    double lastCpu = 0, mostWork = 0;
     std::function<void(qint64)> onTick;
 
     void Start()
@@ -140,8 +158,11 @@ struct GapMeter {
         tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [this] {
             const qint64 now = clock.elapsed();
+            const double cpu = ThreadCpuMs();
             longestGap = std::max(longestGap, now - lastTick);
+            mostWork = std::max(mostWork, cpu - lastCpu);
             lastTick = now;
+            lastCpu = cpu;
             if (onTick) onTick(now);
         });
         clock.start();
@@ -150,7 +171,9 @@ struct GapMeter {
     void Restart()
     {
         lastTick = clock.elapsed();
+        lastCpu = ThreadCpuMs();
         longestGap = 0;
+        mostWork = 0;
     }
 };
 
@@ -170,7 +193,8 @@ int Measure(int argc, char** argv, const std::string& base, const std::string& p
     if (!child) return 1;
     vex::CIconView* editor = child->GetEditor();
     GapMeter meter;
-    qint64 started = -1, shown = -1, firstTile = -1, lastTile = -1;
+    qint64 started = -1, shown = -1, firstTile = -1, lastTile = -1, bigTile = -1;
+    qint64 blankIcon = 0;
     long rssBefore = 0;
     bool listConnected = false;
     QObject::connect(editor, &vex::CIconView::FramesChanged, [&] {
@@ -190,7 +214,16 @@ int Measure(int argc, char** argv, const std::string& base, const std::string& p
         vex::CMyShellIconListView* view = child->FileList();
         if (folder && firstTile < 0 && view && view->ListCtrl() && view->ListCtrl()->count() > 0)
             firstTile = now - started;
-        const bool done = shown >= 0 && (!folder || lastTile >= 0);
+        // The big picture's tile is blank until its picture is read.
+        if (folder && firstTile >= 0 && bigTile < 0 && view && view->ListCtrl()) {
+            const QListWidgetItem* big = view->ListCtrl()->item(0);
+            if (big && big->text() == QStringLiteral("a-big.png")) {
+                const qint64 icon = big->icon().cacheKey();
+                if (blankIcon == 0) blankIcon = icon;
+                else if (icon != blankIcon) bigTile = now - started;
+            }
+        }
+        const bool done = shown >= 0 && (!folder || (lastTile >= 0 && bigTile >= 0));
         if (done && !finishing) {
             finishing = true;
             // A few more turns of the loop: the first paint of the picture counts.
@@ -211,15 +244,16 @@ int Measure(int argc, char** argv, const std::string& base, const std::string& p
     const long peak = StatusKilobytes("VmHWM");
     const double budget = 1.5 * double(width) * double(height) * 4.0 / 1024.0;
     if (folder)
-        std::printf("%-34s first tile %6lld ms  last tile %6lld ms  picture shown %6lld ms  longest event-loop gap "
-                    "%5lld ms  peak above before %7ld KiB (budget %7.0f KiB)\n",
+        std::printf("%-34s first tile %6lld ms  last tile %6lld ms  big picture's tile %6lld ms  picture shown "
+                    "%6lld ms  longest event-loop gap %5lld ms (most work between turns %5.0f ms)  peak above "
+                    "before %7ld KiB (budget %7.0f KiB)\n",
                     label, static_cast<long long>(firstTile), static_cast<long long>(lastTile),
-                    static_cast<long long>(shown), static_cast<long long>(meter.longestGap), peak - rssBefore,
-                    budget);
+                    static_cast<long long>(bigTile), static_cast<long long>(shown),
+                    static_cast<long long>(meter.longestGap), meter.mostWork, peak - rssBefore, budget);
     else
-        std::printf("%-34s picture shown %6lld ms  longest event-loop gap %5lld ms  peak above before %7ld KiB "
-                    "(budget %7.0f KiB)  before %ld KiB\n",
-                    label, static_cast<long long>(shown), static_cast<long long>(meter.longestGap),
+        std::printf("%-34s picture shown %6lld ms  longest event-loop gap %5lld ms (most work between turns "
+                    "%5.0f ms)  peak above before %7ld KiB (budget %7.0f KiB)  before %ld KiB\n",
+                    label, static_cast<long long>(shown), static_cast<long long>(meter.longestGap), meter.mostWork,
                     peak - rssBefore, budget, rssBefore);
     std::fflush(stdout);
     return shown >= 0 ? 0 : 1;

@@ -109,6 +109,8 @@ void CIconListCtrl::StartListing()
         // Links to a listed file are names of it, not files of their own.
         const std::vector<AliasedEntry> files = FoldAliases(listed);
         const int count = static_cast<int>(files.size());
+        // Big pictures whose blank tile is shown; each worker marks its own files.
+        std::vector<char> slow(static_cast<size_t>(count), 0);
         const auto work = [&] {
             // Tiles are background work: the window's thread goes first.
             ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
@@ -124,10 +126,7 @@ void CIconListCtrl::StartListing()
                     channel_->Post([this, g, i, name, aliases, blank] {
                         OnFileReady(g, i, name, aliases, std::move(*blank));
                     });
-                    auto tiles = std::make_shared<std::vector<TileImage>>(
-                        L->maker(file.entry.path, file.entry.name, &L->cancel));
-                    if (stale()) return;
-                    channel_->Post([this, g, name, tiles] { OnFileRetiled(g, name, std::move(*tiles)); });
+                    slow[static_cast<size_t>(i)] = 1;
                     continue;
                 }
                 auto tiles = std::make_shared<std::vector<TileImage>>(
@@ -143,6 +142,18 @@ void CIconListCtrl::StartListing()
         work();
         if (helper.joinable()) helper.join();
         channel_->Post([this, g] { OnListingDone(g); });
+        // The list is whole with the blank tiles: the big pictures follow,
+        // one at a time, without holding it.
+        for (int i = 0; i < count; ++i) {
+            if (!slow[static_cast<size_t>(i)]) continue;
+            if (stale()) return;
+            const AliasedEntry& file = files[static_cast<size_t>(i)];
+            const QString name = QString::fromStdString(file.entry.name);
+            auto tiles = std::make_shared<std::vector<TileImage>>(
+                L->maker(file.entry.path, file.entry.name, &L->cancel));
+            if (stale()) return;
+            channel_->Post([this, g, name, tiles] { OnFileRetiled(g, name, std::move(*tiles)); });
+        }
     });
 }
 

@@ -108,8 +108,10 @@ bool DrawScaled(const Raster& src, PaintTarget& target, int64_t x, int64_t y, in
     const size_t n = size_t(vis.right - vis.left);
     std::vector<int32_t> column(n);
     for (int64_t X = vis.left; X < vis.right; ++X) column[size_t(X - vis.left)] = int32_t(DrawSourceColumn(X, x, W, width));
-    std::vector<uint32_t> rgb(static_cast<size_t>(W));
-    std::vector<uint8_t> cover(static_cast<size_t>(W));
+    // Only the source columns the visible part samples are decoded.
+    const int64_t firstColumn = column.front(), endColumn = int64_t{column.back()} + 1;
+    std::vector<uint32_t> rgb(static_cast<size_t>(endColumn - firstColumn));
+    std::vector<uint8_t> cover(rgb.size());
     // The decoded source row spread over the target columns it covers, and
     // the finished pixels over each of the two expected backgrounds.
     std::vector<uint32_t> rowRgb(n), over0, over1;
@@ -122,10 +124,10 @@ bool DrawScaled(const Raster& src, PaintTarget& target, int64_t x, int64_t y, in
     for (int64_t Y = vis.top; Y < vis.bottom; ++Y) {
         const int64_t sy = DrawSourceRow(Y, y, H, height);
         if (sy != decoded) {
-            DecodeRow(src, sy, 0, W, blend, rgb.data(), cover.data());
+            DecodeRow(src, sy, firstColumn, endColumn, blend, rgb.data(), cover.data());
             for (size_t i = 0; i < n; ++i) {
-                rowRgb[i] = rgb[size_t(column[i])];
-                rowCover[i] = cover[size_t(column[i])];
+                rowRgb[i] = rgb[size_t(column[i] - firstColumn)];
+                rowCover[i] = cover[size_t(column[i] - firstColumn)];
             }
             if (backgrounds) {
                 for (size_t i = 0; i < n; ++i) {
@@ -245,11 +247,17 @@ std::pair<int64_t, int64_t> SourceRange(int64_t from, int64_t to, int64_t source
 
 } // namespace
 
-void ReduceByArea(const Raster& src, int32_t width, int32_t height, const RasterRect& area, uint32_t* out,
-                  int64_t stride)
+namespace {
+
+// The area reduction of a srcWidth x srcHeight picture whose rows
+// `readRow(sy, from, to, px)` gives top row first, columns from..to-excl, as
+// four floats a pixel: blue, green, red premultiplied by the coverage
+// (0..255), then the coverage.
+template <typename ReadRow>
+void ReduceRows(int64_t W, int64_t H, int32_t width, int32_t height, const RasterRect& area, uint32_t* out,
+                int64_t stride, ReadRow&& readRow)
 {
-    const int64_t W = src.GetWidth(), H = src.GetHeight();
-    if (!src.IsValid() || W <= 0 || H <= 0 || width <= 0 || height <= 0 || width > W || height > H) return;
+    if (W <= 0 || H <= 0 || width <= 0 || height <= 0 || width > W || height > H) return;
     const int64_t ax0 = std::max<int64_t>(0, area.left), ay0 = std::max<int64_t>(0, area.top);
     const int64_t ax1 = std::min<int64_t>(width, area.right), ay1 = std::min<int64_t>(height, area.bottom);
     if (ax1 <= ax0 || ay1 <= ay0) return;
@@ -257,12 +265,9 @@ void ReduceByArea(const Raster& src, int32_t width, int32_t height, const Raster
     const auto [sy0, sy1] = SourceRange(ay0, ay1, H, height);
     const std::vector<Spread> columns = Spreads(sx0, sx1, W, width);
     const std::vector<Spread> rows = Spreads(sy0, sy1, H, height);
-    const bool blend = Blends(src);
     const size_t n = size_t(ax1 - ax0), span = size_t(sx1 - sx0);
-    std::vector<uint32_t> rgb(span);
-    std::vector<uint8_t> cover(span);
-    // One source row reduced across, and the reduced rows being gathered:
-    // blue, green, red premultiplied by the coverage (0..255), then coverage.
+    std::vector<float> px(4 * span);
+    // One source row reduced across, and the reduced rows being gathered.
     std::vector<float> across(4 * n), gathered(4 * n * 2, 0.0f);
     int64_t gatheredRow = ay0;
     auto writeRow = [&](const float* g, int64_t y) {
@@ -276,20 +281,16 @@ void ReduceByArea(const Raster& src, int32_t width, int32_t height, const Raster
         }
     };
     for (int64_t sy = sy0; sy < sy1; ++sy) {
-        // Rows counted from the top; the picture keeps its bottom row first.
-        DecodeRow(src, H - 1 - sy, sx0, sx1, blend, rgb.data(), cover.data());
+        readRow(sy, sx0, sx1, px.data());
         std::fill(across.begin(), across.end(), 0.0f);
         for (size_t k = 0; k < span; ++k) {
-            const uint32_t c = rgb[k];
-            const float a = float(cover[k]);
-            const float f = a * (1.0f / 255.0f);
-            const float px[4] = {float(c & 0xFF) * f, float((c >> 8) & 0xFF) * f, float((c >> 16) & 0xFF) * f, a};
+            const float* p = px.data() + 4 * k;
             const Spread& s = columns[k];
             const int64_t i = s.first - ax0;
             if (i >= 0 && i < int64_t(n))
-                for (int ch = 0; ch < 4; ++ch) across[size_t(4 * i + ch)] += px[ch] * s.toFirst;
+                for (int ch = 0; ch < 4; ++ch) across[size_t(4 * i + ch)] += p[ch] * s.toFirst;
             if (s.toNext > 0.0f && i + 1 >= 0 && i + 1 < int64_t(n))
-                for (int ch = 0; ch < 4; ++ch) across[size_t(4 * (i + 1) + ch)] += px[ch] * s.toNext;
+                for (int ch = 0; ch < 4; ++ch) across[size_t(4 * (i + 1) + ch)] += p[ch] * s.toNext;
         }
         const Spread& r = rows[size_t(sy - sy0)];
         // A reduced row is whole once no later source row reaches it.
@@ -311,6 +312,51 @@ void ReduceByArea(const Raster& src, int32_t width, int32_t height, const Raster
         std::copy(gathered.begin() + ptrdiff_t(4 * n), gathered.end(), gathered.begin());
         std::fill(gathered.begin() + ptrdiff_t(4 * n), gathered.end(), 0.0f);
     }
+}
+
+} // namespace
+
+void ReduceByArea(const Raster& src, int32_t width, int32_t height, const RasterRect& area, uint32_t* out,
+                  int64_t stride)
+{
+    if (!src.IsValid()) return;
+    const int64_t W = src.GetWidth(), H = src.GetHeight();
+    const bool blend = Blends(src);
+    std::vector<uint32_t> rgb;
+    std::vector<uint8_t> cover;
+    ReduceRows(W, H, width, height, area, out, stride, [&](int64_t sy, int64_t from, int64_t to, float* px) {
+        rgb.resize(size_t(to - from));
+        cover.resize(size_t(to - from));
+        // Rows counted from the top; the picture keeps its bottom row first.
+        DecodeRow(src, H - 1 - sy, from, to, blend, rgb.data(), cover.data());
+        for (size_t k = 0; k < size_t(to - from); ++k) {
+            const uint32_t c = rgb[k];
+            const float a = float(cover[k]);
+            const float f = a * (1.0f / 255.0f);
+            float* p = px + 4 * k;
+            p[0] = float(c & 0xFF) * f;
+            p[1] = float((c >> 8) & 0xFF) * f;
+            p[2] = float((c >> 16) & 0xFF) * f;
+            p[3] = a;
+        }
+    });
+}
+
+void ReducePremultiplied(const uint32_t* src, int64_t srcStride, int32_t srcWidth, int32_t srcHeight, int32_t width,
+                         int32_t height, const RasterRect& area, uint32_t* out, int64_t stride)
+{
+    if (!src) return;
+    ReduceRows(srcWidth, srcHeight, width, height, area, out, stride,
+               [&](int64_t sy, int64_t from, int64_t to, float* px) {
+                   const uint32_t* row = src + sy * srcStride;
+                   for (int64_t x = from; x < to; ++x, px += 4) {
+                       const uint32_t c = row[x];
+                       px[0] = float(c & 0xFF);
+                       px[1] = float((c >> 8) & 0xFF);
+                       px[2] = float((c >> 16) & 0xFF);
+                       px[3] = float(c >> 24);
+                   }
+               });
 }
 
 void DrawPremultiplied(const uint32_t* pixels, int64_t stride, int32_t width, int32_t height, PaintTarget& target,
@@ -337,10 +383,167 @@ void DrawPremultiplied(const uint32_t* pixels, int64_t stride, int32_t width, in
     }
 }
 
-void ReducedFrameCache::Clear() { tiles_.clear(); }
+namespace {
+
+// The reduction by the smallest power of two from 2 on that brings both
+// sides to kPreviewSide or below.
+void HalvedSize(int64_t W, int64_t H, int64_t side, int32_t& width, int32_t& height)
+{
+    int64_t k = 2;
+    while (std::max(W, H) > k * side) k *= 2;
+    width = int32_t((W + k - 1) / k);
+    height = int32_t((H + k - 1) / k);
+}
+
+// Runs make(0) .. make(count - 1), side by side on the cores when
+// `parallel` says the work is worth it.
+template <typename Make>
+void RunSplit(size_t count, bool parallel, Make&& make)
+{
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = parallel ? std::min<size_t>({count, cores, 8}) : 1;
+    if (workers <= 1) {
+        for (size_t i = 0; i < count; ++i) make(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++) make(i);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
+} // namespace
+
+bool ReducedFrameCache::Stepped(const Raster& src) const
+{
+    return schedule_ && int64_t{src.GetWidth()} * src.GetHeight() >= kStepPixels;
+}
+
+void ReducedFrameCache::Ask()
+{
+    if (!schedule_ || asked_) return;
+    asked_ = true;
+    schedule_();
+}
+
+void ReducedFrameCache::Clear()
+{
+    tiles_.clear();
+    edited_ = true;
+    // Rows reduced so far read the old pixels: the reduction starts again,
+    // the last one staying in view until it is done.
+    if (reduced_.height > 0) stale_ = true;
+    building_ = Reduction{};
+}
+
+void ReducedFrameCache::Reset()
+{
+    tiles_.clear();
+    key_ = Key{};
+    drawn_ = nullptr;
+    drawnBits_ = nullptr;
+    drawnWidth_ = drawnHeight_ = 0;
+    edited_ = false;
+    reduced_ = Reduction{};
+    building_ = Reduction{};
+    stale_ = false;
+    changed_.clear();
+}
+
+void ReducedFrameCache::Follow(const Raster& src)
+{
+    const int64_t W = src.GetWidth(), H = src.GetHeight();
+    const bool same = &src == drawn_ && src.GetBits() == drawnBits_;
+    const bool sameSize = W == drawnWidth_ && H == drawnHeight_;
+    // Another frame, or pixels that moved with no edit reported (an edit
+    // moves them when it takes its own copy of a frame an undo step
+    // shares): nothing reduced belongs to what is drawn now.
+    if (!sameSize || (!same && !edited_)) {
+        reduced_ = Reduction{};
+        building_ = Reduction{};
+        stale_ = false;
+        changed_.clear();
+        tiles_.clear();
+    }
+    drawn_ = &src;
+    drawnBits_ = src.GetBits();
+    drawnWidth_ = W;
+    drawnHeight_ = H;
+    edited_ = false;
+    if (!changed_.empty()) RedoChanged(src);
+}
+
+void ReducedFrameCache::RedoChanged(const Raster& src)
+{
+    const int64_t W = src.GetWidth(), H = src.GetHeight();
+    for (const RasterRect& rect : changed_) {
+        for (Reduction* r : {&reduced_, &building_}) {
+            if (r->height <= 0 || r->sourceWidth != W || r->sourceHeight != H) continue;
+            // The reduced pixels whose area meets the rectangle, one more
+            // each side for the shares of its edge pixels.
+            const int64_t l = std::max<int64_t>(0, int64_t{rect.left} * r->width / W - 1);
+            const int64_t t = std::max<int64_t>(0, int64_t{rect.top} * r->height / H - 1);
+            const int64_t rr = std::min<int64_t>(r->width, int64_t{rect.right} * r->width / W + 2);
+            const int64_t b = std::min<int64_t>(r->rowsMade, int64_t{rect.bottom} * r->height / H + 2);
+            if (rr <= l || b <= t) continue;
+            ReduceByArea(src, r->width, r->height, RasterRect{int32_t(l), int32_t(t), int32_t(rr), int32_t(b)},
+                         r->pixels.get() + t * r->width + l, r->width);
+        }
+    }
+    changed_.clear();
+}
+
+void ReducedFrameCache::StartReduction(const Raster& src)
+{
+    Reduction r;
+    r.sourceWidth = src.GetWidth();
+    r.sourceHeight = src.GetHeight();
+    HalvedSize(r.sourceWidth, r.sourceHeight, kPreviewSide, r.width, r.height);
+    r.pixels.reset(new uint32_t[size_t(r.width) * size_t(r.height)]);
+    building_ = std::move(r);
+    Ask();
+}
+
+bool ReducedFrameCache::Continue(const Raster* shown)
+{
+    asked_ = false;
+    if (building_.height <= 0) return false;
+    if (!shown || !shown->IsValid()) {
+        building_ = Reduction{};
+        return false;
+    }
+    const Raster& src = *shown;
+    Follow(src);
+    Reduction& r = building_;
+    if (r.height <= 0 || r.sourceWidth != src.GetWidth() || r.sourceHeight != src.GetHeight()) return false;
+    // About kStepBudget source pixels a step, on this thread alone: on a
+    // busy machine waiting for a helper to get a core could hold it longer
+    // than the step itself.
+    const int64_t perRow = std::max<int64_t>(1, r.sourceWidth * ((r.sourceHeight + r.height - 1) / r.height));
+    const int32_t rows = int32_t(std::clamp<int64_t>(kStepBudget / perRow, 1, r.height - r.rowsMade));
+    const int32_t first = r.rowsMade;
+    ReduceByArea(src, r.width, r.height, RasterRect{0, first, r.width, first + rows},
+                 r.pixels.get() + int64_t{first} * r.width, r.width);
+    r.rowsMade = first + rows;
+    if (r.rowsMade < r.height) {
+        Ask();
+        return false;
+    }
+    reduced_ = std::move(building_);
+    building_ = Reduction{};
+    stale_ = false;
+    tiles_.clear();
+    return true;
+}
 
 void ReducedFrameCache::Invalidate(const RasterRect& rect)
 {
+    edited_ = true;
+    if (reduced_.height > 0 || building_.height > 0) changed_.push_back(rect);
     if (tiles_.empty() || key_.sourceWidth <= 0 || key_.sourceHeight <= 0) return;
     // The reduced pixels whose area meets the rectangle, one more each side
     // for the shares of its edge pixels.
@@ -355,9 +558,10 @@ void ReducedFrameCache::Invalidate(const RasterRect& rect)
 }
 
 void ReducedFrameCache::Draw(const Raster& src, int32_t width, int32_t height, PaintTarget& target, int64_t x,
-                             int64_t y)
+                             int64_t y, const uint32_t* backgrounds)
 {
     if (!src.IsValid() || !src.IsEnabled() || width <= 0 || height <= 0) return;
+    Follow(src);
     const Key key{&src, src.GetBits(), int64_t{src.GetWidth()}, int64_t{src.GetHeight()}, width, height};
     if (!(key == key_)) {
         tiles_.clear();
@@ -367,6 +571,19 @@ void ReducedFrameCache::Draw(const Raster& src, int32_t width, int32_t height, P
     const int64_t l = std::max(x, clip.left) - x, t = std::max(y, clip.top) - y;
     const int64_t r = std::min(x + width, clip.right) - x, b = std::min(y + height, clip.bottom) - y;
     if (r <= l || b <= t) return;
+    // A big picture at a zoom its halved reduction covers is reduced from
+    // that; while there is none yet it shows sampled.
+    bool fromReduction = false;
+    if (Stepped(src)) {
+        int32_t hw = 0, hh = 0;
+        HalvedSize(key.sourceWidth, key.sourceHeight, kPreviewSide, hw, hh);
+        fromReduction = width <= hw && height <= hh;
+        if (fromReduction && (reduced_.height <= 0 || stale_) && building_.height <= 0) StartReduction(src);
+        if (fromReduction && reduced_.height <= 0) {
+            DrawScaled(src, target, x, y, width, height, backgrounds);
+            return;
+        }
+    }
     const int64_t c0 = l / kTile, c1 = (r - 1) / kTile, r0 = t / kTile, r1 = (b - 1) / kTile;
     // Tiles out of sight go once the cache holds more than a large screen's.
     if (tiles_.size() > kMaxTiles) {
@@ -376,14 +593,16 @@ void ReducedFrameCache::Draw(const Raster& src, int32_t width, int32_t height, P
         });
     }
     // The tiles not made yet are made first, side by side on the cores when
-    // they hold many source pixels (a photo fitted to the window).
+    // they read many pixels (a photo fitted to the window).
     struct Missing {
         uint64_t id;
         RasterRect area;
         std::vector<uint32_t> pixels;
     };
     std::vector<Missing> missing;
-    int64_t sourcePixels = 0;
+    const int64_t readWidth = fromReduction ? reduced_.width : key.sourceWidth;
+    const int64_t readHeight = fromReduction ? reduced_.height : key.sourceHeight;
+    int64_t readPixels = 0;
     for (int64_t row = r0; row <= r1; ++row) {
         for (int64_t col = c0; col <= c1; ++col) {
             const uint64_t id = uint64_t(row) << 32 | uint64_t(col);
@@ -392,29 +611,21 @@ void ReducedFrameCache::Draw(const Raster& src, int32_t width, int32_t height, P
                                   int32_t(std::min<int64_t>((col + 1) * kTile, width)),
                                   int32_t(std::min<int64_t>((row + 1) * kTile, height))};
             missing.push_back({id, area, {}});
-            sourcePixels += int64_t(area.right - area.left) * (area.bottom - area.top) * key.sourceWidth / width *
-                            key.sourceHeight / height;
+            readPixels += int64_t(area.right - area.left) * (area.bottom - area.top) * readWidth / width * readHeight /
+                          height;
         }
     }
-    auto make = [&src, width, height](Missing& m) {
+    const Reduction& from = reduced_;
+    RunSplit(missing.size(), readPixels >= kParallelPixels, [&](size_t i) {
+        Missing& m = missing[i];
         const int32_t tw = m.area.right - m.area.left, th = m.area.bottom - m.area.top;
         m.pixels.resize(size_t(tw) * size_t(th));
-        ReduceByArea(src, width, height, m.area, m.pixels.data(), tw);
-    };
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = sourcePixels < kParallelPixels ? 1 : std::min<size_t>({missing.size(), cores, 8});
-    if (workers <= 1) {
-        for (Missing& m : missing) make(m);
-    } else {
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t i = next++; i < missing.size(); i = next++) make(missing[i]);
-        };
-        std::vector<std::thread> threads;
-        for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
-        work();
-        for (std::thread& t : threads) t.join();
-    }
+        if (fromReduction)
+            ReducePremultiplied(from.pixels.get(), from.width, from.width, from.height, width, height, m.area,
+                                m.pixels.data(), tw);
+        else
+            ReduceByArea(src, width, height, m.area, m.pixels.data(), tw);
+    });
     for (Missing& m : missing) tiles_.emplace(m.id, std::move(m.pixels));
     for (int64_t row = r0; row <= r1; ++row) {
         for (int64_t col = c0; col <= c1; ++col) {

@@ -49,6 +49,13 @@ CIconView::CIconView(QWidget* parent, std::shared_ptr<ImageDocument> document)
     // Files dropped on the canvas go through the Paste dialog.
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    // A big picture's reduction for small zooms is made a few rows at a
+    // time between the window's events.
+    reduced_.SetScheduler([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (reduced_.Continue(std::as_const(image_).GetFrame(currentFrame_))) viewport()->update();
+        });
+    });
     RebuildEraserCursor();
     UpdateScrollSizes();
     UpdateTitle();

@@ -484,8 +484,9 @@ private:
     QSize fittedFor_;
     // A picture was shown: with Keep Zoom on its zoom carries to the next.
     bool shownPicture_ = false;
-    // The shown frame reduced for zooms below 1.
+    // The shown frame reduced for zooms below 1, and which frame that is.
     ReducedFrameCache reduced_;
+    int32_t reducedFrame_ = -1;
     uint32_t drawStyle_ = ToolMove;
     int32_t currentTemplate_ = -1;
     int handleInDrag_ = 0;

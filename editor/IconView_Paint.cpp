@@ -133,8 +133,16 @@ void CIconView::PaintFrames(QImage& buffer, const QRect& clip, int64_t originX, 
     const uint32_t under[2] = {0xFF000000u | kCheckerLight, 0xFF000000u | kCheckerDark};
     // Below zoom 1 the frame shows averaged, from the reduction kept for it;
     // a drag's passing copy is sampled.
-    if (zoom_ < 1.0f && !preview) reduced_.Draw(*frame, framed.width(), framed.height(), target, left, top);
-    else DrawScaled(*frame, target, left, top, framed.width(), framed.height(), under);
+    if (zoom_ < 1.0f && !preview) {
+        // Another frame is another picture.
+        if (reducedFrame_ != currentFrame_) {
+            reduced_.Reset();
+            reducedFrame_ = currentFrame_;
+        }
+        reduced_.Draw(*frame, framed.width(), framed.height(), target, left, top, under);
+    } else {
+        DrawScaled(*frame, target, left, top, framed.width(), framed.height(), under);
+    }
     if (image_.HasSelectionRect()) {
         const QRect sel = ZoomedRect(image_.GetSelectionRect(true), zoom_);
         if (const Raster* floating = std::as_const(image_).GetFloatingSelection())

@@ -215,7 +215,7 @@ void CIconView::LoadStoredZoom()
 void CIconView::ChooseInitialZoom()
 {
     // New frames may sit where the old ones were: nothing reduced is kept.
-    reduced_.Clear();
+    reduced_.Reset();
     // A kept zoom carries over: the one this editor showed, else the one an
     // earlier session stored.
     if (IsZoomKept()) {

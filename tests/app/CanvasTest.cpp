@@ -5,6 +5,9 @@
 #include <random>
 #include <set>
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "editor/CanvasPainter.h"
 #include "editor/IconView.h"
 #include "image/Bridge.h"
@@ -207,6 +210,126 @@ TEST(CanvasPainter, TheReducedFrameIsKeptUntilItsPixelsChange)
     for (uint32_t x = 0; x < 600; ++x) src.SetPixelColor(x, 39, MakeRgb(0, 0, 0));
     cache.Draw(src, 150, 10, t, 0, 0);
     EXPECT_EQ(screen.pixel(10, 0) & 0xFF, 191u) << "a quarter of the top pixel is black";
+}
+
+// A 24-bit picture whose grey level at (x, y), top row first, is level(x, y);
+// written row by row, as a big picture needs.
+Raster BigGreys(uint32_t w, uint32_t h, const std::function<uint8_t(uint32_t x, uint32_t y)>& level)
+{
+    Raster r;
+    r.Create(w, h, 24);
+    for (uint32_t y = 0; y < h; ++y) {
+        uint8_t* row = r.GetBits(h - 1 - y);
+        for (uint32_t x = 0; x < w; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = level(x, y);
+    }
+    return r;
+}
+
+uint32_t GreyAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFF; }
+
+// Lets the event loop run until done() holds; bounded by rounds, not timed.
+bool WaitUntil(const std::function<bool()>& done, int rounds = 4000)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (done()) return true;
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+// Runs the cache's steps until its reduction is made; the steps taken.
+int Finish(ReducedFrameCache& cache, const Raster& src)
+{
+    int steps = 0;
+    while (cache.Busy() && steps < 1000) {
+        cache.Continue(&src);
+        ++steps;
+    }
+    return steps;
+}
+
+TEST(CanvasPainter, ABigPictureIsSampledUntilItsReductionIsMadeInSteps)
+{
+    // Black and white columns: sampled, a pixel is one or the other;
+    // averaged, grey.
+    const Raster stripes = BigGreys(2100, 2000, [](uint32_t x, uint32_t) { return uint8_t(x % 2 ? 255 : 0); });
+    QImage screen(300, 300, QImage::Format_RGB32);
+    PaintTarget t{reinterpret_cast<uint32_t*>(screen.bits()), 300, 300, screen.bytesPerLine() / 4, {}};
+    int asked = 0;
+    ReducedFrameCache cache;
+    cache.SetScheduler([&] { ++asked; });
+    cache.Draw(stripes, 420, 400, t, 0, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(cache.Busy());
+    EXPECT_EQ(cache.TileCount(), 0u);
+    for (int x : {10, 11, 150})
+        EXPECT_TRUE(GreyAt(screen, x, 10) == 0 || GreyAt(screen, x, 10) == 255) << "sampled at " << x;
+    const int steps = Finish(cache, stripes);
+    EXPECT_GT(steps, 1) << "made a part at a time";
+    EXPECT_EQ(asked, steps) << "each step but the last asks for the next";
+    EXPECT_FALSE(cache.Busy());
+    cache.Draw(stripes, 420, 400, t, 0, 0);
+    EXPECT_GT(cache.TileCount(), 0u);
+    for (int x : {10, 11, 150}) {
+        EXPECT_GE(GreyAt(screen, x, 10), 100u) << x;
+        EXPECT_LE(GreyAt(screen, x, 10), 155u) << x;
+    }
+    // A smooth picture comes out as its own direct reduction, to a level.
+    const Raster ramp = BigGreys(2100, 2000, [](uint32_t x, uint32_t y) { return uint8_t((x + y) * 255 / 4100); });
+    cache.Reset();
+    cache.Draw(ramp, 420, 400, t, 0, 0);
+    Finish(cache, ramp);
+    cache.Draw(ramp, 420, 400, t, 0, 0);
+    std::vector<uint32_t> direct(420 * 400);
+    ReduceByArea(ramp, 420, 400, RasterRect{0, 0, 420, 400}, direct.data(), 420);
+    for (int y = 0; y < 300; y += 37)
+        for (int x = 0; x < 300; x += 41)
+            EXPECT_NEAR(int(GreyAt(screen, x, y)), int(direct[size_t(y * 420 + x)] & 0xFF), 1) << x << "," << y;
+    // Beyond the halved reduction's size the tiles come from the picture.
+    cache.Draw(ramp, 1400, 1333, t, 0, 0);
+    EXPECT_FALSE(cache.Busy());
+}
+
+TEST(CanvasPainter, ABigPicturesReductionFollowsEditsAndGoesWithThePicture)
+{
+    const auto flat = [](uint8_t v) { return BigGreys(2100, 2000, [v](uint32_t, uint32_t) { return v; }); };
+    Raster src = flat(0);
+    QImage screen(300, 300, QImage::Format_RGB32);
+    PaintTarget t{reinterpret_cast<uint32_t*>(screen.bits()), 300, 300, screen.bytesPerLine() / 4, {}};
+    ReducedFrameCache cache;
+    cache.SetScheduler([] {});
+    cache.Draw(src, 420, 400, t, 0, 0);
+    Finish(cache, src);
+    cache.Draw(src, 420, 400, t, 0, 0);
+    EXPECT_EQ(GreyAt(screen, 5, 5), 0u);
+    // An edit reported for a place: that place is made again at once.
+    for (uint32_t y = 0; y < 100; ++y) std::fill_n(src.GetBits(1999 - y), 300, uint8_t(255));
+    cache.Invalidate(RasterRect{0, 0, 100, 100});
+    cache.Draw(src, 420, 400, t, 0, 0);
+    EXPECT_FALSE(cache.Busy());
+    EXPECT_EQ(GreyAt(screen, 5, 5), 255u);
+    EXPECT_EQ(GreyAt(screen, 200, 200), 0u);
+    // Every pixel changed: what was shown stays until the new reduction is made.
+    std::fill_n(src.GetBits(), size_t(src.GetEffWidth()) * 2000, uint8_t(255));
+    cache.Clear();
+    cache.Draw(src, 420, 400, t, 0, 0);
+    EXPECT_TRUE(cache.Busy());
+    EXPECT_EQ(GreyAt(screen, 200, 200), 0u);
+    Finish(cache, src);
+    cache.Draw(src, 420, 400, t, 0, 0);
+    EXPECT_EQ(GreyAt(screen, 200, 200), 255u);
+    // Another picture, half made: nothing of either earlier one shows.
+    const Raster other = flat(90);
+    cache.Draw(other, 420, 400, t, 0, 0);
+    EXPECT_EQ(GreyAt(screen, 200, 200), 90u);
+    cache.Continue(&other);
+    const Raster third = flat(40);
+    cache.Draw(third, 420, 400, t, 0, 0);
+    Finish(cache, third);
+    cache.Draw(third, 420, 400, t, 0, 0);
+    EXPECT_EQ(GreyAt(screen, 200, 200), 40u);
+    EXPECT_EQ(GreyAt(screen, 5, 5), 40u);
 }
 
 class CanvasTest : public AppTest {
@@ -475,6 +598,37 @@ TEST_F(TemplateCanvasTest, RenderFrameFlattensLayersAndArrows)
         for (int x = 0; x < 40; ++x)
             if (flat->GetPixelColor(x, y) == MakeRgb(255, 0, 0)) ++red;
     EXPECT_GT(red, 5);
+}
+
+// A big picture below zoom 1 shows sampled at first and averaged once the
+// steps run by the event loop have made its reduction; a picture loaded
+// meanwhile drops what was being made for the one before.
+TEST_F(CanvasTest, ABigPictureShowsAveragedOnceTheEventLoopHasMadeItsReduction)
+{
+    const Raster stripes = BigGreys(2100, 2000, [](uint32_t x, uint32_t) { return uint8_t(x % 2 ? 255 : 0); });
+    const Raster flat = BigGreys(2100, 2000, [](uint32_t, uint32_t) { return uint8_t(90); });
+    CIconView view;
+    const auto show = [&](const Raster& picture) {
+        ASSERT_TRUE(view.SetImage(QString(), &picture, 0));
+        view.ZoomAbout(QPoint(0, 0), 0.2f);
+        ASSERT_FLOAT_EQ(view.GetZoom(), 0.2f);
+    };
+    const auto grey = [](uint32_t v) { return v >= 100 && v <= 155; };
+    show(stripes);
+    EXPECT_FALSE(grey(GreyAt(PaintAll(view), 100, 100))) << "sampled at first";
+    ASSERT_TRUE(WaitUntil([&] { return grey(GreyAt(PaintAll(view), 100, 100)); }));
+    // The flat picture's reduction is under way when the stripes come back.
+    show(flat);
+    EXPECT_EQ(GreyAt(PaintAll(view), 100, 100), 90u);
+    QCoreApplication::processEvents();
+    show(stripes);
+    bool flatSeen = false;
+    ASSERT_TRUE(WaitUntil([&] {
+        const uint32_t v = GreyAt(PaintAll(view), 100, 100);
+        flatSeen = flatSeen || v == 90;
+        return grey(v);
+    }));
+    EXPECT_FALSE(flatSeen);
 }
 
 } // namespace

@@ -229,6 +229,43 @@ TEST_F(IconList, SwitchingFoldersMidEnumerationLeavesNoStaleTile)
     EXPECT_EQ(TilesOf(list), (Tiles{{"new.bmp", 0}}));
 }
 
+// A picture of a megabyte or more shows a blank tile at once; the list is
+// whole (its listing ends) without waiting for that picture, which replaces
+// the blank tile when it is read. Another folder shown meanwhile gets none
+// of it.
+TEST_F(IconList, ABigPictureFollowsItsBlankTileAfterTheListIsWhole)
+{
+    const std::string dir = test::MakeTempDir("bigfirst");
+    const std::string other = test::MakeTempDir("bigother");
+    test::WriteBytes(dir + "/a-big.bmp", test::PictureBytes(TypeBmp, 620, 1));
+    test::WriteBytes(dir + "/b.bmp", test::PictureBytes(TypeBmp, 16, 2));
+    test::WriteBytes(other + "/c.bmp", test::PictureBytes(TypeBmp, 16, 3));
+    std::atomic<bool> release{false};
+    std::atomic<int> bigMade{0};
+    CIconListCtrl list;
+    list.SetTileMaker([&](const std::string& path, const std::string& name, const std::atomic<bool>* cancel) {
+        if (name == "a-big.bmp") {
+            while (!release.load() && !cancel->load()) QThread::msleep(1);
+            bigMade.fetch_add(1);
+        }
+        return MakeFileTiles(path, name, nullptr);
+    });
+    ASSERT_TRUE(LoadAndWait(list, dir));
+    EXPECT_EQ(TilesOf(list), (Tiles{{"a-big.bmp", 0}, {"b.bmp", 0}}));
+    EXPECT_EQ(bigMade.load(), 0);
+    const qint64 blank = list.item(0)->icon().cacheKey();
+    release.store(true);
+    ASSERT_TRUE(test::WaitUntil([&] { return list.item(0)->icon().cacheKey() != blank; }));
+    EXPECT_EQ(TilesOf(list), (Tiles{{"a-big.bmp", 0}, {"b.bmp", 0}}));
+    // Again, the folder left while the big picture is held.
+    release.store(false);
+    ASSERT_TRUE(LoadAndWait(list, dir));
+    ASSERT_TRUE(LoadAndWait(list, other));
+    release.store(true);
+    test::DrainEvents(50);
+    EXPECT_EQ(TilesOf(list), (Tiles{{"c.bmp", 0}}));
+}
+
 // Closing the list while its threads run is clean (joined, nothing posted to
 // a list that is gone).
 TEST_F(IconList, DestroyingTheListWhileListingIsClean)
