@@ -1,13 +1,13 @@
 // Pictures for tiles and thumbnails: transparency turned into alpha, and
 // shrinking by area averaging. Both build the result beside the image and
-// move it in only when complete.
+// move it in only when complete; shrinking reads the picture a row at a
+// time, so it never holds a second full-size copy.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "image/RasterLike.h"
 #include "image/Shrink.h"
 
 namespace vex {
@@ -72,6 +72,66 @@ uint8_t Rounded(double v)
     return static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
 }
 
+// The rows of a picture as blue-green-red and alpha, exactly as ToRgbAlpha
+// would make them, one row at a time. A 24 bpp row with no key colour is
+// the picture's own.
+class RgbaRows {
+public:
+    explicit RgbaRows(const Raster& img)
+        : img_(img), width_(img.GetWidth()), colours_(img.GetNumColors()), palette_(img.GetPalette()),
+          trans_(img.GetTransIndex()), palAlpha_(colours_ != 0 && img.IsAlphaPaletteEnabled()),
+          plane_(img.AlphaIsValid() ? img.AlphaGetPointer() : nullptr)
+    {
+        if (colours_ != 0) bgr_.resize(size_t{3} * width_);
+        // Without an alpha plane, a transparent index, the palette's alpha or
+        // a key colour make one.
+        if (!plane_ && (trans_ >= 0 || palAlpha_)) alpha_.resize(width_);
+        if (colours_ == 0 && trans_ >= 0) key_ = img.GetTransColor();
+    }
+
+    bool HasAlpha() const { return plane_ || !alpha_.empty(); }
+
+    // The colours of row y; alpha is set to its alpha, or null when opaque.
+    const uint8_t* Row(uint32_t y, const uint8_t*& alpha)
+    {
+        const uint8_t* bits = img_.GetBits(y);
+        alpha = plane_ ? plane_ + uint64_t{y} * width_ : alpha_.empty() ? nullptr : alpha_.data();
+        if (colours_ == 0) {
+            if (!alpha_.empty())
+                for (uint32_t x = 0; x < width_; ++x) {
+                    const uint8_t* p = bits + 3 * size_t{x};
+                    alpha_[x] = p[0] == key_.blue && p[1] == key_.green && p[2] == key_.red ? 0 : 255;
+                }
+            return bits;
+        }
+        const uint32_t bpp = img_.GetBpp();
+        for (uint32_t x = 0; x < width_; ++x) {
+            const uint8_t index = bpp == 8   ? bits[x]
+                                  : bpp == 4 ? ((x & 1) ? bits[x >> 1] & 0x0F : bits[x >> 1] >> 4)
+                                             : (bits[x >> 3] >> (7 - (x & 7))) & 1;
+            const RgbQuad c = palette_ && index < colours_ ? palette_[index] : RgbQuad{};
+            uint8_t* p = &bgr_[3 * size_t{x}];
+            p[0] = c.blue;
+            p[1] = c.green;
+            p[2] = c.red;
+            if (!alpha_.empty()) alpha_[x] = trans_ >= 0 && index == trans_ ? 0 : palAlpha_ ? c.reserved : 255;
+        }
+        return bgr_.data();
+    }
+
+private:
+    const Raster& img_;
+    const uint32_t width_;
+    const uint32_t colours_;
+    const RgbQuad* palette_;
+    const int32_t trans_;
+    const bool palAlpha_;
+    const uint8_t* plane_;
+    RgbQuad key_{};
+    std::vector<uint8_t> bgr_;
+    std::vector<uint8_t> alpha_;
+};
+
 } // namespace
 
 bool ToRgbAlpha(Raster& img)
@@ -132,30 +192,24 @@ bool ShrinkToSize(Raster& img, uint32_t nw, uint32_t nh)
     const uint64_t w = img.GetWidth(), h = img.GetHeight();
     if (w == nw && h == nh) return true;
 
-    // Area averaging needs colours, not indexes: work on a true-colour copy.
-    Raster rgb;
-    const Raster* src = &img;
-    if (img.GetBpp() != 24 || img.GetNumColors() || img.GetTransIndex() >= 0) {
-        rgb.Copy(img, true, false, true);
-        rgb.SetEscape(img.GetEscape());
-        if (!rgb.IsValid() || !ToRgbAlpha(rgb)) {
-            img.SetLastError(rgb.GetLastError());
-            return false;
-        }
-        src = &rgb;
-    }
-    const bool alpha = src->AlphaIsValid();
+    // Area averaging needs colours, not indexes: rows are turned into
+    // colours one at a time, so a big paletted picture is never copied whole.
+    RgbaRows src(img);
+    const bool alpha = src.HasAlpha();
     Raster out;
-    if (!MakeLike(*src, out, nw, nh, alpha)) {
+    out.CopyInfo(img);
+    if (!out.Create(nw, nh, 24, img.GetType()) || (alpha && !out.AlphaCreate())) {
         img.SetLastError(out.GetLastError());
         return false;
     }
+    if (img.AlphaIsValid()) out.SetAlphaMax(img.GetAlphaMax());
+    out.SetTransIndex(-1);
+    out.AlphaPaletteEnable(false);
 
     const AxisCover cx(static_cast<uint32_t>(w), nw), cy(static_cast<uint32_t>(h), nh);
     const double area = cx.span * cy.span;
     std::vector<double> reduced(size_t{4} * nw), sum(size_t{4} * nw);
     uint32_t reducedRow = UINT32_MAX;
-    const uint8_t* srcAlpha = src->AlphaGetPointer();
     uint8_t* outAlpha = out.AlphaGetPointer();
     for (uint32_t oy = 0; oy < nh; ++oy) {
         img.SetProgress(Percent(oy, nh));
@@ -165,7 +219,9 @@ bool ShrinkToSize(Raster& img, uint32_t nw, uint32_t nh)
         for (uint32_t k = cy.start[oy]; k < cy.start[oy + 1]; ++k, ++sy) {
             // A row on the border of two output rows is reduced once.
             if (sy != reducedRow) {
-                ReduceRow(src->GetBits(sy), srcAlpha ? srcAlpha + uint64_t{sy} * w : nullptr, cx, reduced);
+                const uint8_t* rowAlpha = nullptr;
+                const uint8_t* rowColour = src.Row(sy, rowAlpha);
+                ReduceRow(rowColour, rowAlpha, cx, reduced);
                 reducedRow = sy;
             }
             const double wy = cy.weight[k];

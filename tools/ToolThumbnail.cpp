@@ -59,8 +59,10 @@ std::string PrepareThumbnail(const std::string& in, std::vector<uint8_t>& bytes,
     if (!ReadPreview(bytes.data(), bytes.size(), in, request, image, error)) return error;
     bytes.clear();
     bytes.shrink_to_fit();
-    if (!ToRgbAlpha(image)) return image.GetLastError()[0] ? image.GetLastError() : "cannot convert the colours";
+    // Shrunk first: the colours of a big paletted picture are then made only
+    // at the thumbnail's size.
     if (!ShrinkTo(image, size)) return image.GetLastError()[0] ? image.GetLastError() : "cannot scale the image";
+    if (!ToRgbAlpha(image)) return image.GetLastError()[0] ? image.GetLastError() : "cannot convert the colours";
     // Always RGBA, so that every thumbnail reads the same way.
     if (!image.AlphaIsValid()) {
         if (!image.AlphaCreate()) return "cannot create the alpha plane";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "ProcessingFixtures.h"
 #include "image/Raster.h"
 #include "image/Shrink.h"
@@ -116,6 +118,48 @@ TEST(ShrinkTo, KeyedTransparencyBecomesAlpha)
         EXPECT_EQ(img->AlphaGet(0, 0), 0);
         EXPECT_EQ(img->AlphaGet(1, 1), 255);
         EXPECT_EQ(Colour(*img, 1, 1), MakeRgb(0, 0, 250));
+    }
+}
+
+// Shrinking reads the colours row by row instead of converting a copy first;
+// every depth and kind of transparency must come out as the conversion
+// would make it. Odd widths catch the packing of 1 and 4 bpp rows.
+TEST(ShrinkTo, EveryDepthAndTransparencyShrinksLikeItsTrueColourCopy)
+{
+    enum Kind { Opaque, TransIndex, PaletteAlpha, AlphaPlane, PlaneAndIndex };
+    struct Case {
+        uint32_t bpp;
+        Kind kind;
+    } cases[] = {
+        {1, Opaque},       {1, TransIndex}, {4, Opaque},      {4, PaletteAlpha}, {4, PlaneAndIndex},
+        {8, TransIndex},   {8, PaletteAlpha}, {8, AlphaPlane}, {24, Opaque},      {24, TransIndex},
+        {24, AlphaPlane},  {24, PlaneAndIndex},
+    };
+    for (const auto& c : cases) {
+        const bool plane = c.kind == AlphaPlane || c.kind == PlaneAndIndex;
+        Raster img = Varied(c.bpp, 37, 23, plane);
+        if (c.kind == TransIndex || c.kind == PlaneAndIndex) {
+            img.SetTransIndex(1);
+            if (c.bpp == 24) img.SetTransColor(img.GetPixelColor(3, 4));
+        }
+        if (c.kind == PaletteAlpha) {
+            for (uint32_t i = 0; i < img.GetNumColors(); ++i) {
+                RgbQuad q = img.GetPaletteColor(uint8_t(i));
+                q.reserved = uint8_t(255 - i * 13);
+                img.SetPaletteColor(uint8_t(i), q);
+            }
+            img.AlphaPaletteEnable(true);
+        }
+        Raster converted(img);
+        ASSERT_TRUE(ToRgbAlpha(converted));
+        for (const auto& size : {std::pair{10u, 7u}, std::pair{1u, 1u}, std::pair{37u, 5u}}) {
+            Raster direct(img), viaCopy(converted);
+            ASSERT_TRUE(ShrinkToSize(direct, size.first, size.second));
+            ASSERT_TRUE(ShrinkToSize(viaCopy, size.first, size.second));
+            EXPECT_TRUE(LookOf(direct) == LookOf(viaCopy))
+                << "bpp " << c.bpp << " kind " << c.kind << " to " << size.first << "x" << size.second;
+            EXPECT_FALSE(direct.IsAlphaPaletteEnabled());
+        }
     }
 }
 
