@@ -266,10 +266,16 @@ void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& ti
             auto* entry = new QListWidgetItem(icon, name);
             entry->setSizeHint(tileItem_);
             const int before = count();
+            // A tile put before the selected one moves the selection, which
+            // the list reports as a new choice while the tiles are still
+            // being shifted: the editor must neither open the file again
+            // (asking about its changes) nor open the tile's neighbour.
+            const bool wasBlocked = std::exchange(blockOpen_, true);
             if (at >= before) addItem(entry);
             else insertItem(at, entry);
             tiles_.insert(tiles_.begin() + at, tile);
             index_.Insert(name, at, before);
+            blockOpen_ = wasBlocked;
         }
         item(at)->setToolTip(ToolTipOf(tile));
         if (at == pendingIndex_) PostShow(at);

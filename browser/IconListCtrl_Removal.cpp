@@ -1,6 +1,7 @@
 #include "browser/IconListCtrl.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "browser/FileFinder.h"
@@ -17,6 +18,10 @@ void CIconListCtrl::RemoveTilesAt(const std::vector<int>& gone)
     // until the list is whole again, then the selection left decides once.
     batching_ = true;
     selectionMoved_ = false;
+    // Tiles going before the selected one only move it: the file it shows is
+    // in the editor already, perhaps changed there, and is not opened again.
+    const FileTile* chosen = SelectedTile();
+    const std::optional<FileTile> was = chosen ? std::optional<FileTile>(*chosen) : std::nullopt;
     // A run of neighbouring tiles leaves the view in one step; the last run
     // first, so the positions of the earlier ones still hold.
     for (size_t end = gone.size(); end > 0;) {
@@ -37,7 +42,10 @@ void CIconListCtrl::RemoveTilesAt(const std::vector<int>& gone)
     tiles_.resize(kept);
     index_.Remove(gone, before);
     batching_ = false;
-    if (selectionMoved_) OnSelectionChanged();
+    if (!selectionMoved_) return;
+    const FileTile* now = SelectedTile();
+    if (was && now && now->name == was->name && now->iconIndex == was->iconIndex) return;
+    OnSelectionChanged();
 }
 
 void CIconListCtrl::RemoveNamedTiles(const QSet<QString>& names)

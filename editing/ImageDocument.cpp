@@ -12,6 +12,7 @@
 
 #include "editing/templates/TemplateRender.h"
 #include "platform/UiChannel.h"
+#include "image/AllocationFailures.h"
 #include "image/ByteStream.h"
 #include "image/FileStream.h"
 #include "image/files/FileContent.h"
@@ -67,26 +68,29 @@ uint32_t EditorTypeOf(const std::string& path, uint32_t byName)
     }
 }
 
+const QString kNoMemoryForPicture = QStringLiteral("there is not enough memory for this picture");
+
 // What went wrong reading `path`, naming the file; empty when every frame
-// was read.
-QString DescribeLoadProblem(const QString& path, const FrameList& frames)
+// was read. A read that ran out of memory says so rather than the reader's
+// own words, and never calls the file damaged.
+QString DescribeLoadProblem(const QString& path, const FrameList& frames, bool outOfMemory)
 {
     const QString name = QDir::toNativeSeparators(path);
     if (frames.frames.empty()) {
         // A file the system will not open has the system's reason.
         QFile file(path);
-        QString why = QString::fromStdString(frames.error);
+        QString why = outOfMemory ? kNoMemoryForPicture : QString::fromStdString(frames.error);
         if (!file.open(QIODevice::ReadOnly)) why = file.errorString();
         else if (file.size() == 0) why = QStringLiteral("the file is empty");
         if (why.isEmpty()) why = QStringLiteral("the file is damaged or not an image");
         return QStringLiteral("%1 could not be opened:\n%2.").arg(name, why);
     }
     if (frames.Complete()) return QString();
-    return QStringLiteral("%1 is damaged: only its first %2 frame%3 could be read:\n%4.")
-        .arg(name)
+    return QStringLiteral("%1 %2: only its first %3 frame%4 could be read:\n%5.")
+        .arg(name, outOfMemory ? QStringLiteral("could not be opened whole") : QStringLiteral("is damaged"))
         .arg(frames.frames.size())
         .arg(frames.frames.size() == 1 ? QString() : QStringLiteral("s"))
-        .arg(QString::fromStdString(frames.error));
+        .arg(outOfMemory ? kNoMemoryForPicture : QString::fromStdString(frames.error));
 }
 
 } // namespace
@@ -133,9 +137,12 @@ LoadedImage ReadForEditor(const QString& path, int frameIndex)
     loaded.path = path;
     loaded.shown = frameIndex;
     if (path.isEmpty()) return loaded;
+    // Counted in every thread: a tile failing at the same moment could make
+    // a file that does not read look short of memory, which is still true.
+    const uint64_t failures = AllocationFailures();
     loaded.type = ReadEditorFrames(path, frameIndex, loaded.frames);
     if (IsProgramType(loaded.type)) loaded.shown = 0;
-    loaded.problem = DescribeLoadProblem(path, loaded.frames);
+    loaded.problem = DescribeLoadProblem(path, loaded.frames, AllocationFailures() != failures);
     return loaded;
 }
 
@@ -367,7 +374,7 @@ void ImageDocument::StartLoad(const QString& path, int frameIndex, std::function
                 loaded->shown = frameIndex;
                 loaded->frames.error = "Can't allocate memory";
                 loaded->problem = QStringLiteral("%1 could not be opened:\n%2.")
-                                      .arg(QDir::toNativeSeparators(path), QStringLiteral("Can't allocate memory"));
+                                      .arg(QDir::toNativeSeparators(path), kNoMemoryForPicture);
             }
             channel->Post([deliver, loaded] { deliver(loaded); });
             ended->store(true, std::memory_order_release);

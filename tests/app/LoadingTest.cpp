@@ -13,6 +13,8 @@
 #include <QProcess>
 
 #include "editor/IconView.h"
+#include "image/Limits.h"
+#include "image/Raster.h"
 #include "image/files/FrameReader.h"
 #include "image/ProgramFixtures.h"
 #include "image/codecs/IconFixtures.h"
@@ -237,6 +239,20 @@ TEST_F(LoadingTest, AFileThatDoesNotReadSaysWhichAndWhy)
     CChildFrame frame;
     EXPECT_TRUE(frame.OpenImage(gif, 0));
     EXPECT_TRUE(shown(frame).isEmpty());
+
+    // A picture larger than the memory allows says so, never that it is
+    // damaged or the reader's own words.
+    const QString big = Path("big.png");
+    Raster picture;
+    ASSERT_TRUE(picture.Create(600, 600, 24, TypePng));
+    ASSERT_TRUE(picture.Save(big.toUtf8().constData(), TypePng));
+    SetRasterMemoryLimit(1 << 18);
+    CChildFrame tooBig;
+    tooBig.OpenImage(big, 0);
+    SetRasterMemoryLimit(kMaxImageBytes);
+    EXPECT_EQ(shown(tooBig),
+              QStringList{big + QStringLiteral(" could not be opened:\nthere is not enough memory for this picture.")});
+    EXPECT_EQ(tooBig.GetEditor()->FrameCount(), 0u);
 }
 
 } // namespace

@@ -196,6 +196,10 @@ TEST_F(TileFiles, NewFilesGoInNameOrder)
 {
     Load("order", {"b.bmp", "d.bmp", "f.bmp"});
     Select(2);
+    // The selected file is already in the editor, perhaps changed there: a
+    // tile arriving before it must not open it again (that would ask to
+    // save the editor's changes, or drop them).
+    QSignalSpy opened(&list_, &CIconListCtrl::openImageRequested);
     Write("C.bmp");
     ASSERT_TRUE(test::WaitUntil([&] { return list_.count() == 4; }));
     Write("a.bmp");
@@ -204,9 +208,33 @@ TEST_F(TileFiles, NewFilesGoInNameOrder)
     ASSERT_TRUE(test::WaitUntil([&] { return list_.count() == 6; }));
     EXPECT_EQ(NamesOf(list_), (std::vector<std::string>{"a.bmp", "b.bmp", "C.bmp", "d.bmp", "f.bmp", "g.bmp"}));
     EXPECT_EQ(list_.Tiles()[static_cast<size_t>(SelectedRows(list_).at(0))].name, "f.bmp") << "selection stays";
+    EXPECT_EQ(opened.count(), 0) << "the selected file was opened again";
     // Every name is found at its new place.
     for (int i = 0; i < list_.count(); ++i)
         EXPECT_EQ(list_.FindFileTiles(list_.TilePath(list_.Tiles()[static_cast<size_t>(i)])), i);
+}
+
+// The selected file is in the editor, perhaps changed there: files made or
+// removed before it only move its tile, and it is not opened again.
+TEST_F(TileFiles, FilesComingAndGoingBeforeTheSelectionDoNotOpenItAgain)
+{
+    Load("stay", {"b.bmp", "d.bmp", "f.bmp"});
+    Select(2);
+    QSignalSpy opened(&list_, &CIconListCtrl::openImageRequested);
+    Write("a.bmp");
+    ASSERT_TRUE(test::WaitUntil([&] { return list_.count() == 4; }));
+    fs::remove(dir_ + "/b.bmp");
+    fs::remove(dir_ + "/d.bmp");
+    ASSERT_TRUE(test::WaitUntil([&] { return list_.count() == 2; }));
+    EXPECT_EQ(NamesOf(list_), (std::vector<std::string>{"a.bmp", "f.bmp"}));
+    EXPECT_EQ(SelectedRows(list_), std::vector<int>{1});
+    EXPECT_EQ(opened.count(), 0);
+    // The selected file itself going away outside opens no other file in
+    // its place: the editor keeps what it holds.
+    fs::remove(dir_ + "/f.bmp");
+    ASSERT_TRUE(test::WaitUntil([&] { return list_.count() == 1; }));
+    test::DrainEvents(50);
+    EXPECT_EQ(opened.count(), 0);
 }
 
 // Dropped files: copied or moved in, in name order; a name the folder has
