@@ -2,6 +2,7 @@
 // rectangle into a floating selection, and files dropped on the canvas.
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include <QClipboard>
@@ -13,6 +14,7 @@
 
 #include "editor/ClipboardFormats.h"
 #include "editing/FramePaint.h"
+#include "image/AllocationFailures.h"
 #include "editor/IconView.h"
 #include "image/files/FrameReader.h"
 #include "processing/Geometry.h"
@@ -124,9 +126,22 @@ void CIconView::PasteFromClipboard()
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data) return;
     // Everything is taken from the data first: the dialog's event loop may
-    // let the clipboard change under it.
-    std::optional<Raster> picture = PictureFromClipboard(*data);
-    const QList<QUrl> urls = picture ? QList<QUrl>() : data->urls();
+    // let the clipboard change under it. Another program's picture may be
+    // larger than the memory left: that is told, and nothing changes.
+    const uint64_t failures = AllocationFailures();
+    std::optional<Raster> picture;
+    QList<QUrl> urls;
+    try {
+        picture = PictureFromClipboard(*data);
+        if (!picture) urls = data->urls();
+    } catch (const std::bad_alloc&) {
+        document_->ReportOutOfMemory(QStringLiteral("Paste"));
+        return;
+    }
+    if (!picture && urls.isEmpty() && AllocationFailures() != failures) {
+        document_->ReportOutOfMemory(QStringLiteral("Paste"));
+        return;
+    }
     if (picture) {
         PasteSource source;
         source.frames.push_back(std::move(*picture));

@@ -1,7 +1,14 @@
 // The Paste dialog and the ways of using pasted pictures in the editor,
 // each with its undo label, frames and undo.
 
+#include <new>
+
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -237,6 +244,51 @@ TEST_F(PasteTest, PasteWithoutMemoryForItsCopiesSaysSoAndChangesNothing)
         EXPECT_EQ(prompts_[0].caption, QStringLiteral("Not Enough Memory")) << option;
         EXPECT_TRUE(prompts_[0].text.contains(QStringLiteral("not enough memory for Paste on Untitled-")))
             << option << ": " << prompts_[0].text.toStdString();
+    }
+}
+
+// Another program's picture on the clipboard may be larger than the memory
+// left, whether the system refuses its bytes or the picture made of them:
+// Paste says so, and neither the image nor its history changes.
+TEST_F(PasteTest, ClipboardPictureWithoutMemorySaysSoAndChangesNothing)
+{
+    // Data whose bytes cannot be had, as the window system's clipboard
+    // reports a transfer larger than the memory left.
+    class Refusing : public QMimeData {
+    public:
+        QStringList formats() const override { return {QStringLiteral("image/png")}; }
+
+    protected:
+        QVariant retrieveData(const QString&, QMetaType) const override { throw std::bad_alloc(); }
+    };
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImage(400, 400, QImage::Format_RGB32).save(&png, "PNG");
+    for (const bool refused : {true, false}) {
+        CIconView view;
+        Load(view, 2);
+        prompts_.clear();
+        int dialogs = 0;
+        view.SetPasteChooser([&dialogs](CPasteDialog&) {
+            ++dialogs;
+            return false;
+        });
+        auto* data = refused ? new Refusing : new QMimeData;
+        if (!refused) data->setData(QStringLiteral("image/png"), png.data());
+        QGuiApplication::clipboard()->setMimeData(data);
+        if (!refused) SetRasterMemoryLimit(64 * 1024);
+        view.PasteFromClipboard();
+        SetRasterMemoryLimit(kMaxImageBytes);
+        QGuiApplication::clipboard()->clear();
+
+        EXPECT_EQ(dialogs, 0) << refused;
+        EXPECT_EQ(view.FrameCount(), 2u) << refused;
+        EXPECT_TRUE(view.History().GetUndoLabels().empty()) << refused;
+        EXPECT_FALSE(view.IsModified()) << refused;
+        ASSERT_EQ(prompts_.size(), 1u) << refused;
+        EXPECT_EQ(prompts_[0].caption, QStringLiteral("Not Enough Memory")) << refused;
+        EXPECT_TRUE(prompts_[0].text.contains(QStringLiteral("not enough memory for Paste on Untitled-")))
+            << refused << ": " << prompts_[0].text.toStdString();
     }
 }
 
