@@ -79,7 +79,14 @@ bool CIconView::LiftSelection()
 
 bool CIconView::PlaceOnClipboard(const Raster& picture)
 {
-    std::unique_ptr<QMimeData> data = MakeClipboardData(picture);
+    std::unique_ptr<QMimeData> data;
+    try {
+        data = MakeClipboardData(picture);
+    } catch (const std::bad_alloc&) {
+        // The encoded copies of a large picture may not fit beside it.
+        document_->ReportOutOfMemory(QStringLiteral("Copy"));
+        return false;
+    }
     bool placed = false;
     if (data) placed = clipboardWriter_ ? clipboardWriter_(std::move(data)) : WriteSystemClipboard(std::move(data));
     if (!placed)
