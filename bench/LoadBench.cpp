@@ -22,16 +22,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QListWidgetItem>
 #include <QTimer>
 
 #include "browser/IconListCtrl.h"
 #include "browser/ShellIconListView.h"
+#include "editing/FrameHistogram.h"
+#include "editing/ImageDocument.h"
 #include "editor/IconView.h"
 #include "image/MemoryStream.h"
 #include "image/ImageType.h"
@@ -179,6 +184,20 @@ struct GapMeter {
 
 // Opens path in a fresh main window once the window has settled; folder
 // tells whether it is a folder (tiles measured) or a picture.
+// Calls back on every paint of the object it filters.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> onPaint) : onPaint_(std::move(onPaint)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) onPaint_();
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint_;
+};
+
 int Measure(int argc, char** argv, const std::string& base, const std::string& path, const char* label,
             bool folder, uint32_t width, uint32_t height)
 {
@@ -200,6 +219,12 @@ int Measure(int argc, char** argv, const std::string& base, const std::string& p
     QObject::connect(editor, &vex::CIconView::FramesChanged, [&] {
         if (started >= 0 && shown < 0 && editor->HasFrames()) shown = meter.clock.elapsed() - started;
     });
+    // The picture is on screen when the canvas has painted it once.
+    qint64 painted = -1;
+    PaintWatch watch([&] {
+        if (shown >= 0 && painted < 0) painted = meter.clock.elapsed() - started;
+    });
+    editor->viewport()->installEventFilter(&watch);
     const auto connectList = [&] {
         vex::CMyShellIconListView* view = child->FileList();
         if (listConnected || !view || !view->ListCtrl()) return;
@@ -223,7 +248,7 @@ int Measure(int argc, char** argv, const std::string& base, const std::string& p
                 else if (icon != blankIcon) bigTile = now - started;
             }
         }
-        const bool done = shown >= 0 && (!folder || (lastTile >= 0 && bigTile >= 0));
+        const bool done = painted >= 0 && (!folder || (lastTile >= 0 && bigTile >= 0));
         if (done && !finishing) {
             finishing = true;
             // A few more turns of the loop: the first paint of the picture counts.
@@ -243,6 +268,20 @@ int Measure(int argc, char** argv, const std::string& base, const std::string& p
     app.exec();
     const long peak = StatusKilobytes("VmHWM");
     const double budget = 1.5 * double(width) * double(height) * 4.0 / 1024.0;
+    // What the editor's reading costs on its own, in this process with the
+    // file cached as it was for the open: the decode, then the colour counts
+    // the histogram bar shows.
+    QElapsedTimer alone;
+    alone.start();
+    vex::LoadedImage read = vex::ReadForEditor(QString::fromStdString(path), 0);
+    const qint64 decodeMs = alone.restart();
+    if (!read.frames.frames.empty()) vex::CountHistogram(read.frames.frames.front());
+    const qint64 countMs = alone.elapsed();
+    if (!folder)
+        std::printf("%-34s decode alone %6lld ms, colour counts %4lld ms; the picture painted %6lld ms after the "
+                    "open (target %6.0f ms: 1.3 x decode + 100)\n",
+                    label, static_cast<long long>(decodeMs), static_cast<long long>(countMs),
+                    static_cast<long long>(painted), 1.3 * double(decodeMs) + 100.0);
     if (folder)
         std::printf("%-34s first tile %6lld ms  last tile %6lld ms  big picture's tile %6lld ms  picture shown "
                     "%6lld ms  longest event-loop gap %5lld ms (most work between turns %5.0f ms)  peak above "
