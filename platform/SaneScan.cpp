@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <new>
 
 #include "image/Limits.h"
 #include "platform/SaneFrames.h"
@@ -14,6 +15,7 @@ constexpr SANE_Int kReadChunk = 64 * 1024;
 constexpr uint64_t kReserveBytes = 16ull * 1024 * 1024;
 constexpr const char* kTooLarge = "The scanned image is too large.";
 constexpr const char* kBadData = "The scanner sent more data than it announced.";
+constexpr const char* kNoMemory = "There is not enough memory for the scanned image.";
 
 ScanImage Failed(SANE_Status status, std::string error = {})
 {
@@ -131,7 +133,16 @@ ScanBatch RunScanBatch(ScanDevice& device, bool feeder, size_t cap, ScanControl&
             batch.capped = true;
             break;
         }
-        ScanImage one = ReadScanImage(device, control, budget - used);
+        ScanImage one;
+        try {
+            one = ReadScanImage(device, control, budget - used);
+        } catch (const std::bad_alloc&) {
+            // The system had no memory for the page: like a page past the
+            // batch's room, it ends the batch, or is told when it is the first.
+            one.status = SANE_STATUS_NO_MEM;
+            one.error = kNoMemory;
+            one.overRoom = true;
+        }
         const uint64_t bytes = one.status == SANE_STATUS_GOOD ? ScanImageBytes(one.image) : 0;
         // A page the batch has no room for ends it as the cap does; the
         // pages before it are kept.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <new>
 
 #include "image/Limits.h"
 #include "platform/SaneScan.h"
@@ -402,6 +403,34 @@ TEST(ScanBatchTest, ADeviceThatCancelsDeliversNothing)
     EXPECT_TRUE(batch.cancelled);
     EXPECT_TRUE(batch.images.empty());
     EXPECT_EQ(device.cancels, 1);
+}
+
+// The system may refuse memory while a page comes in: the first page says
+// so; a later one ends the batch with the pages before it kept.
+TEST(ScanBatchTest, APageTheSystemHasNoMemoryForEndsTheBatch)
+{
+    for (const int failingPage : {1, 3}) {
+        FakeDevice device;
+        for (int i = 0; i < 4; ++i) device.images.push_back({MakeFrame(SANE_FRAME_GRAY, 8, 40, 30)});
+        int pages = 0;
+        device.beforeRead = [&] {
+            if (device.starts != pages) pages = device.starts;
+            if (pages == failingPage) throw std::bad_alloc();
+            return SANE_STATUS_GOOD;
+        };
+        ScanControl control;
+        const ScanBatch batch = RunScanBatch(device, true, kMaxScanBatch, control);
+        EXPECT_EQ(batch.images.size(), size_t(failingPage - 1)) << failingPage;
+        EXPECT_FALSE(batch.cancelled) << failingPage;
+        EXPECT_EQ(device.cancels, 1) << failingPage;
+        if (failingPage == 1) {
+            EXPECT_EQ(batch.status, SANE_STATUS_NO_MEM);
+            EXPECT_EQ(batch.error, "There is not enough memory for the scanned image.");
+        } else {
+            EXPECT_TRUE(batch.capped);
+            EXPECT_TRUE(batch.error.empty()) << batch.error;
+        }
+    }
 }
 
 TEST(ScanBatchTest, FeederSourcesAreKnownByName)
