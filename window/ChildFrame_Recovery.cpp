@@ -8,6 +8,7 @@
 #include "editing/recovery/RecoveryWriter.h"
 #include "editor/IconView.h"
 #include "editor/pages/GeneralInfoBar.h"
+#include "platform/Settings.h"
 #include "window/ChildFrame.h"
 
 namespace vex {
@@ -16,6 +17,7 @@ void CChildFrame::StartRecovery()
 {
     recovery_ = new RecoveryWriter(editor_->Document(), RecoveryStore::Session(),
                                    [this] { return editor_->Executor().WorkersPending(); }, this);
+    recovery_->SetLimit(uint64_t{GetRecoveryLimitMb()} * 1024 * 1024);
 }
 
 bool CChildFrame::ShowRecovered(RecoveryCopy copy, const QString& file)

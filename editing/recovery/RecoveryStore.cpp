@@ -93,6 +93,17 @@ bool RecoveryStore::Write(const QString& path, const RecoveryCopy& copy, std::st
     return false;
 }
 
+uint64_t RecoveryStore::SessionBytes(const QString& folder, const QString& token, const QString& except)
+{
+    if (token.isEmpty()) return 0;
+    uint64_t total = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList({token + QStringLiteral("-*") + kRecoveryExtension},
+                                                           QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : files)
+        if (TokenOf(info.fileName()) == token && info.filePath() != except) total += uint64_t(info.size());
+    return total;
+}
+
 QString RecoveryStore::Adopt(const QString& file)
 {
     const QString target = NewCopyPath();

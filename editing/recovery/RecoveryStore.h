@@ -64,6 +64,11 @@ public:
     // while their total passes `maxBytes`. Returns what is left, newest first.
     std::vector<RecoveryEntry> Prune(std::vector<RecoveryEntry> entries, int64_t nowMs, int64_t maxAgeMs,
                                      uint64_t maxBytes);
+    // This session's token ("" before its first copy); its copies' names start with it.
+    const QString& SessionToken() const { return token_; }
+    // The bytes of the copies of session `token` in `folder`, but `except`:
+    // what the running program keeps, for its bound. Any thread.
+    static uint64_t SessionBytes(const QString& folder, const QString& token, const QString& except);
     // Reads the whole copy; false with a reason.
     static bool Read(const QString& file, RecoveryCopy& copy, std::string& error);
     static bool Remove(const QString& file);

@@ -1,5 +1,7 @@
 #include "editing/recovery/RecoveryWriter.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 
 #include "editing/ImageDocument.h"
@@ -98,12 +100,23 @@ void RecoveryWriter::TakeCopy()
     UiChannel* channel = channel_;
     const QString path = path_;
     const uint64_t generation = generation_;
+    const uint64_t limit = limitBytes_;
+    const QString folder = store_.Folder(), token = store_.SessionToken();
     try {
-        thread_ = std::thread([this, image, store, channel, path, generation] {
+        thread_ = std::thread([this, image, store, channel, path, generation, limit, folder, token] {
             std::string error;
             bool written = false;
             try {
-                written = store->Write(path, *image, error);
+                // Measured before anything is written: a copy past the bound
+                // leaves the folder as it was.
+                uint64_t bytes = 0;
+                if (limit)
+                    EncodeRecoveryCopy(*image, [&bytes](const uint8_t*, size_t n) {
+                        bytes += n;
+                        return true;
+                    });
+                if (!limit || bytes <= limit - std::min(limit, RecoveryStore::SessionBytes(folder, token, path)))
+                    written = store->Write(path, *image, error);
             } catch (...) {
                 // Memory ran short on the way: the next edit tries again.
             }

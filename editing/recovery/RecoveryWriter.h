@@ -6,7 +6,8 @@
 // shares every frame with the live one until the next edit changes it. No
 // copy is taken while workers change the frames or a load is on its way.
 // Saving the image, undoing back to its saved state, loading another one or
-// closing it removes the copy.
+// closing it removes the copy. The copies of a session together stay within
+// a bound: one that would pass it is not written.
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,10 @@ public:
     ~RecoveryWriter() override;
 
     void SetDelays(int quietMs, int longestMs);
+    // The most this session's copies may take together (0: no bound). A
+    // copy that would pass it is not written; the image's earlier copy, if
+    // any, stays.
+    void SetLimit(uint64_t bytes) { limitBytes_ = bytes; }
     // A copy an ended program left of this image, restored into the
     // document: it stands as the document's copy until the next write.
     void Adopt(const QString& file);
@@ -62,6 +67,7 @@ private:
     QTimer longest_;
     int quietMs_ = kQuietMs;
     int longestMs_ = kLongestMs;
+    uint64_t limitBytes_ = 0;
     QString path_;
     // Raised whenever the copy stops being wanted: a write started before
     // that removes what it wrote.

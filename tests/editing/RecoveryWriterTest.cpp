@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -106,6 +107,47 @@ TEST(RecoveryWriter, CopyFollowsEditsWaitsForWorkersAndGoesWithSaveAndClose)
     EXPECT_TRUE(QFile::exists(file));
     writer.reset();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The copies of one session together stay within the bound: a copy that
+// would pass it is not written, and is once another copy has gone.
+TEST(RecoveryWriter, CopiesOfASessionStayWithinTheirBound)
+{
+    QTemporaryDir dir;
+    RecoveryStore store(dir.filePath(QStringLiteral("recovery")));
+    ImageDocument first, second;
+    std::vector<std::unique_ptr<RecoveryWriter>> writers;
+    std::vector<int> written(2, 0);
+    for (ImageDocument* doc : {&first, &second}) {
+        std::vector<Raster> pictures;
+        pictures.push_back(test::Filled(200, 200, MakeRgb(0, 90, 0)));
+        doc->LoadPictures(std::move(pictures));
+        writers.push_back(std::make_unique<RecoveryWriter>(*doc, store, nullptr));
+        writers.back()->SetDelays(10, 100);
+        // Room for one copy of a 200 x 200 picture (120,000 bytes of pixels), not two.
+        writers.back()->SetLimit(200000);
+        const size_t n = writers.size() - 1;
+        QObject::connect(writers.back().get(), &RecoveryWriter::CopyWritten, [&written, n] { ++written[n]; });
+    }
+    const auto edit = [](ImageDocument& doc, uint8_t red) {
+        doc.GetImage().GetFrame(0)->SetPixelColor(1, 1, MakeRgb(red, 0, 0));
+        doc.SetModified(true);
+        doc.ReportFramesEdited(0);
+    };
+    edit(first, 10);
+    ASSERT_TRUE(SpinUntil([&] { return written[0] == 1; }));
+    edit(second, 20);
+    ASSERT_TRUE(SpinUntil([&] { return !writers[1]->Writing() && !writers[1]->CopyPath().isEmpty(); }));
+    ASSERT_TRUE(SpinUntil([&] { return !writers[1]->Writing(); }));
+    EXPECT_EQ(written[1], 0);
+    EXPECT_FALSE(QFile::exists(writers[1]->CopyPath()));
+    EXPECT_TRUE(QFile::exists(writers[0]->CopyPath()));
+
+    // The first image closed: its copy goes, and the second's next copy fits.
+    writers[0].reset();
+    edit(second, 30);
+    ASSERT_TRUE(SpinUntil([&] { return written[1] == 1; }));
+    EXPECT_EQ(PixelInCopy(writers[1]->CopyPath(), 1, 1), MakeRgb(30, 0, 0));
 }
 
 TEST(RecoveryWriter, RestoredImageIsModifiedWithHistoryStartingThere)
