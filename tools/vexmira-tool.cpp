@@ -25,10 +25,11 @@ using namespace vex;
 
 constexpr int kOk = 0, kFailed = 1, kUsage = 2;
 
-int Usage(const char* message = nullptr)
+// The usage on standard error, after a reason; asked for, on standard output.
+int Usage(const char* message = nullptr, std::FILE* to = stderr)
 {
     if (message) std::fprintf(stderr, "vexmira-tool: %s\n", message);
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: vexmira-tool info [--json] FILE...\n"
                  "       vexmira-tool convert IN OUT [--frame N] [--all-frames] [--type EXT] [--quality Q]\n"
                  "                            [--gif-truecolour]\n"
@@ -157,15 +158,19 @@ int main(int argc, char** argv)
     vex::RegisterMetafileCodec();
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    // Help asked of the tool or of any of its commands.
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h" || (i == 1 && a == "help")) {
+            Usage(nullptr, stdout);
+            return kOk;
+        }
+    }
     if (command == "info") return Info(argc - 2, argv + 2);
     if (command == "convert") return Convert(argc - 2, argv + 2);
     if (command == "extract") return argc == 4 ? tool::Extract(argv[2], argv[3]) : Usage("extract needs PROGRAM and OUTDIR");
     if (command == "apply") return tool::Apply(argc - 2, argv + 2);
     if (command == "thumbnail") return tool::Thumbnail(argc - 2, argv + 2);
     if (command == "theme") return tool::Theme(argc - 2, argv + 2);
-    if (command == "--help" || command == "-h" || command == "help") {
-        Usage();
-        return kOk;
-    }
     return Usage("unknown command");
 }

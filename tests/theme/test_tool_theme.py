@@ -75,6 +75,13 @@ class ThemeCommand(unittest.TestCase):
             self.assertEqual(stdout, "")
             self.assertFalse(os.path.exists(out), "args %s wrote %s" % (args, out))
 
+    def test_help_prints_the_usage_and_succeeds(self):
+        for args in (["--help"], ["-h"], [self.src, "--help"]):
+            code, stdout, stderr = run(*args)
+            self.assertEqual(code, 0, "have exit %d for %s" % (code, args))
+            self.assertIn("vexmira-tool theme SOURCE OUTDIR", stdout)
+            self.assertEqual(stderr, "")
+
     def test_failures_exit_1_with_the_reason(self):
         empty = os.path.join(self.tmp, "empty")
         os.makedirs(empty)
