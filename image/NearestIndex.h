@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "image/Raster.h"
 
 namespace vex {
@@ -33,12 +37,41 @@ public:
         const Candidate* e = l.pool.data() + s.first;
         // Distance above the index: the smallest key is the nearest entry, and
         // among equals the lowest index, as a scan in index order keeps it.
+#if defined(__SSE2__)
+        // Four candidates at a time: the lists of this level are padded to a
+        // multiple of four with copies of their last entry, which change no
+        // minimum. Keys stay below 2^26, so signed comparisons order them.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i colour = _mm_set_epi16(0, c.blue, c.green, c.red, 0, c.blue, c.green, c.red);
+        const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+        auto smaller = [](__m128i a, __m128i b) {
+            const __m128i less = _mm_cmplt_epi32(a, b);
+            return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+        };
+        __m128i keys = _mm_set1_epi32(INT32_MAX);
+        for (uint32_t i = 0; i < s.count; i += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + i));
+            const __m128i low = _mm_sub_epi16(_mm_and_si128(_mm_unpacklo_epi8(four, zero), rgb), colour);
+            const __m128i high = _mm_sub_epi16(_mm_and_si128(_mm_unpackhi_epi8(four, zero), rgb), colour);
+            // Per candidate, red^2 + green^2 in one lane and blue^2 in the next.
+            const __m128 sumLow = _mm_castsi128_ps(_mm_madd_epi16(low, low));
+            const __m128 sumHigh = _mm_castsi128_ps(_mm_madd_epi16(high, high));
+            const __m128i distance =
+                _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(sumLow, sumHigh, _MM_SHUFFLE(2, 0, 2, 0))),
+                              _mm_castps_si128(_mm_shuffle_ps(sumLow, sumHigh, _MM_SHUFFLE(3, 1, 3, 1))));
+            keys = smaller(_mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(four, 24)), keys);
+        }
+        keys = smaller(_mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)), keys);
+        keys = smaller(_mm_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)), keys);
+        return static_cast<uint8_t>(_mm_cvtsi128_si32(keys));
+#else
         uint32_t best = UINT32_MAX;
         for (uint32_t i = 0; i < s.count; ++i) {
             const int32_t dr = e[i].red - c.red, dg = e[i].green - c.green, db = e[i].blue - c.blue;
             best = std::min(best, static_cast<uint32_t>(dr * dr + dg * dg + db * db) << 8 | e[i].index);
         }
         return static_cast<uint8_t>(best);
+#endif
     }
 
 private:
