@@ -19,7 +19,7 @@ uint8_t AddError(uint8_t v, int err, int weight)
 
 // Blue, green and red of one pixel in the first three lanes, the same
 // arithmetic as AddError lane by lane (every value fits 16 bits).
-using Lanes = int16_t __attribute__((vector_size(16)));
+using Lanes = int16_t __attribute__((vector_size(8)));
 
 Lanes AddErrors(Lanes v, Lanes err, int16_t weight)
 {
