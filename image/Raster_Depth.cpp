@@ -72,7 +72,11 @@ bool DiffuseRows(Raster& source, Raster& out, NearestIndex& nearest)
                 Lanes* here = start[j] + x;
                 Lanes* below = start[j + 1] + x;
                 const Lanes c = *here;
+#if defined(__SSE2__)
+                const uint8_t index = nearest.FindLanes(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(here)));
+#else
                 const uint8_t index = nearest.Find(RgbQuad{uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), 0});
+#endif
                 if (bytes) indices[j][x] = index;
                 else out.SetPixelIndex(x, top + j, index);
                 const Lanes e = c - entry[index];
