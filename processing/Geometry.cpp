@@ -3,6 +3,8 @@
 // moves it in only when complete, so escape or a failed allocation leaves the
 // image as it was.
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -155,6 +157,17 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
     return true;
 }
 
+// A turned picture's blank corners keep the zeros a new block reads as. In
+// small pages, those no run reaches are never touched, costing neither time
+// nor memory; the large pages a big block asks for would be touched whole.
+void KeepSmallPages(const uint8_t* block, uint64_t bytes)
+{
+    constexpr uintptr_t kPage = 4096;
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t begin = (start + kPage - 1) & ~(kPage - 1), end = (start + bytes) & ~(kPage - 1);
+    if (block && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
+}
+
 } // namespace
 
 bool Rotate(Raster& img, float angle, Raster* destination)
@@ -178,6 +191,8 @@ bool Rotate(Raster& img, float angle, Raster* destination)
 
     Raster out;
     if (!MakeLike(img, out, static_cast<uint32_t>(newW), static_cast<uint32_t>(newH), true)) return false;
+    KeepSmallPages(out.GetDIB(), out.GetSize());
+    KeepSmallPages(out.AlphaGetPointer(), uint64_t{out.GetWidth()} * out.GetHeight());
     const bool paletted = img.GetNumColors() != 0;
     const bool alpha = img.AlphaIsValid();
     bool done = false;
