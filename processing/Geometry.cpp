@@ -160,9 +160,11 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
 // A turned picture's blank corners keep the zeros a new block reads as. In
 // small pages, those no run reaches are never touched, costing neither time
 // nor memory; the large pages a big block asks for would be touched whole.
+// Blocks under 8 MiB ask for none.
 void KeepSmallPages(const uint8_t* block, uint64_t bytes)
 {
     constexpr uintptr_t kPage = 4096;
+    if (bytes < (uint64_t{8} << 20)) return;
     const auto start = reinterpret_cast<uintptr_t>(block);
     const uintptr_t begin = (start + kPage - 1) & ~(kPage - 1), end = (start + bytes) & ~(kPage - 1);
     if (block && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
