@@ -70,7 +70,7 @@ NearestIndex::Span NearestIndex::Cell(size_t level, uint32_t r, uint32_t g, uint
     // Room for the whole enclosing list first, so the parent's pool (a
     // different vector) and this one are never touched by a reallocation mid-loop.
     const size_t first = l.pool.size();
-    l.pool.resize(first + count);
+    l.pool.resize(first + count + 3);
     Candidate* out = l.pool.data() + first;
     uint32_t kept = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -78,6 +78,9 @@ NearestIndex::Span NearestIndex::Cell(size_t level, uint32_t r, uint32_t g, uint
         kept += NearestSq(from[i].red, r0, r1) + NearestSq(from[i].green, g0, g1) + NearestSq(from[i].blue, b0, b1) <=
                 bestWorst;
     }
+    // Find reads the lists of the last level four entries at a time.
+    if (level + 1 == levels_.size())
+        while (kept % 4 && kept) out[kept] = out[kept - 1], ++kept;
     l.pool.resize(first + kept);
     s = Span{static_cast<uint32_t>(first), kept};
     return s;

@@ -19,7 +19,7 @@ uint8_t AddError(uint8_t v, int err, int weight)
 
 // Blue, green and red of one pixel in the first three lanes, the same
 // arithmetic as AddError lane by lane (every value fits 16 bits).
-using Lanes = int16_t __attribute__((vector_size(16)));
+using Lanes = int16_t __attribute__((vector_size(8)));
 
 Lanes AddErrors(Lanes v, Lanes err, int16_t weight)
 {
@@ -41,6 +41,9 @@ bool DiffuseRows(Raster& source, Raster& out, NearestIndex& nearest)
     const uint32_t w = source.GetWidth(), h = source.GetHeight();
     const RgbQuad* palette = out.GetPalette();
     const bool bytes = out.GetBpp() == 8;
+    // The entries as lanes, ready to subtract.
+    Lanes entry[256] = {};
+    for (uint32_t i = 0; i < out.GetNumColors(); ++i) entry[i] = Lanes{palette[i].blue, palette[i].green, palette[i].red};
     // One buffer per row of the band and one for the row below it, with a
     // spare pixel at each end so the edges need no test.
     std::vector<std::vector<Lanes>> rows(kBand + 1, std::vector<Lanes>(size_t{w} + 2));
@@ -59,23 +62,30 @@ bool DiffuseRows(Raster& source, Raster& out, NearestIndex& nearest)
             if (top + j < h) load(top + j, rows[j]); // the last row spreads into a buffer nobody reads
         uint8_t* indices[kBand] = {};
         for (uint32_t j = 0; j < band && bytes; ++j) indices[j] = out.GetBits(top + j);
-        for (uint32_t t = 0; t < w + 2 * (band - 1); ++t)
-            for (uint32_t j = 0; j < band; ++j) {
-                if (t < 2 * j || t - 2 * j >= w) continue;
+        Lanes* start[kBand + 1] = {};
+        for (uint32_t j = 0; j <= band; ++j) start[j] = rows[j].data() + 1;
+        for (uint32_t t = 0; t < w + 2 * (band - 1); ++t) {
+            // The rows at work at step t: x = t - 2j lies in [0, w).
+            const uint32_t firstRow = t >= w ? (t - w) / 2 + 1 : 0, lastRow = std::min(band - 1, t / 2);
+            for (uint32_t j = firstRow; j <= lastRow; ++j) {
                 const uint32_t x = t - 2 * j;
-                Lanes* here = rows[j].data() + 1 + x;
-                Lanes* below = rows[j + 1].data() + 1 + x;
+                Lanes* here = start[j] + x;
+                Lanes* below = start[j + 1] + x;
                 const Lanes c = *here;
+#if defined(__SSE2__)
+                const uint8_t index = nearest.FindLanes(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(here)));
+#else
                 const uint8_t index = nearest.Find(RgbQuad{uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), 0});
+#endif
                 if (bytes) indices[j][x] = index;
                 else out.SetPixelIndex(x, top + j, index);
-                const RgbQuad q = palette[index];
-                const Lanes e = c - Lanes{q.blue, q.green, q.red};
+                const Lanes e = c - entry[index];
                 here[1] = AddErrors(here[1], e, 7);
                 below[-1] = AddErrors(below[-1], e, 2);
                 below[0] = AddErrors(below[0], e, 4);
                 below[1] = AddErrors(below[1], e, 1);
             }
+        }
         rows[0].swap(rows[band]);
     }
     return true;

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "image/Raster.h"
 #include "processing/Colour.h"
@@ -32,19 +34,42 @@ void MapPalette(Raster& img, const Lut& lut)
 bool MapSelected(Raster& img, const Lut& lut, int64_t progressTotal)
 {
     Raster work;
-    if (!proc::WorkingCopy(img, work)) return false;
     if (!img.SelectionIsValid() && img.GetBpp() == 24) {
         // Every pixel: the three stored bytes are what the accessors see.
+        // Each row is mapped from the source straight into the copy, its
+        // padding copied as it is.
+        if (!proc::WorkingCopyWithoutRows(img, work)) return false;
         const uint32_t w = img.GetWidth(), h = img.GetHeight();
+        const size_t bytes = size_t{3} * w, padding = img.GetEffWidth() - bytes;
+        // Two bytes a look-up through a table of pairs, when there are
+        // enough rows to pay for building it.
+        std::vector<uint16_t> pairs;
+        if (bytes * h >= (size_t{1} << 20)) {
+            pairs.resize(size_t{1} << 16);
+            for (uint32_t hi = 0; hi < 256; ++hi)
+                for (uint32_t lo = 0; lo < 256; ++lo) {
+                    const uint8_t two[2] = {lut[lo], lut[hi]};
+                    std::memcpy(&pairs[(hi << 8) | lo], two, 2); // the bytes in memory order
+                }
+        }
         for (uint32_t y = 0; y < h; ++y) {
             img.SetProgress(proc::Percent(y, progressTotal));
             if (img.GetEscape()) return false;
+            const uint8_t* s = img.GetBits(y);
             uint8_t* d = work.GetBits(y);
-            for (uint32_t i = 0; i < 3 * w; ++i) d[i] = lut[d[i]];
+            size_t i = 0;
+            if (!pairs.empty())
+                for (; i + 2 <= bytes; i += 2) {
+                    const uint16_t v = pairs[s[i] | (s[i + 1] << 8)];
+                    std::memcpy(d + i, &v, 2);
+                }
+            for (; i < bytes; ++i) d[i] = lut[s[i]];
+            std::memcpy(d + bytes, s + bytes, padding);
         }
         img.Transfer(work);
         return true;
     }
+    if (!proc::WorkingCopy(img, work)) return false;
     const bool ok = proc::VisitSelected(img, progressTotal, [&](int64_t x, int64_t y) {
         const RgbQuad c = img.GetPixelColor(x, y);
         work.SetPixelColor(x, y, RgbQuad{lut[c.blue], lut[c.green], lut[c.red], c.reserved});

@@ -3,6 +3,8 @@
 // moves it in only when complete, so escape or a failed allocation leaves the
 // image as it was.
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -43,11 +45,20 @@ int64_t Turn(int64_t guess, int64_t n, Pred pred)
 // or row and summed in the same order, so positions match pixel by pixel.
 // Both are monotonic along a row (rounding keeps the order of exact values),
 // so the pixels inside the source form one run between two edges.
+//
+// A result row reads the source along a slanted line crossing thousands of
+// source rows, each on its own memory page; the next result row reads beside
+// it. So the runs of a band of result rows are copied a block of columns at a
+// time: the source they read stays in the cache and the address translations
+// in their buffer.
 template <RotateKind kind, bool withAlpha>
 bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cosA, double sinA)
 {
+    constexpr int64_t kBand = 32;
     const int64_t newW = out.GetWidth(), newH = out.GetHeight();
     const int64_t w = src.GetWidth(), h = src.GetHeight();
+    // A source that stays in the cache anyway is read a whole row at a time.
+    const int64_t block = int64_t{src.GetEffWidth()} * h > (int64_t{1} << 20) ? 128 : newW;
     std::vector<double> colCos(static_cast<size_t>(newW)), colSin(static_cast<size_t>(newW));
     for (int64_t i = 0; i < newW; ++i) {
         colCos[i] = static_cast<double>(minX + i) * cosA;
@@ -63,65 +74,100 @@ bool RotateRows(Raster& src, Raster& out, int64_t minX, int64_t minY, double cos
     const bool paletted = src.GetNumColors() != 0;
     const bool sxRises = cosA >= 0, syRises = sinA <= 0;
     int64_t edge[4] = {0, newW, 0, newW};
-    for (int64_t dy = 0; dy < newH; ++dy) {
-        src.SetProgress(Percent(dy, newH));
-        if (src.GetEscape()) return false;
-        const auto y = static_cast<double>(minY + dy);
-        const double rowSin = y * sinA, rowCos = y * cosA;
-        auto sxAt = [&](int64_t i) { return static_cast<int64_t>(colCos[i] + rowSin - 0.5); };
-        auto syAt = [&](int64_t i) { return static_cast<int64_t>(rowCos - colSin[i] - 0.5); };
-        // Where each coordinate enters and leaves [0, side).
-        edge[0] = Turn(edge[0], newW, [&](int64_t i) { return sxRises ? sxAt(i) >= 0 : sxAt(i) < w; });
-        edge[1] = Turn(edge[1], newW, [&](int64_t i) { return sxRises ? sxAt(i) >= w : sxAt(i) < 0; });
-        edge[2] = Turn(edge[2], newW, [&](int64_t i) { return syRises ? syAt(i) >= 0 : syAt(i) < h; });
-        edge[3] = Turn(edge[3], newW, [&](int64_t i) { return syRises ? syAt(i) >= h : syAt(i) < 0; });
-        const int64_t first = std::max(edge[0], edge[2]);
-        const int64_t end = std::max(first, std::min(edge[1], edge[3]));
+    // Per row of the band: its run and its two row products.
+    int64_t runFirst[kBand], runEnd[kBand];
+    double bandSin[kBand], bandCos[kBand];
+    for (int64_t top = 0; top < newH; top += kBand) {
+        const int64_t rows = std::min(kBand, newH - top);
+        for (int64_t r = 0; r < rows; ++r) {
+            const int64_t dy = top + r;
+            src.SetProgress(Percent(dy, newH));
+            if (src.GetEscape()) return false;
+            const auto y = static_cast<double>(minY + dy);
+            const double rowSin = y * sinA, rowCos = y * cosA;
+            auto sxAt = [&](int64_t i) { return static_cast<int64_t>(colCos[i] + rowSin - 0.5); };
+            auto syAt = [&](int64_t i) { return static_cast<int64_t>(rowCos - colSin[i] - 0.5); };
+            // Where each coordinate enters and leaves [0, side).
+            edge[0] = Turn(edge[0], newW, [&](int64_t i) { return sxRises ? sxAt(i) >= 0 : sxAt(i) < w; });
+            edge[1] = Turn(edge[1], newW, [&](int64_t i) { return sxRises ? sxAt(i) >= w : sxAt(i) < 0; });
+            edge[2] = Turn(edge[2], newW, [&](int64_t i) { return syRises ? syAt(i) >= 0 : syAt(i) < h; });
+            edge[3] = Turn(edge[3], newW, [&](int64_t i) { return syRises ? syAt(i) >= h : syAt(i) < 0; });
+            const int64_t first = std::max(edge[0], edge[2]);
+            const int64_t end = std::max(first, std::min(edge[1], edge[3]));
+            runFirst[r] = first, runEnd[r] = end;
+            bandSin[r] = rowSin, bandCos[r] = rowCos;
 
-        uint8_t* d = out.GetBits(static_cast<uint32_t>(dy));
-        // Outside the run: the constant outside value. A new image starts
-        // cleared, so zero bytes and the alpha plane (outside gives 0) are
-        // already in place.
-        auto fill = [&](int64_t from, int64_t to) {
-            if (kind == RotateKind::Bytes3 && outside.blue == outside.green && outside.blue == outside.red) {
-                if (outside.blue != 0) std::memset(d + 3 * from, outside.blue, static_cast<size_t>(3 * (to - from)));
-                return;
-            }
-            for (int64_t i = from; i < to; ++i) {
-                if constexpr (kind == RotateKind::Bytes3) {
-                    d[3 * i] = outside.blue, d[3 * i + 1] = outside.green, d[3 * i + 2] = outside.red;
-                } else if constexpr (kind == RotateKind::Bytes1) {
-                    d[i] = outsideIndex;
-                } else if (paletted) {
-                    out.SetPixelIndex(i, dy, outsideIndex);
-                } else {
-                    out.SetPixelColor(i, dy, outside);
+            uint8_t* d = out.GetBits(static_cast<uint32_t>(dy));
+            // Outside the run: the constant outside value. A new image starts
+            // cleared, so zero bytes and the alpha plane (outside gives 0) are
+            // already in place.
+            auto fill = [&](int64_t from, int64_t to) {
+                if (kind == RotateKind::Bytes3 && outside.blue == outside.green && outside.blue == outside.red) {
+                    if (outside.blue != 0)
+                        std::memset(d + 3 * from, outside.blue, static_cast<size_t>(3 * (to - from)));
+                    return;
                 }
+                for (int64_t i = from; i < to; ++i) {
+                    if constexpr (kind == RotateKind::Bytes3) {
+                        d[3 * i] = outside.blue, d[3 * i + 1] = outside.green, d[3 * i + 2] = outside.red;
+                    } else if constexpr (kind == RotateKind::Bytes1) {
+                        d[i] = outsideIndex;
+                    } else if (paletted) {
+                        out.SetPixelIndex(i, dy, outsideIndex);
+                    } else {
+                        out.SetPixelColor(i, dy, outside);
+                    }
+                }
+            };
+            fill(0, first);
+            fill(end, newW);
+        }
+        int64_t bandFirst = newW, bandEnd = 0;
+        for (int64_t r = 0; r < rows; ++r)
+            if (runFirst[r] < runEnd[r]) bandFirst = std::min(bandFirst, runFirst[r]), bandEnd = std::max(bandEnd, runEnd[r]);
+        for (int64_t left = bandFirst; left < bandEnd; left += block)
+            for (int64_t r = 0; r < rows; ++r) {
+                const int64_t from = std::max(left, runFirst[r]), to = std::min(left + block, runEnd[r]);
+                if (from >= to) continue;
+                const int64_t dy = top + r;
+                const double rowSin = bandSin[r], rowCos = bandCos[r];
+                uint8_t* d = out.GetBits(static_cast<uint32_t>(dy));
+                auto copy = [&](int64_t i) {
+                    const auto sx = static_cast<int64_t>(colCos[i] + rowSin - 0.5);
+                    const auto sy = static_cast<int64_t>(rowCos - colSin[i] - 0.5);
+                    if constexpr (kind == RotateKind::Bytes3) {
+                        const uint8_t* p = bits + sy * stride + 3 * sx;
+                        std::memcpy(d + 3 * i, p, 2);
+                        d[3 * i + 2] = p[2];
+                    } else if constexpr (kind == RotateKind::Bytes1) {
+                        d[i] = bits[sy * stride + sx];
+                    } else if (paletted) {
+                        out.SetPixelIndex(i, dy, src.GetPixelIndex(sx, sy));
+                    } else {
+                        out.SetPixelColor(i, dy, src.GetPixelColor(sx, sy));
+                    }
+                    if constexpr (withAlpha) outAlpha[dy * newW + i] = srcAlpha[sy * w + sx];
+                };
+                // Four pixels a step: less loop work per pixel.
+                int64_t i = from;
+                for (; i + 4 <= to; i += 4) copy(i), copy(i + 1), copy(i + 2), copy(i + 3);
+                for (; i < to; ++i) copy(i);
             }
-        };
-        fill(0, first);
-        auto copy = [&](int64_t i) {
-            const int64_t sx = sxAt(i), sy = syAt(i);
-            if constexpr (kind == RotateKind::Bytes3) {
-                const uint8_t* p = bits + sy * stride + 3 * sx;
-                std::memcpy(d + 3 * i, p, 2);
-                d[3 * i + 2] = p[2];
-            } else if constexpr (kind == RotateKind::Bytes1) {
-                d[i] = bits[sy * stride + sx];
-            } else if (paletted) {
-                out.SetPixelIndex(i, dy, src.GetPixelIndex(sx, sy));
-            } else {
-                out.SetPixelColor(i, dy, src.GetPixelColor(sx, sy));
-            }
-            if constexpr (withAlpha) outAlpha[dy * newW + i] = srcAlpha[sy * w + sx];
-        };
-        // Four pixels a step: less loop work per pixel.
-        int64_t i = first;
-        for (; i + 4 <= end; i += 4) copy(i), copy(i + 1), copy(i + 2), copy(i + 3);
-        for (; i < end; ++i) copy(i);
-        fill(end, newW);
     }
     return true;
+}
+
+// A turned picture's blank corners keep the zeros a new block reads as. In
+// small pages, those no run reaches are never touched, costing neither time
+// nor memory; the large pages a big block asks for would be touched whole.
+// Blocks under 8 MiB ask for none.
+void KeepSmallPages(const uint8_t* block, uint64_t bytes)
+{
+    constexpr uintptr_t kPage = 4096;
+    if (bytes < (uint64_t{8} << 20)) return;
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t begin = (start + kPage - 1) & ~(kPage - 1), end = (start + bytes) & ~(kPage - 1);
+    if (block && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
 }
 
 } // namespace
@@ -147,6 +193,8 @@ bool Rotate(Raster& img, float angle, Raster* destination)
 
     Raster out;
     if (!MakeLike(img, out, static_cast<uint32_t>(newW), static_cast<uint32_t>(newH), true)) return false;
+    KeepSmallPages(out.GetDIB(), out.GetSize());
+    KeepSmallPages(out.AlphaGetPointer(), uint64_t{out.GetWidth()} * out.GetHeight());
     const bool paletted = img.GetNumColors() != 0;
     const bool alpha = img.AlphaIsValid();
     bool done = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "image/Raster.h"
 #include "image/RasterLike.h"
@@ -53,6 +54,21 @@ inline Area SelectedArea(const Raster& img)
 // Shared with the image layer, which builds results the same way.
 using vex::MakeLike;
 using vex::WorkingCopy;
+
+// A working copy whose pixel rows the caller then writes whole, padding
+// included: the stored header, palette, alpha and mask are as a full copy
+// has them, without copying the rows first.
+inline bool WorkingCopyWithoutRows(const Raster& src, Raster& out)
+{
+    out.Copy(src, false);
+    if (!out.IsValid() || (src.SelectionIsValid() && !out.SelectionIsValid()) ||
+        (src.AlphaIsValid() && !out.AlphaIsValid()))
+        return false;
+    const uint8_t* from = src.GetDIB();
+    const auto head = static_cast<size_t>(src.GetBits(0) - from);
+    std::memcpy(out.GetBits(0) - head, from, head);
+    return true;
+}
 
 } // namespace vex::proc
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "image/Raster.h"
 #include "processing/ColourSpace.h"
@@ -68,15 +69,20 @@ bool ApplyY(Raster& img, const Lut& lut)
         img.SetPalette(pal, img.GetNumColors());
         return true;
     }
+    // Each row is mapped from the source straight into the copy, its
+    // padding copied as it is.
     Raster work;
-    if (!proc::WorkingCopy(img, work)) return false;
+    if (!proc::WorkingCopyWithoutRows(img, work)) return false;
     const proc::LuminanceMap map(lut);
     const uint32_t w = img.GetWidth(), h = img.GetHeight();
+    const size_t bytes = size_t{3} * w, padding = img.GetEffWidth() - bytes;
     for (uint32_t y = 0; y < h; ++y) {
         img.SetProgress(50 + proc::Percent(50 * int64_t{y}, 100 * int64_t{h}));
         if (img.GetEscape()) return false;
+        const uint8_t* s = img.GetBits(y);
         uint8_t* d = work.GetBits(y);
-        for (uint32_t x = 0; x < w; ++x, d += 3) map.Map(d);
+        for (uint32_t x = 0; x < w; ++x, s += 3, d += 3) map.Map(s, d);
+        std::memcpy(d, s, padding);
     }
     img.Transfer(work);
     return true;

@@ -53,9 +53,12 @@ public:
     }
 
     // Blue, green and red in place.
-    void Map(uint8_t* p) const
+    void Map(uint8_t* p) const { Map(p, p); }
+
+    // Blue, green and red from s into d (which may be s).
+    void Map(const uint8_t* s, uint8_t* p) const
     {
-        const int b = p[0], g = p[1], r = p[2];
+        const int b = s[0], g = s[1], r = s[2];
         const int y = static_cast<int>((299u * r + 587u * g + 114u * b) / 1000u);
         const int ny = lut_[y];
         // (1000 ny + t) / 1000 truncated and clamped equals ny + floor(t / 1000)

@@ -269,3 +269,35 @@ TEST(NearestIndexSearch, CoarseAndFineCellsAgreeWithAScanInIndexOrder)
 
 } // namespace
 } // namespace vex
+
+#if defined(__SSE2__)
+namespace vex {
+namespace {
+
+TEST(NearestIndexSearch, ColoursAsLanesGiveTheSameAnswers)
+{
+    // Error diffusion asks with blue, green and red in 16-bit lanes; coarse
+    // and fine cells, a small and a clustered palette.
+    uint32_t state = 4242;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state >> 16);
+    };
+    for (uint32_t entries : {3u, 256u})
+        for (uint8_t spread : {uint8_t{0xFF}, uint8_t{0x3C}})
+            for (uint64_t queries : {uint64_t{1000}, uint64_t{1} << 30}) {
+                std::vector<RgbQuad> pal(entries);
+                for (RgbQuad& e : pal) e = RgbQuad{uint8_t(next() & spread), uint8_t(next() & spread), uint8_t(next() & spread), 0};
+                NearestIndex byQuad(pal.data(), entries, queries), byLanes(pal.data(), entries, queries);
+                for (int n = 0; n < 20000; ++n) {
+                    const RgbQuad c{next(), next(), next(), 0};
+                    ASSERT_EQ(byLanes.FindLanes(_mm_set_epi16(0, 0, 0, 0, 0, c.red, c.green, c.blue)), byQuad.Find(c))
+                        << int(c.red) << "," << int(c.green) << "," << int(c.blue) << " entries " << entries << " queries "
+                        << queries;
+                }
+            }
+}
+
+} // namespace
+} // namespace vex
+#endif

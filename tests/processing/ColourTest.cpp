@@ -172,6 +172,36 @@ TEST(Gamma, OneRowAndSelection)
     EXPECT_EQ(Colours(img), (std::vector<RgbQuad>{Grey(127), Grey(64)}));
 }
 
+// A picture of over a megabyte goes through a table of byte pairs: the same
+// stored block (header, row padding, alpha) as mapping each pixel's bytes
+// through the table a one-row picture of every value gives. An odd width so
+// a row holds an odd count of bytes and padding.
+TEST(Gamma, LargePicturesGiveTheBytesOfTheValueTable)
+{
+    std::vector<RgbQuad> values;
+    for (int v = 0; v < 256; ++v) values.push_back(Grey(v));
+    Raster ramp = Row(values);
+    ASSERT_TRUE(Gamma(ramp, 2.2f));
+    const std::vector<RgbQuad> table = Colours(ramp);
+
+    const Raster img = test::Varied(24, 701, 503, true);
+    Raster want(img);
+    for (uint32_t y = 0; y < want.GetHeight(); ++y)
+        for (uint32_t x = 0; x < want.GetWidth(); ++x) {
+            const RgbQuad c = want.GetPixelColor(x, y);
+            want.SetPixelColor(x, y, MakeRgb(table[c.red].red, table[c.green].red, table[c.blue].red));
+        }
+    Raster have(img);
+    ASSERT_TRUE(Gamma(have, 2.2f));
+    ASSERT_EQ(have.GetSize(), want.GetSize());
+    EXPECT_EQ(std::vector<uint8_t>(have.GetDIB(), have.GetDIB() + have.GetSize()),
+              std::vector<uint8_t>(want.GetDIB(), want.GetDIB() + want.GetSize()));
+    ASSERT_TRUE(have.AlphaIsValid());
+    const size_t plane = size_t{img.GetWidth()} * img.GetHeight();
+    EXPECT_EQ(std::vector<uint8_t>(have.AlphaGetPointer(), have.AlphaGetPointer() + plane),
+              std::vector<uint8_t>(img.AlphaGetPointer(), img.AlphaGetPointer() + plane));
+}
+
 TEST(Threshold, LevelSplitsGreysStrictlyAbove)
 {
     Raster img = Row({Grey(100), Grey(101), MakeRgb(255, 0, 0), Grey(255)});

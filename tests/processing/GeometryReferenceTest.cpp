@@ -341,6 +341,22 @@ TEST(GeometryReference, ResizeGivesTheSameBytesAsPerPixelSampling)
         }
 }
 
+// Sources of over a megabyte are turned a block of columns at a time; odd
+// sizes so the bands and blocks end part-way, at each depth with alpha.
+TEST(GeometryReference, RotateOfSourcesBeyondTheCacheGivesTheSameBytes)
+{
+    const Source big[] = {{"24 bpp", test::Varied(24, 731, 487)},
+                          {"8 bpp", test::Varied(8, 1201, 877)},
+                          {"4 bpp", test::Varied(4, 2113, 1001)}};
+    for (const Source& s : big)
+        for (float angle : {30.0f, -17.5f, 200.0f}) {
+            Raster turned;
+            Raster sourceCopy(s.img);
+            ASSERT_TRUE(Rotate(sourceCopy, angle, &turned)) << s.what << " at " << angle;
+            EXPECT_TRUE(StoredOf(turned) == StoredOf(ReferenceRotate(s.img, angle))) << s.what << " at " << angle;
+        }
+}
+
 TEST(GeometryReference, LargerImagesGiveTheSameBytes)
 {
     // Wide enough for row blocks and long runs of repeated rows and columns.
