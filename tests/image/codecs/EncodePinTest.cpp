@@ -35,7 +35,7 @@ uint64_t Fnv(const std::vector<uint8_t>& bytes)
 }
 
 // What a picture holds besides its pixels.
-enum class Extra { None, Grey, TwoColours, KeyIndex, KeyColour, Alpha };
+enum class Extra { None, Grey, TwoColours, WhiteFirst, KeyIndex, KeyColour, Alpha };
 
 // Noise in the left third, a flat colour in the middle one, a ramp in the
 // right one; every seventh row flat across, so runs cross the thirds.
@@ -57,7 +57,10 @@ Raster Picture(uint32_t w, uint32_t h, uint32_t bpp, Extra extra)
         const uint32_t colours = 1u << bpp;
         if (extra == Extra::Grey)
             for (uint32_t i = 0; i < colours; ++i) img.SetPaletteColor(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
-        else if (extra != Extra::None || bpp > 1)
+        else if (extra == Extra::WhiteFirst) {
+            img.SetPaletteColor(0, 255, 255, 255);
+            img.SetPaletteColor(1, 0, 0, 0);
+        } else if (extra != Extra::None || bpp > 1)
             for (uint32_t i = 0; i < colours; ++i)
                 img.SetPaletteColor(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 37 + 11),
                                     static_cast<uint8_t>(255 - i * 13), static_cast<uint8_t>(i * 91));
@@ -138,6 +141,12 @@ const Case kCases[] = {
      "1393:42510283946489c1 17047:46f46cdbafdb745c"},
     {"pcx 1 colours", TypePcx, 1, Extra::TwoColours, 0,
      "1393:1ffc9ad5d1605870 17047:f41d5bfd1601d6f5"},
+    {"pcx 1 white first", TypePcx, 1, Extra::WhiteFirst, 0,
+     "264:a50e331a7ae7a19d 2316:7867b94e03b3c909"},
+    {"png 1 white first", TypePng, 1, Extra::WhiteFirst, 0,
+     "206:93df6a874196db3b 1287:08525b8f9cd2e75c"},
+    {"gif 1 white first", TypeGif, 1, Extra::WhiteFirst, 0,
+     "146:6a28fe847fe5f3d5 2021:ca0ef303d57c78a9"},
     {"pcx 4", TypePcx, 4, Extra::None, 0,
      "797:3f15e8f9aef0eb22 10510:8950754ce12ea85a"},
     {"pcx 8", TypePcx, 8, Extra::None, 0,
