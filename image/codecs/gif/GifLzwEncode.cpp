@@ -22,26 +22,32 @@ public:
     {
         acc_ |= static_cast<uint64_t>(code) << bits_;
         bits_ += width;
-        while (bits_ >= 8) {
-            packet_[count_++] = static_cast<uint8_t>(acc_);
-            if (count_ == packetSize_) Emit();
-            acc_ >>= 8;
-            bits_ -= 8;
+        if (bits_ < 32) return;
+        // Four whole bytes at once while they fit the packet.
+        if (count_ + 4 < packetSize_) {
+            for (int i = 0; i < 4; ++i) packet_[count_ + i] = static_cast<uint8_t>(acc_ >> (8 * i));
+            count_ += 4;
+        } else {
+            for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>(acc_ >> (8 * i)));
         }
+        acc_ >>= 32;
+        bits_ -= 32;
     }
 
     void Finish()
     {
-        if (bits_ > 0) {
-            packet_[count_++] = static_cast<uint8_t>(acc_);
-            if (count_ == packetSize_) Emit();
-        }
+        for (; bits_ > 0; bits_ -= 8, acc_ >>= 8) Byte(static_cast<uint8_t>(acc_));
         acc_ = 0;
         bits_ = 0;
         Emit();
     }
 
 private:
+    void Byte(uint8_t b)
+    {
+        packet_[count_++] = b;
+        if (count_ == packetSize_) Emit();
+    }
     void Emit()
     {
         if (count_ == 0) return;
