@@ -20,7 +20,8 @@
 namespace vex {
 namespace {
 
-constexpr size_t kBufferBytes = 4096;
+// Writing hands the stream large pieces: a memory stream grows by each piece.
+constexpr size_t kBufferBytes = 64 * 1024;
 // Reading takes bigger bites: libjpeg-turbo's fast Huffman decoding runs only
 // while a few hundred bytes are left in the buffer, so small bites send the
 // end of each one down its slow path.
