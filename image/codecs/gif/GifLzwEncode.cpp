@@ -146,8 +146,9 @@ public:
     }
 
 private:
-    // Twice the most strings a table holds, so probe runs stay short.
-    static constexpr int kBits = 13;
+    // About eight times the most strings a table holds: fewer collisions pay
+    // for more than the wider wipe at each clear.
+    static constexpr int kBits = 15;
     static constexpr uint32_t kSlots = 1u << kBits;
 
     // The string so far is written; the longer one enters the table, or
