@@ -20,7 +20,8 @@
 namespace vex {
 namespace {
 
-constexpr size_t kBufferBytes = 4096;
+// Writing hands the stream large pieces: a memory stream grows by each piece.
+constexpr size_t kBufferBytes = 64 * 1024;
 // Reading takes bigger bites: libjpeg-turbo's fast Huffman decoding runs only
 // while a few hundred bytes are left in the buffer, so small bites send the
 // end of each one down its slow path.
@@ -296,28 +297,41 @@ bool WriteJpeg(Raster& img, ByteStream* stream, JOCTET* buffer, uint8_t* row, bo
     cinfo.image_width = width;
     cinfo.image_height = height;
     cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    // Colour rows go in as they lie in the picture, blue-green-red.
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, img.GetJpegQuality(), TRUE);
     cinfo.density_unit = 1;
     cinfo.X_density = static_cast<UINT16>(std::clamp(img.GetXDPI(), 0, 65535));
     cinfo.Y_density = static_cast<UINT16>(std::clamp(img.GetYDPI(), 0, 65535));
     jpeg_start_compress(&cinfo, TRUE);
-    JSAMPROW rows[1] = {row};
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t srcRow = height - 1 - y;
-        if (grey) {
-            // Rows of 1 and 4 bpp are widened to one byte per pixel first.
-            for (uint32_t x = 0; x < width; ++x) row[x] = img.GetPixelColor(x, srcRow).red;
-        } else {
-            const uint8_t* s = img.GetBits(srcRow);
-            for (uint32_t x = 0; x < width; ++x, s += 3) {
-                row[3 * x] = s[2];
-                row[3 * x + 1] = s[1];
-                row[3 * x + 2] = s[0];
-            }
+    // A grey picture's level is its palette entry's; 8 bpp rows whose
+    // entries are their own levels go in as they are.
+    uint8_t level[256];
+    bool identity = img.GetBpp() == 8;
+    for (int i = 0; i < 256; ++i) {
+        level[i] = img.GetPaletteColor(static_cast<uint8_t>(i)).red;
+        identity = identity && level[i] == i;
+    }
+    const uint32_t bpp = img.GetBpp();
+    const bool direct = !grey || identity;
+    JSAMPROW rows[kBandRows];
+    for (uint32_t y = 0; y < height;) {
+        const uint32_t count = direct ? std::min(kBandRows, height - y) : 1;
+        for (uint32_t i = 0; i < count; ++i) rows[i] = img.GetBits(height - 1 - (y + i));
+        if (!direct) {
+            const uint8_t* s = rows[0];
+            if (bpp == 8)
+                for (uint32_t x = 0; x < width; ++x) row[x] = level[s[x]];
+            else if (bpp == 4)
+                for (uint32_t x = 0; x < width; ++x) row[x] = level[(x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4)];
+            else
+                for (uint32_t x = 0; x < width; ++x) row[x] = level[(s[x >> 3] >> (7 - (x & 7))) & 1];
+            rows[0] = row;
         }
-        jpeg_write_scanlines(&cinfo, rows, 1);
+        const JDIMENSION done = jpeg_write_scanlines(&cinfo, rows, count);
+        if (done == 0) break; // the finish below reports the missing rows
+        y += done;
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -363,7 +377,8 @@ bool RasterJPG::EncodeStream(ByteStream* stream)
         return false;
     }
     std::vector<JOCTET> buffer(kBufferBytes);
-    std::vector<uint8_t> row(uint64_t{GetWidth()} * (grey ? 1 : 3));
+    // Grey rows of mapped or packed indices are widened here; colour rows need no copy.
+    std::vector<uint8_t> row(grey ? GetWidth() : 0);
     return WriteJpeg(*this, stream, buffer.data(), row.data(), grey);
 }
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "image/BufferedReader.h"
 #include "image/Limits.h"
-#include "image/MemoryStream.h"
 
 namespace vex {
 namespace {
@@ -21,17 +21,54 @@ uint32_t Luminance(RgbQuad c)
     return (117u * c.blue + 601u * c.green + 306u * c.red) >> 10;
 }
 
-// Run-length bytes: runs of equal bytes of at most 63; a lone byte below 0xC0 as itself.
-void PutRuns(std::vector<uint8_t>& out, const uint8_t* bytes, size_t n)
+// Run-length bytes: runs of equal bytes of at most 63; a lone byte below
+// 0xC0 as itself. out has room for 2 n bytes; returns the end of what it wrote.
+uint8_t* PutRuns(uint8_t* out, const uint8_t* bytes, size_t n)
 {
-    for (size_t i = 0; i < n;) {
-        size_t run = 1;
-        while (i + run < n && run < 63 && bytes[i + run] == bytes[i]) ++run;
-        if (run > 1 || bytes[i] >= 0xC0) out.push_back(static_cast<uint8_t>(0xC0 | run));
-        out.push_back(bytes[i]);
-        i += run;
+    const uint8_t* const end = bytes + n;
+    while (bytes < end) {
+        const uint8_t v = *bytes;
+        const uint8_t* const limit = bytes + std::min<size_t>(63, static_cast<size_t>(end - bytes));
+        const uint8_t* p = bytes + 1;
+        while (p < limit && *p == v) ++p;
+        const size_t run = static_cast<size_t>(p - bytes);
+        if (run > 1 || v >= 0xC0) *out++ = static_cast<uint8_t>(0xC0 | run);
+        *out++ = v;
+        bytes = p;
     }
+    return out;
 }
+
+// A growing byte buffer that is written through a pointer: the room for a
+// line is made first, then filled without a check per byte.
+class ByteSink {
+public:
+    ByteSink() = default;
+    ByteSink(const ByteSink&) = delete;
+    ByteSink& operator=(const ByteSink&) = delete;
+    ~ByteSink() { std::free(data_); }
+
+    // At least n bytes of room past the end, or null when memory ran out.
+    uint8_t* Room(size_t n)
+    {
+        if (capacity_ - size_ < n) {
+            const size_t want = std::max(capacity_ * 2, size_ + n);
+            auto* grown = static_cast<uint8_t*>(std::realloc(data_, want));
+            if (!grown) return nullptr;
+            data_ = grown;
+            capacity_ = want;
+        }
+        return data_ + size_;
+    }
+    void Grow(uint8_t* end) { size_ = static_cast<size_t>(end - data_); }
+    const uint8_t* Data() const { return data_; }
+    size_t Size() const { return size_; }
+
+private:
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
 
 // One line of packed pixels (1, 2, 4 or 8 bits, the leftmost highest) into
 // a row of the picture, whose depth is 1, 4 or 8; bits past the last pixel
@@ -302,8 +339,17 @@ bool RasterPCX::EncodeStream(ByteStream* stream)
     put16(66, bytesPerLine);
     put16(68, 1);
 
-    std::vector<uint8_t> out(h, h + kHeaderSize);
+    // The whole file is built first, then handed to the stream at once.
+    ByteSink out;
+    uint8_t* o = out.Room(kHeaderSize);
+    if (!o) {
+        SetLastError("Can't allocate memory");
+        return false;
+    }
+    std::memcpy(o, h, kHeaderSize);
+    out.Grow(o + kHeaderSize);
     std::vector<uint8_t> line(bytesPerLine);
+    const uint8_t* alpha = AlphaIsValid() ? AlphaGetPointer() : nullptr;
     for (uint32_t row = 0; row < ht; ++row) {
         if (GetEscape()) {
             SetLastError("Cancelled");
@@ -312,40 +358,61 @@ bool RasterPCX::EncodeStream(ByteStream* stream)
         const uint32_t y = ht - 1 - row;
         const uint8_t* src = GetBits(y);
         for (int p = 0; p < planes; ++p) {
-            std::fill(line.begin(), line.end(), 0);
-            for (uint32_t x = 0; x < w; ++x) {
-                if (written == 24) line[x] = p == 3 ? AlphaGet(x, y) : src[3 * x + 2 - p];
-                else if (depth == 8) line[x] = src[x];
-                else if (written == 8) line[x] = GetPixelIndex(x, y);
-                else {
-                    uint8_t index = GetPixelIndex(x, y);
-                    if (invert) index ^= 1;
+            // Each line's bytes, then its runs: at most two bytes out per byte in.
+            const uint8_t* bytes = line.data();
+            if (written == 24 && p == 3) {
+                bytes = alpha + uint64_t{y} * w;
+            } else if (written == 24) {
+                for (uint32_t x = 0; x < w; ++x) line[x] = src[3 * x + 2 - p];
+            } else if (depth == 8) {
+                bytes = src;
+            } else if (written == 8) {
+                for (uint32_t x = 0; x < w; ++x) line[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+            } else if (depth == 1) {
+                // One plane of the row's own bits, the darker colour at 0,
+                // nothing past the last pixel.
+                const uint32_t full = w / 8;
+                const uint8_t flip = invert ? 0xFF : 0x00;
+                for (uint32_t i = 0; i < full; ++i) line[i] = src[i] ^ flip;
+                if (w % 8) line[full] = static_cast<uint8_t>((src[full] ^ flip) & (0xFF00 >> (w % 8)));
+                std::fill(line.begin() + (w + 7) / 8, line.end(), 0);
+            } else {
+                std::fill(line.begin(), line.end(), 0);
+                for (uint32_t x = 0; depth == 4 && x < w; ++x) {
+                    const uint8_t index = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
                     if ((index >> p) & 1) line[x / 8] = static_cast<uint8_t>(line[x / 8] | 0x80 >> (x % 8));
                 }
             }
-            if (bitPlanes) {
-                PutRuns(out, line.data(), bytesPerLine);
-            } else {
-                PutRuns(out, line.data(), w);
-                if (w & 1) out.push_back(0);
+            o = out.Room(2 * uint64_t{bytesPerLine} + 1);
+            if (!o) {
+                SetLastError("Can't allocate memory");
+                return false;
             }
+            if (bitPlanes) {
+                o = PutRuns(o, bytes, bytesPerLine);
+            } else {
+                o = PutRuns(o, bytes, w);
+                if (w & 1) *o++ = 0;
+            }
+            out.Grow(o);
         }
     }
     if (written == 8) {
-        out.push_back(kPaletteMarker);
+        o = out.Room(1 + 3 * 256);
+        if (!o) {
+            SetLastError("Can't allocate memory");
+            return false;
+        }
+        *o++ = kPaletteMarker;
         for (int i = 0; i < 256; ++i) {
             const RgbQuad c = i < static_cast<int>(GetNumColors()) ? GetPaletteColor(static_cast<uint8_t>(i)) : RgbQuad{};
-            out.insert(out.end(), {c.red, c.green, c.blue});
+            *o++ = c.red;
+            *o++ = c.green;
+            *o++ = c.blue;
         }
+        out.Grow(o);
     }
-    // The whole file is built first, then copied to the stream.
-    MemoryStream memory;
-    if (!memory.WriteExact(out.data(), kHeaderSize)) {
-        SetLastError("cannot write PCX header");
-        return false;
-    }
-    if (!memory.WriteExact(out.data() + kHeaderSize, out.size() - kHeaderSize) ||
-        !stream->WriteExact(memory.GetBuffer(), static_cast<size_t>(memory.Size())) || stream->Error() > 0) {
+    if (!stream->WriteExact(out.Data(), out.Size()) || stream->Error() > 0) {
         SetLastError("Error writing PCX file");
         return false;
     }

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "image/Limits.h"
 #include "image/codecs/PngJob.h"
 #include "image/codecs/RasterPNG.h"
 
@@ -32,6 +31,11 @@ struct PngPlan {
     png_color_16 background = {};
     png_uint_32 xPpm = 0;
     png_uint_32 yPpm = 0;
+    bool bgr = false; // rows in the picture's blue-green-red order
+    // Rows made one at a time into rowBuffer, when not handed over in place.
+    void (*fill)(const void* context, uint32_t row, uint8_t* dst) = nullptr;
+    const void* fillContext = nullptr;
+    uint8_t* rowBuffer = nullptr;
 };
 
 void OnPngWrite(png_structp png, png_bytep data, size_t length)
@@ -57,7 +61,15 @@ bool WritePng(png_structp png, png_infop info, PngJob* job, const PngPlan* plan)
     png_set_bKGD(png, info, &plan->background);
     png_set_pHYs(png, info, plan->xPpm, plan->yPpm, PNG_RESOLUTION_METER);
     png_write_info(png, info);
-    png_write_image(png, job->rowPointers);
+    if (plan->bgr) png_set_bgr(png);
+    if (plan->fill) {
+        for (png_uint_32 row = 0; row < plan->height; ++row) {
+            plan->fill(plan->fillContext, row, plan->rowBuffer);
+            png_write_row(png, plan->rowBuffer);
+        }
+    } else {
+        png_write_image(png, job->rowPointers);
+    }
     png_write_end(png, info);
     return true;
 }
@@ -65,6 +77,52 @@ bool WritePng(png_structp png, png_infop info, PngJob* job, const PngPlan* plan)
 uint8_t ScaledAlpha(uint8_t alpha, uint8_t alphaMax)
 {
     return static_cast<uint8_t>(alpha * alphaMax / 255);
+}
+
+// What a row of red-green-blue-alpha is made from: the picture's colours,
+// its alpha plane scaled to its alpha maximum, and a key colour made clear.
+struct RgbaRows {
+    const Raster* src = nullptr;
+    bool keyed24 = false;
+    RgbQuad key{};
+    const uint8_t* alpha = nullptr;
+    uint8_t scaled[256] = {};
+    RgbQuad palette[256] = {};
+};
+
+// File row `row` (top first) of an RGBA file.
+void FillRgba(const void* context, uint32_t row, uint8_t* dst)
+{
+    const auto& r = *static_cast<const RgbaRows*>(context);
+    const Raster& src = *r.src;
+    const uint32_t w = src.GetWidth(), y = src.GetHeight() - 1 - row, bpp = src.GetBpp();
+    const uint8_t* a = r.alpha ? r.alpha + uint64_t{y} * w : nullptr;
+    const uint8_t* p = src.GetBits(y);
+    if (bpp == 24) {
+        for (uint32_t x = 0; x < w; ++x, p += 3, dst += 4) {
+            uint8_t alpha = a ? a[x] : 255;
+            if (r.keyed24 && p[2] == r.key.red && p[1] == r.key.green && p[0] == r.key.blue) alpha = 0;
+            dst[0] = p[2];
+            dst[1] = p[1];
+            dst[2] = p[0];
+            dst[3] = r.scaled[alpha];
+        }
+        return;
+    }
+    for (uint32_t x = 0; x < w; ++x, dst += 4) {
+        RgbQuad c;
+        if (src.GetNumColors() > 0 && (bpp == 8 || bpp == 4 || bpp == 1))
+            c = r.palette[bpp == 8 ? p[x] : bpp == 4 ? ((x & 1) ? (p[x >> 1] & 0x0F) : (p[x >> 1] >> 4))
+                                                     : (p[x >> 3] >> (7 - (x & 7))) & 1];
+        else
+            c = src.GetPixelColor(x, y);
+        uint8_t alpha = a ? a[x] : 255;
+        if (r.keyed24 && c.red == r.key.red && c.green == r.key.green && c.blue == r.key.blue) alpha = 0;
+        dst[0] = c.red;
+        dst[1] = c.green;
+        dst[2] = c.blue;
+        dst[3] = r.scaled[alpha];
+    }
 }
 
 } // namespace
@@ -152,46 +210,35 @@ bool RasterPNG::EncodeStream(ByteStream* stream)
         plan.background.red = plan.background.green = plan.background.blue = 255;
     }
 
-    // The rows as the file holds them, top row first.
-    const auto total = BlockSize(rowBytes, plan.height);
-    if (!total) {
-        SetLastError("RASTER_MAX_MEMORY exceeded");
-        return false;
-    }
-    std::vector<uint8_t> rows;
+    // Palette and colour rows go to libpng where they lie in the picture
+    // (colour swapped to red-green-blue by libpng); RGBA rows are made one
+    // at a time.
     std::vector<png_bytep> pointers;
+    std::vector<uint8_t> rowBuffer;
+    RgbaRows rgbaRows;
     try {
-        rows.resize(*total);
-        pointers.resize(plan.height);
+        if (rgba) rowBuffer.resize(rowBytes);
+        else pointers.resize(plan.height);
     } catch (const std::bad_alloc&) {
         SetLastError("Can't allocate memory");
         return false;
     }
-    const uint8_t alphaMax = src->GetAlphaMax();
-    for (uint32_t row = 0; row < plan.height; ++row) {
-        const uint32_t y = plan.height - 1 - row;
-        uint8_t* dst = rows.data() + uint64_t{row} * rowBytes;
-        pointers[row] = dst;
-        if (rgba) {
-            for (uint32_t x = 0; x < plan.width; ++x, dst += 4) {
-                const RgbQuad c = src->GetPixelColor(x, y);
-                uint8_t a = src->AlphaIsValid() ? src->AlphaGet(x, y) : 255;
-                if (keyed24 && c.red == keyColor.red && c.green == keyColor.green && c.blue == keyColor.blue) a = 0;
-                dst[0] = c.red;
-                dst[1] = c.green;
-                dst[2] = c.blue;
-                dst[3] = ScaledAlpha(a, alphaMax);
-            }
-        } else if (paletted) {
-            std::memcpy(dst, src->GetBits(y), rowBytes);
-        } else {
-            const uint8_t* p = src->GetBits(y);
-            for (uint32_t x = 0; x < plan.width; ++x, p += 3, dst += 3) {
-                dst[0] = p[2];
-                dst[1] = p[1];
-                dst[2] = p[0];
-            }
+    if (rgba) {
+        rgbaRows.src = src;
+        rgbaRows.keyed24 = keyed24;
+        rgbaRows.key = keyColor;
+        rgbaRows.alpha = src->AlphaIsValid() ? src->AlphaGetPointer() : nullptr;
+        const uint8_t alphaMax = src->GetAlphaMax();
+        for (int i = 0; i < 256; ++i) {
+            rgbaRows.scaled[i] = ScaledAlpha(static_cast<uint8_t>(i), alphaMax);
+            rgbaRows.palette[i] = src->GetPaletteColor(static_cast<uint8_t>(i));
         }
+        plan.fill = FillRgba;
+        plan.fillContext = &rgbaRows;
+        plan.rowBuffer = rowBuffer.data();
+    } else {
+        for (uint32_t row = 0; row < plan.height; ++row) pointers[row] = src->GetBits(plan.height - 1 - row);
+        plan.bgr = !paletted;
     }
 
     PngJob job;

@@ -42,4 +42,7 @@ enum class GifCodeMode { RunLength = 0, Plain = 1, Lzw = 2 };
 // block terminator.
 std::vector<uint8_t> GifLzwEncode(const std::vector<uint8_t>& pixels, int minCodeSize, GifCodeMode mode);
 
+// The same, appended to out: count indices from pixels.
+void GifLzwEncodeTo(const uint8_t* pixels, size_t count, int minCodeSize, GifCodeMode mode, std::vector<uint8_t>& out);
+
 } // namespace vex

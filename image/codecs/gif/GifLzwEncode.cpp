@@ -3,15 +3,14 @@
 // builds runs of one pixel in the decoder's table.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "image/codecs/gif/GifLzw.h"
 
 namespace vex {
 namespace {
 
-constexpr int kHashSize = 5003;
 constexpr int kMaxCode = 4096;
 
 // Packs codes least significant bit first into length-prefixed sub-blocks.
@@ -21,18 +20,23 @@ public:
 
     void Put(int code, int width)
     {
-        acc_ |= static_cast<uint32_t>(code) << bits_;
+        acc_ |= static_cast<uint64_t>(code) << bits_;
         bits_ += width;
-        while (bits_ >= 8) {
-            Byte(static_cast<uint8_t>(acc_));
-            acc_ >>= 8;
-            bits_ -= 8;
+        if (bits_ < 32) return;
+        // Four whole bytes at once while they fit the packet.
+        if (count_ + 4 < packetSize_) {
+            for (int i = 0; i < 4; ++i) packet_[count_ + i] = static_cast<uint8_t>(acc_ >> (8 * i));
+            count_ += 4;
+        } else {
+            for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>(acc_ >> (8 * i)));
         }
+        acc_ >>= 32;
+        bits_ -= 32;
     }
 
     void Finish()
     {
-        if (bits_ > 0) Byte(static_cast<uint8_t>(acc_));
+        for (; bits_ > 0; bits_ -= 8, acc_ >>= 8) Byte(static_cast<uint8_t>(acc_));
         acc_ = 0;
         bits_ = 0;
         Emit();
@@ -41,21 +45,24 @@ public:
 private:
     void Byte(uint8_t b)
     {
-        packet_.push_back(b);
-        if (packet_.size() >= packetSize_) Emit();
+        packet_[count_++] = b;
+        if (count_ == packetSize_) Emit();
     }
     void Emit()
     {
-        if (packet_.empty()) return;
-        out_.push_back(static_cast<uint8_t>(packet_.size()));
-        out_.insert(out_.end(), packet_.begin(), packet_.end());
-        packet_.clear();
+        if (count_ == 0) return;
+        const size_t at = out_.size();
+        out_.resize(at + 1 + count_);
+        out_[at] = static_cast<uint8_t>(count_);
+        std::memcpy(out_.data() + at + 1, packet_, count_);
+        count_ = 0;
     }
 
     std::vector<uint8_t>& out_;
     size_t packetSize_;
-    std::vector<uint8_t> packet_;
-    uint32_t acc_ = 0;
+    uint8_t packet_[256] = {};
+    size_t count_ = 0;
+    uint64_t acc_ = 0;
     int bits_ = 0;
 };
 
@@ -81,14 +88,14 @@ struct Widths {
     }
 };
 
-void EncodePlain(const std::vector<uint8_t>& pixels, int m, CodeWriter& out)
+void EncodePlain(const uint8_t* pixels, size_t n, int m, CodeWriter& out)
 {
     const int clear = 1 << m, end = clear + 1;
     Widths w(m);
     int next = clear + 2;
     out.Put(clear, w.width);
-    for (uint8_t p : pixels) {
-        out.Put(p, w.width);
+    for (size_t i = 0; i < n; ++i) {
+        out.Put(pixels[i], w.width);
         w.Check(next);
         if (next > kMaxCode - 1) {
             out.Put(clear, w.width);
@@ -101,61 +108,71 @@ void EncodePlain(const std::vector<uint8_t>& pixels, int m, CodeWriter& out)
     out.Put(end, w.width);
 }
 
-void EncodeLzw(const std::vector<uint8_t>& pixels, int m, CodeWriter& out)
-{
-    const int clear = 1 << m, end = clear + 1;
-    std::array<int32_t, kHashSize> keys;
-    std::array<uint16_t, kHashSize> codes{};
-    keys.fill(-1);
-    Widths w(m);
-    int next = clear + 2;
-    auto put = [&](int code) {
-        out.Put(code, w.width);
-        w.Check(next);
-    };
-    out.Put(clear, w.width);
-    if (pixels.empty()) {
-        out.Put(end, w.width);
-        return;
+// The LZW compressor. Its string table is an open-addressed hash: each slot
+// holds a (pixel, prefix) key above its code in one word, so a probe is one
+// load; zero is empty, as no code of a string is below 6. The loop over the
+// pixels keeps only the table and the string so far in registers; a miss,
+// once per code written, goes out of line.
+class LzwEncoder {
+public:
+    LzwEncoder(int m, CodeWriter& out) : out_(out), widths_(m), clear_(1 << m), next_(clear_ + 2), slots_(kSlots, 0) {}
+
+    void Encode(const uint8_t* p, size_t n)
+    {
+        out_.Put(clear_, widths_.width);
+        if (n == 0) {
+            out_.Put(clear_ + 1, widths_.width);
+            return;
+        }
+        uint32_t* const slots = slots_.data();
+        uint32_t prefix = p[0];
+        const uint8_t* end = p + n;
+        for (const uint8_t* q = p + 1; q < end; ++q) {
+            const uint32_t c = *q;
+            const uint32_t key = c << 12 | prefix;
+            uint32_t slot = (key * 2654435761u) >> (32 - kBits);
+            uint32_t s;
+            while ((s = slots[slot]) != 0 && s >> 12 != key) slot = (slot + 1) & (kSlots - 1);
+            if (s != 0) {
+                prefix = s & 0xFFF;
+                continue;
+            }
+            Miss(prefix, key, slot);
+            prefix = c;
+        }
+        out_.Put(static_cast<int>(prefix), widths_.width);
+        widths_.Check(next_);
+        out_.Put(clear_ + 1, widths_.width);
     }
-    int prefix = pixels[0];
-    for (size_t i = 1; i < pixels.size(); ++i) {
-        const int c = pixels[i];
-        const int32_t key = (c << 12) + prefix;
-        int slot = (c << 4) ^ prefix;
-        bool found = false;
-        if (keys[slot] == key) {
-            found = true;
-        } else if (keys[slot] >= 0) {
-            const int step = slot == 0 ? 1 : kHashSize - slot;
-            do {
-                slot -= step;
-                if (slot < 0) slot += kHashSize;
-                if (keys[slot] == key) {
-                    found = true;
-                    break;
-                }
-            } while (keys[slot] >= 0);
-        }
-        if (found) {
-            prefix = codes[slot];
-            continue;
-        }
-        put(prefix);
-        if (next < kMaxCode) {
-            codes[slot] = static_cast<uint16_t>(next++);
-            keys[slot] = key;
+
+private:
+    // About eight times the most strings a table holds: fewer collisions pay
+    // for more than the wider wipe at each clear.
+    static constexpr int kBits = 15;
+    static constexpr uint32_t kSlots = 1u << kBits;
+
+    // The string so far is written; the longer one enters the table, or
+    // the full table starts over.
+    [[gnu::noinline]] void Miss(uint32_t prefix, uint32_t key, uint32_t slot)
+    {
+        out_.Put(static_cast<int>(prefix), widths_.width);
+        widths_.Check(next_);
+        if (next_ < kMaxCode) {
+            slots_[slot] = key << 12 | static_cast<uint32_t>(next_++);
         } else {
-            keys.fill(-1);
-            out.Put(clear, w.width);
-            w.Reset();
-            next = clear + 2;
+            std::fill(slots_.begin(), slots_.end(), 0u);
+            out_.Put(clear_, widths_.width);
+            widths_.Reset();
+            next_ = clear_ + 2;
         }
-        prefix = c;
     }
-    put(prefix);
-    out.Put(end, w.width);
-}
+
+    CodeWriter& out_;
+    Widths widths_;
+    int clear_;
+    int next_;
+    std::vector<uint32_t> slots_;
+};
 
 // The run-length compressor: after a clear the decoder's table can be made
 // to hold runs of one pixel of length 2, 3, ... at base, base + 1, ...
@@ -167,14 +184,14 @@ public:
     {
     }
 
-    void Encode(const std::vector<uint8_t>& pixels)
+    void Encode(const uint8_t* pixels, size_t n)
     {
         Reset();
         out_.Put(clear_, width_);
         size_t i = 0;
-        while (i < pixels.size()) {
+        while (i < n) {
             size_t j = i + 1;
-            while (j < pixels.size() && pixels[j] == pixels[i]) ++j;
+            while (j < n && pixels[j] == pixels[i]) ++j;
             FlushRun(pixels[i], static_cast<int64_t>(j - i));
             i = j;
         }
@@ -310,16 +327,21 @@ private:
 
 } // namespace
 
+void GifLzwEncodeTo(const uint8_t* pixels, size_t count, int minCodeSize, GifCodeMode mode, std::vector<uint8_t>& out)
+{
+    CodeWriter writer(out, mode == GifCodeMode::RunLength ? 255 : 254);
+    switch (mode) {
+    case GifCodeMode::Plain: EncodePlain(pixels, count, minCodeSize, writer); break;
+    case GifCodeMode::Lzw: LzwEncoder(minCodeSize, writer).Encode(pixels, count); break;
+    default: RunLengthEncoder(minCodeSize, writer).Encode(pixels, count); break;
+    }
+    writer.Finish();
+}
+
 std::vector<uint8_t> GifLzwEncode(const std::vector<uint8_t>& pixels, int minCodeSize, GifCodeMode mode)
 {
     std::vector<uint8_t> out;
-    CodeWriter writer(out, mode == GifCodeMode::RunLength ? 255 : 254);
-    switch (mode) {
-    case GifCodeMode::Plain: EncodePlain(pixels, minCodeSize, writer); break;
-    case GifCodeMode::Lzw: EncodeLzw(pixels, minCodeSize, writer); break;
-    default: RunLengthEncoder(minCodeSize, writer).Encode(pixels); break;
-    }
-    writer.Finish();
+    GifLzwEncodeTo(pixels.data(), pixels.size(), minCodeSize, mode, out);
     return out;
 }
 

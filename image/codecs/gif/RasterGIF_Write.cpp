@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "image/ByteOrder.h"
@@ -126,13 +127,27 @@ bool RasterGIF::WriteImage(ByteStream* stream, const Raster& image, const GifFra
     }
     const int minCodeSize = static_cast<int>(std::max<uint32_t>(depth, 2));
     out.push_back(static_cast<uint8_t>(minCodeSize));
-    std::vector<uint8_t> pixels;
-    pixels.reserve(uint64_t{w} * h);
+    // Left uninitialised: every byte is written below.
+    const uint64_t count = uint64_t{w} * h;
+    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[count]);
+    if (!pixels) return Fail("Can't allocate memory");
     const uint32_t imageHeight = image.GetHeight();
-    for (uint32_t row = area.top; row < area.bottom; ++row)
-        for (uint32_t x = area.left; x < area.right; ++x) pixels.push_back(image.GetPixelIndex(x, imageHeight - 1 - row));
-    const auto data = GifLzwEncode(pixels, minCodeSize, CodeModeOf(image.GetCodecOption()));
-    out.insert(out.end(), data.begin(), data.end());
+    uint8_t* dst = pixels.get();
+    // Without colours, or at a depth without indices, every index reads 0.
+    const bool indexed = image.GetNumColors() > 0 && (depth == 1 || depth == 4 || depth == 8);
+    if (!indexed) std::memset(dst, 0, count);
+    for (uint32_t row = area.top; row < area.bottom && indexed; ++row, dst += w) {
+        const uint8_t* src = image.GetBits(imageHeight - 1 - row);
+        if (depth == 8) {
+            std::memcpy(dst, src + area.left, w);
+        } else if (depth == 4) {
+            for (uint32_t x = area.left, i = 0; x < area.right; ++x, ++i)
+                dst[i] = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
+        } else {
+            for (uint32_t x = area.left, i = 0; x < area.right; ++x, ++i) dst[i] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+        }
+    }
+    GifLzwEncodeTo(pixels.get(), count, minCodeSize, CodeModeOf(image.GetCodecOption()), out);
     out.push_back(0);
     if (!Write(stream, out) || stream->Error() > 0) return Fail("Write Error in GIF file");
     return true;
