@@ -50,20 +50,35 @@ struct AxisCover {
 void ReduceRow(const uint8_t* bgr, const uint8_t* alpha, const AxisCover& cx, std::vector<double>& out)
 {
     const size_t n = cx.first.size();
+    const double* weight = cx.weight.data();
+    double* o = out.data();
     for (size_t i = 0; i < n; ++i) {
         double b = 0, g = 0, r = 0, a = 0;
-        uint32_t s = cx.first[i];
-        for (uint32_t k = cx.start[i]; k < cx.start[i + 1]; ++k, ++s) {
-            const double w = cx.weight[k] * (alpha ? alpha[s] : 255);
-            b += w * bgr[3 * s];
-            g += w * bgr[3 * s + 1];
-            r += w * bgr[3 * s + 2];
-            a += w;
+        const uint8_t* p = bgr + 3 * size_t{cx.first[i]};
+        const double* w = weight + cx.start[i];
+        const double* const end = weight + cx.start[i + 1];
+        // The test for an alpha plane stays out of the loop over the pixels.
+        if (alpha) {
+            for (const uint8_t* q = alpha + cx.first[i]; w != end; ++w, p += 3, ++q) {
+                const double v = *w * *q;
+                b += v * p[0];
+                g += v * p[1];
+                r += v * p[2];
+                a += v;
+            }
+        } else {
+            for (; w != end; ++w, p += 3) {
+                const double v = *w * 255;
+                b += v * p[0];
+                g += v * p[1];
+                r += v * p[2];
+                a += v;
+            }
         }
-        out[4 * i] = b;
-        out[4 * i + 1] = g;
-        out[4 * i + 2] = r;
-        out[4 * i + 3] = a;
+        o[4 * i] = b;
+        o[4 * i + 1] = g;
+        o[4 * i + 2] = r;
+        o[4 * i + 3] = a;
     }
 }
 
@@ -78,15 +93,27 @@ uint8_t Rounded(double v)
 class RgbaRows {
 public:
     explicit RgbaRows(const Raster& img)
-        : img_(img), width_(img.GetWidth()), colours_(img.GetNumColors()), palette_(img.GetPalette()),
-          trans_(img.GetTransIndex()), palAlpha_(colours_ != 0 && img.IsAlphaPaletteEnabled()),
+        : img_(img), width_(img.GetWidth()), colours_(img.GetNumColors()), trans_(img.GetTransIndex()),
           plane_(img.AlphaIsValid() ? img.AlphaGetPointer() : nullptr)
     {
-        if (colours_ != 0) bgr_.resize(size_t{3} * width_);
+        const bool palAlpha = colours_ != 0 && img.IsAlphaPaletteEnabled();
         // Without an alpha plane, a transparent index, the palette's alpha or
         // a key colour make one.
-        if (!plane_ && (trans_ >= 0 || palAlpha_)) alpha_.resize(width_);
-        if (colours_ == 0 && trans_ >= 0) key_ = img.GetTransColor();
+        if (!plane_ && (trans_ >= 0 || palAlpha)) alpha_.resize(width_);
+        if (colours_ == 0) {
+            if (trans_ >= 0) key_ = img.GetTransColor();
+            return;
+        }
+        bgr_.resize(size_t{3} * width_);
+        // Every index's colour and alpha, looked up once: indexes past the
+        // palette are black, as the conversion makes them.
+        const RgbQuad* palette = img.GetPalette();
+        for (uint32_t index = 0; index < 256; ++index) {
+            const RgbQuad c = palette && index < colours_ ? palette[index] : RgbQuad{};
+            RgbQuad& entry = lookup_[index];
+            entry = c;
+            entry.reserved = trans_ >= 0 && int32_t(index) == trans_ ? 0 : palAlpha ? c.reserved : 255;
+        }
     }
 
     bool HasAlpha() const { return plane_ || !alpha_.empty(); }
@@ -104,30 +131,53 @@ public:
                 }
             return bits;
         }
-        const uint32_t bpp = img_.GetBpp();
-        for (uint32_t x = 0; x < width_; ++x) {
-            const uint8_t index = bpp == 8   ? bits[x]
-                                  : bpp == 4 ? ((x & 1) ? bits[x >> 1] & 0x0F : bits[x >> 1] >> 4)
-                                             : (bits[x >> 3] >> (7 - (x & 7))) & 1;
-            const RgbQuad c = palette_ && index < colours_ ? palette_[index] : RgbQuad{};
-            uint8_t* p = &bgr_[3 * size_t{x}];
-            p[0] = c.blue;
-            p[1] = c.green;
-            p[2] = c.red;
-            if (!alpha_.empty()) alpha_[x] = trans_ >= 0 && index == trans_ ? 0 : palAlpha_ ? c.reserved : 255;
+        // The depth's unpacking and whether alpha is made are chosen once a
+        // row, not a pixel.
+        switch (img_.GetBpp()) {
+        case 8: Unpack(bits, [](const uint8_t* b, uint32_t x) { return b[x]; }); break;
+        case 4:
+            Unpack(bits, [](const uint8_t* b, uint32_t x) {
+                return uint8_t((x & 1) ? b[x >> 1] & 0x0F : b[x >> 1] >> 4);
+            });
+            break;
+        default:
+            Unpack(bits, [](const uint8_t* b, uint32_t x) { return uint8_t((b[x >> 3] >> (7 - (x & 7))) & 1); });
+            break;
         }
         return bgr_.data();
     }
 
 private:
+    template <typename IndexOf>
+    void Unpack(const uint8_t* bits, IndexOf indexOf)
+    {
+        uint8_t* p = bgr_.data();
+        if (alpha_.empty()) {
+            for (uint32_t x = 0; x < width_; ++x, p += 3) {
+                const RgbQuad& c = lookup_[indexOf(bits, x)];
+                p[0] = c.blue;
+                p[1] = c.green;
+                p[2] = c.red;
+            }
+            return;
+        }
+        uint8_t* a = alpha_.data();
+        for (uint32_t x = 0; x < width_; ++x, p += 3) {
+            const RgbQuad& c = lookup_[indexOf(bits, x)];
+            p[0] = c.blue;
+            p[1] = c.green;
+            p[2] = c.red;
+            a[x] = c.reserved;
+        }
+    }
+
     const Raster& img_;
     const uint32_t width_;
     const uint32_t colours_;
-    const RgbQuad* palette_;
     const int32_t trans_;
-    const bool palAlpha_;
     const uint8_t* plane_;
     RgbQuad key_{};
+    RgbQuad lookup_[256]{};
     std::vector<uint8_t> bgr_;
     std::vector<uint8_t> alpha_;
 };
