@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,41 @@ TEST_F(DeleteWorker, MovesEveryFileWhileTheListAnswers)
     test::DrainEvents(20);
     EXPECT_EQ(asked_.size(), 1u);
     EXPECT_EQ(list.count(), 0);
+}
+
+// Files going over many turns of the event loop, from a scrolled list:
+// while they go and once they have gone, the list stays where it was
+// scrolled, and at the end the tile that took the first deleted one's place
+// is selected.
+TEST_F(DeleteWorker, ALongDeleteKeepsTheScrolledPlace)
+{
+    const int total = 400, first = 150, gone = 120;
+    const std::string dir = MakeFolder("scroll", total);
+    Gate gate;
+    CIconListCtrl list;
+    Prepare(list, dir, gate);
+    list.resize(500, 300);
+    list.show();
+    test::DrainEvents();
+    list.scrollToItem(list.item(first), QAbstractItemView::PositionAtTop);
+    list.clearSelection();
+    for (int i = first; i < first + gone; ++i) list.item(i)->setSelected(true);
+    test::DrainEvents();
+    const int scrolled = list.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    list.DeleteSelectedFiles();
+    for (int step = 1; step <= 4; ++step) {
+        gate.Allow(step * gone / 4);
+        ASSERT_TRUE(test::WaitUntil([&] { return list.count() == total - step * gone / 4; })) << step;
+        test::DrainEvents(5);
+        EXPECT_EQ(list.verticalScrollBar()->value(), scrolled) << "after " << step * gone / 4 << " files";
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsDeleting(); }));
+    test::DrainEvents();
+    EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
+    ASSERT_TRUE(test::WaitUntil([&] { return SelectedNames(list) == std::vector<std::string>{Name(first + gone)}; }));
+    EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
 }
 
 // A delete running stops when the list shows another folder, or closes:
