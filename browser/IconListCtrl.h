@@ -204,6 +204,8 @@ private:
     void FlushRemovals();
     // Every gathered removal leaves the list now.
     void RemovePendingNow();
+    // Lays the tiles out at once and scrolls back to `scrolled`.
+    void KeepScrolledPlace(int scrolled);
     // The delete's worker reports (IconListCtrl_Removal.cpp); serial tells
     // a report of a delete since stopped.
     void OnFileDeleted(uint64_t serial, const QString& name);

@@ -73,7 +73,18 @@ void CIconListCtrl::RemovePendingNow()
     RemoveNamedTiles(std::exchange(pendingRemovals_, {}));
     // A removed tile that was current makes the view scroll to the next
     // one; a delete keeps the list where the person has it.
-    if (deleting_) verticalScrollBar()->setValue(scrolled);
+    if (deleting_) KeepScrolledPlace(scrolled);
+}
+
+void CIconListCtrl::KeepScrolledPlace(int scrolled)
+{
+    // Laid out in batches, the list's height grows batch by batch and the
+    // place would be cut back to the first batch's end: laid out in one
+    // pass it holds.
+    setLayoutMode(QListView::SinglePass);
+    doItemsLayout();
+    setLayoutMode(QListView::Batched);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void CIconListCtrl::FlushRemovals()
@@ -98,7 +109,7 @@ void CIconListCtrl::FlushRemovals()
         }
         RemoveNamedTiles(slice);
     }
-    verticalScrollBar()->setValue(scrolled);
+    KeepScrolledPlace(scrolled);
     if (!pendingRemovals_.isEmpty()) removalTimer_.start(0);
     else if (deleteWorkerDone_) EndDelete(deleteSerial_);
 }
@@ -252,9 +263,7 @@ void CIconListCtrl::EndDelete(uint64_t serial)
     if (deleteProgress_) deleteProgress_->hide();
     // The list stays where it was; the tile that took the first deleted
     // one's place is selected (the last tile when the end was deleted).
-    const int scrolled = verticalScrollBar()->value();
-    doItemsLayout();
-    verticalScrollBar()->setValue(scrolled);
+    KeepScrolledPlace(verticalScrollBar()->value());
     PostShow(tiles_.empty() ? -1 : std::min(deleteFirstRow_, count() - 1));
     emit deleteFinished();
 }

@@ -210,7 +210,8 @@ TEST_F(DeleteWorker, MovesEveryFileWhileTheListAnswers)
 // is selected.
 TEST_F(DeleteWorker, ALongDeleteKeepsTheScrolledPlace)
 {
-    const int total = 400, first = 150, gone = 120;
+    // Far down a list longer than one batch of its layout.
+    const int total = 900, first = 600, gone = 120;
     const std::string dir = MakeFolder("scroll", total);
     Gate gate;
     CIconListCtrl list;
