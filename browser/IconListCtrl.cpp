@@ -19,14 +19,13 @@
 #include "browser/DriveType.h"
 #include "browser/FileFinder.h"
 #include "browser/TileCaption.h"
-#include "browser/Trash.h"
 #include "platform/Settings.h"
 
 namespace vex {
 namespace {
 
-// How long the watcher's removals gather before they leave the list together.
-const int kRemovalGatherMs = 20;
+// A delete running this long shows its progress.
+const int kDeleteProgressDelayMs = 400;
 // A tile's width; its caption takes two lines of it below the picture.
 const int kTileWidth = 100;
 
@@ -66,12 +65,16 @@ CIconListCtrl::CIconListCtrl(QWidget* parent) : QListWidget(parent), channel_(ne
     removalTimer_.setSingleShot(true);
     removalTimer_.setInterval(kRemovalGatherMs);
     connect(&removalTimer_, &QTimer::timeout, this, &CIconListCtrl::FlushRemovals);
+    deleteProgressTimer_.setSingleShot(true);
+    deleteProgressTimer_.setInterval(kDeleteProgressDelayMs);
+    connect(&deleteProgressTimer_, &QTimer::timeout, this, &CIconListCtrl::ShowDeleteProgress);
 }
 
 CIconListCtrl::~CIconListCtrl()
 {
     // Every thread ends before the list goes.
     generation_.fetch_add(1);
+    deleteJob_.Cancel();
     watcher_.Stop();
     StopListing();
 }
@@ -90,6 +93,8 @@ int CIconListCtrl::LoadFolder(const QString& folder, const QString& fileName, in
 {
     // A new generation first, so running workers stop at their next check.
     generation_.fetch_add(1);
+    // The files of a running delete are no longer in sight: it stops.
+    CancelDelete();
     watcher_.Stop();
     StopListing();
     listing_ = false;
@@ -228,7 +233,7 @@ void CIconListCtrl::OnWatchedRemoval(uint64_t generation, const QString& name)
     if (listing_) removedWhileListing_.insert(name);
     ForgetAlias(name);
     pendingRemovals_.insert(name);
-    if (!removalTimer_.isActive()) removalTimer_.start();
+    if (!removalTimer_.isActive()) removalTimer_.start(kRemovalGatherMs);
 }
 
 void CIconListCtrl::OnWatchedRelisting(uint64_t generation, const QSet<QString>& present)
@@ -246,7 +251,7 @@ void CIconListCtrl::OnWatchedRelisting(uint64_t generation, const QSet<QString>&
 void CIconListCtrl::AddFileTiles(const QString& name, std::vector<TileImage>& tiles, bool dropSurplus)
 {
     // A file removed and made again: its old tiles go first.
-    if (pendingRemovals_.contains(name)) FlushRemovals();
+    if (pendingRemovals_.contains(name)) RemovePendingNow();
     const std::vector<int> existing = index_.Positions(name);
     for (size_t k = 0; k < tiles.size(); ++k) {
         int at = 0;
@@ -334,7 +339,9 @@ void CIconListCtrl::SelectEditorFile(const QString& path)
 
 void CIconListCtrl::OnSelectionChanged()
 {
-    if (batching_) {
+    // While a delete runs the selected tiles are mostly ones about to go:
+    // nothing opens on the way; the delete's end selects the tile to show.
+    if (batching_ || deleting_) {
         selectionMoved_ = true;
         return;
     }
@@ -400,87 +407,6 @@ int CIconListCtrl::SortedPosition(const QString& name) const
     const auto it = std::upper_bound(tiles_.begin(), tiles_.end(), name,
                                      [](const QString& n, const FileTile& t) { return TileNameLess(n, t.name); });
     return static_cast<int>(it - tiles_.begin());
-}
-
-void CIconListCtrl::DeleteSelectedFiles()
-{
-    FlushRemovals();
-    // The selected files in list order, from the selection's ranges rather
-    // than by asking every tile.
-    std::vector<int> rows;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            if (r >= 0 && r < static_cast<int>(tiles_.size())) rows.push_back(r);
-    std::sort(rows.begin(), rows.end());
-    if (rows.empty()) return;
-    const int firstRow = rows.front();
-    std::vector<QString> names;
-    QSet<QString> seen;
-    for (const int r : rows) {
-        const QString& n = tiles_[static_cast<size_t>(r)].name;
-        if (!seen.contains(n)) {
-            seen.insert(n);
-            names.push_back(n);
-        }
-    }
-    if (names.empty()) return;
-    // Files go to the desktop's trash; the question says which cannot and
-    // will be gone for good.
-    std::set<QString> permanent;
-    for (const QString& n : names) {
-        const QString path = QString::fromStdString(CFileFinder::Join(folder_.toStdString(), n.toStdString()));
-        if (CFileFinder::Exists(path.toStdString()) && !CanMoveToTrash(path)) permanent.insert(n);
-    }
-    const char* note = "\n\nNote:\tTo delete images within a file select the\n\tImage and remove the frames.";
-    PromptRequest ask;
-    if (names.size() == 1) {
-        ask.text = QString("Are you sure you want to delete '%1'?").arg(names[0]);
-        if (!permanent.empty()) ask.text += "\nIt cannot be moved to the trash and will be deleted permanently.";
-        ask.caption = "Confirm deletion.";
-    } else {
-        ask.text = QString("Are you sure you want to delete these %1 files?").arg(names.size());
-        if (permanent.size() == names.size())
-            ask.text += "\nThey cannot be moved to the trash and will be deleted permanently.";
-        else if (!permanent.empty())
-            ask.text += QString("\n%1 of them cannot be moved to the trash and will be deleted permanently.")
-                            .arg(permanent.size());
-        ask.caption = "Confirm multiple file delete.";
-    }
-    ask.text += note;
-    ask.icon = QMessageBox::Question;
-    ask.buttons = QMessageBox::Yes | QMessageBox::No;
-    ask.defaultButton = QMessageBox::No;
-    if (Ask(ask) != QMessageBox::Yes) return;
-    // The files go one by one; their tiles leave the list together, before
-    // any message about a file that would not go.
-    QSet<QString> deleted;
-    for (const QString& name : names) {
-        const QString path = QString::fromStdString(CFileFinder::Join(folder_.toStdString(), name.toStdString()));
-        QString problem;
-        if (!CFileFinder::Exists(path.toStdString())) {
-            problem = QString("The file, (%1), could not be found.\nIt is possibly because it has been deleted already.")
-                          .arg(name);
-        } else if (!permanent.count(name)) {
-            // Said to go to the trash: never deleted for good without asking.
-            if (!MoveToTrash(path)) problem = QString("The File, (%1), could not be moved to the trash.").arg(name);
-        } else if (::unlink(path.toStdString().c_str()) != 0) {
-            const int err = errno;
-            problem = QString("The File, (%1), could not be deleted.\n(System Error number %2).").arg(name).arg(err);
-        }
-        if (!problem.isEmpty()) {
-            RemoveNamedTiles(std::exchange(deleted, {}));
-            Ask({problem, "Could not Delete", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
-            break;
-        }
-        deleted.insert(name);
-    }
-    // The list stays where it was; the tile that took the first deleted
-    // one's place is selected (the last tile when the end was deleted).
-    const int scrolled = verticalScrollBar()->value();
-    RemoveNamedTiles(deleted);
-    doItemsLayout();
-    verticalScrollBar()->setValue(scrolled);
-    PostShow(tiles_.empty() ? -1 : std::min(firstRow, count() - 1));
 }
 
 } // namespace vex

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "browser/DeleteJob.h"
 #include "browser/FolderWatcher.h"
 #include "browser/TileNameIndex.h"
 #include "platform/Prompt.h"
@@ -33,6 +34,7 @@
 
 class QMenu;
 class QAction;
+class QProgressBar;
 
 namespace vex {
 
@@ -69,9 +71,20 @@ public:
     void SelectEditorFile(const QString& path);
     // Command 32785 "Delete": after asking, the files go to the desktop's
     // trash; the question names any that cannot and are deleted for good.
-    // The tile after the first deleted one (or the one before, at the end)
-    // is selected and the list stays where it was scrolled.
+    // A worker moves them while the window goes on answering: their tiles
+    // leave as they go, a bar shows the progress of a long delete, nothing
+    // opens in the editor meanwhile, and the first file that will not go
+    // (or that is no longer the file asked about) stops it with a message.
+    // Then the tile after the first deleted one (or the one before, at the
+    // end) is selected and the list stays where it was scrolled. Showing
+    // another folder or closing the list stops the delete: the file being
+    // moved finishes, the others stay. A Delete while one runs is ignored.
     void DeleteSelectedFiles();
+    bool IsDeleting() const { return deleting_; }
+    // The bar of a long delete (none before the first).
+    QProgressBar* DeleteProgress() const { return deleteProgress_; }
+    // What deletes each file on the worker (DeleteEntryFile unless replaced).
+    void SetRemover(CDeleteJob::Remover remover) { remover_ = std::move(remover); }
 
     // F2 and the tiles' menu: asks for a new name of the selected tile's
     // file and renames it.
@@ -137,9 +150,13 @@ signals:
     void listingFinished();
     // A shown file was renamed here: the editor showing it takes the new name.
     void fileRenamed(const QString& oldPath, const QString& newPath);
+    // A delete has ended (every file went, or one would not and was told),
+    // its tiles are gone and the tile to select is on its way.
+    void deleteFinished();
 
 protected:
     bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void startDrag(Qt::DropActions supported) override;
@@ -182,8 +199,23 @@ private:
     void RemoveTilesAt(const std::vector<int>& gone);
     // Removes every tile of these files of the shown folder.
     void RemoveNamedTiles(const QSet<QString>& names);
-    // The watcher's removals gathered so far leave the list.
+    // The removals gathered so far leave the list (while a delete runs, in
+    // slices over several turns of the event loop).
     void FlushRemovals();
+    // Every gathered removal leaves the list now.
+    void RemovePendingNow();
+    // Lays the tiles out at once and scrolls back to `scrolled`.
+    void KeepScrolledPlace(int scrolled);
+    // The delete's worker reports (IconListCtrl_Removal.cpp); serial tells
+    // a report of a delete since stopped.
+    void OnFileDeleted(uint64_t serial, const QString& name);
+    void OnDeleteStopped(uint64_t serial, const QString& problem);
+    void OnDeleteDone(uint64_t serial);
+    void EndDelete(uint64_t serial);
+    // Stops a running delete without a word (another folder, or closing).
+    void CancelDelete();
+    void ShowDeleteProgress();
+    void PlaceDeleteProgress();
     // A link that appears beside a shown file joins its tile as an alias;
     // false when `name` is no such link.
     bool JoinAsAlias(const QString& name);
@@ -238,9 +270,22 @@ private:
     // each.
     QSet<QString> pendingRemovals_;
     QTimer removalTimer_;
+    // How long removals gather before they leave the list together.
+    static constexpr int kRemovalGatherMs = 20;
     // Tiles are being removed: selection changes wait until they are done.
     bool batching_ = false;
     bool selectionMoved_ = false;
+    // The running delete.
+    CDeleteJob deleteJob_;
+    CDeleteJob::Remover remover_;
+    bool deleting_ = false;
+    bool deleteWorkerDone_ = false;
+    uint64_t deleteSerial_ = 0;
+    int deleteTotal_ = 0;
+    int deleteDone_ = 0;
+    int deleteFirstRow_ = 0;
+    QTimer deleteProgressTimer_;
+    QProgressBar* deleteProgress_ = nullptr;
     std::string patterns_;
     CFolderWatcher watcher_;
 

@@ -206,7 +206,7 @@ bool CIconListCtrl::RenameFile(const QString& oldName, const QString& newName)
     }
     // The tiles move to the new name's place with their pictures; the
     // selection and the scrolled position stay, and nothing opens again.
-    FlushRemovals();
+    RemovePendingNow();
     const std::vector<int> at = index_.Positions(oldName);
     bool selected = false;
     std::vector<std::pair<QListWidgetItem*, FileTile>> moving;

@@ -61,45 +61,51 @@ namespace {
 // The home trash that takes `path`, or empty when the file lies on another
 // volume than the user's data folder (a move there would be a copy) or
 // there is no data folder.
-QString HomeTrashFor(const QFileInfo& file)
+QString HomeTrashFor(const QString& folder)
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty()) return QString();
     QString existing = QDir::cleanPath(data);
     while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing) existing = QFileInfo(existing).path();
-    if (QStorageInfo(existing).rootPath() != QStorageInfo(file.absolutePath()).rootPath()) return QString();
+    if (QStorageInfo(existing).rootPath() != QStorageInfo(folder).rootPath()) return QString();
     return data + QStringLiteral("/Trash");
 }
 
-bool OnHomeVolume(const QFileInfo& file)
+bool OnHomeVolume(const QString& folder)
 {
-    const QString volume = QStorageInfo(file.absolutePath()).rootPath();
+    const QString volume = QStorageInfo(folder).rootPath();
     return volume.isEmpty() || volume == QStorageInfo(QDir::homePath()).rootPath();
 }
 
 } // namespace
 
+bool CanMoveToTrashFrom(const QString& folder)
+{
+    const QString dir = QFileInfo(QDir::cleanPath(folder)).absoluteFilePath();
+    // A file leaves its folder: that folder must allow it.
+    if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0) return false;
+    if (!OnHomeVolume(dir) && VolumeTrashUsable(QStorageInfo(dir).rootPath())) return true;
+    const QString trash = HomeTrashFor(dir);
+    return !trash.isEmpty() && CanMakeBelow(trash + QStringLiteral("/files")) &&
+           CanMakeBelow(trash + QStringLiteral("/info"));
+}
+
 bool CanMoveToTrash(const QString& path)
 {
     const QFileInfo file(path);
     if (!file.exists() && !file.isSymLink()) return false;
-    // The file leaves its folder: that folder must allow it.
-    if (::access(QFile::encodeName(file.absolutePath()).constData(), W_OK | X_OK) != 0) return false;
-    if (!OnHomeVolume(file) && VolumeTrashUsable(QStorageInfo(file.absolutePath()).rootPath())) return true;
-    const QString trash = HomeTrashFor(file);
-    return !trash.isEmpty() && CanMakeBelow(trash + QStringLiteral("/files")) &&
-           CanMakeBelow(trash + QStringLiteral("/info"));
+    return CanMoveToTrashFrom(file.absolutePath());
 }
 
 bool MoveToTrash(const QString& path)
 {
     if (!CanMoveToTrash(path)) return false;
-    const QFileInfo file(path);
-    if (OnHomeVolume(file) || !VolumeTrashUsable(QStorageInfo(file.absolutePath()).rootPath())) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (OnHomeVolume(folder) || !VolumeTrashUsable(QStorageInfo(folder).rootPath())) {
         // Qt makes only the last folder of the home trash and, when that
         // fails, files the entry under the current folder: the folders are
         // made here first, as file managers do.
-        const QString trash = HomeTrashFor(file);
+        const QString trash = HomeTrashFor(folder);
         if (trash.isEmpty() || !QDir().mkpath(trash + QStringLiteral("/files")) ||
             !QDir().mkpath(trash + QStringLiteral("/info")))
             return false;

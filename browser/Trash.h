@@ -11,6 +11,9 @@ namespace vex {
 
 // Whether `path` can be moved to a trash, judged without changing anything.
 bool CanMoveToTrash(const QString& path);
+// Whether the files of `folder` can be moved to a trash, whichever they are:
+// one probe answers for a whole selection.
+bool CanMoveToTrashFrom(const QString& folder);
 
 // Moves `path` to its trash; false when it did not go (the file stays).
 bool MoveToTrash(const QString& path);

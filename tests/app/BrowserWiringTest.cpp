@@ -148,6 +148,8 @@ TEST_F(BrowserWiringTest, DeleteCommandDeletesTheSelectedFileAfterConfirmation)
     answer = QMessageBox::Yes;
     EXPECT_TRUE(frame.OnCommand(kCmdDelete));
     EXPECT_EQ(questions.size(), 2u);
+    // The file goes on a worker while the window answers.
+    ASSERT_TRUE(WaitUntil([&] { return !list->IsDeleting(); }));
     EXPECT_FALSE(QFile::exists(pics_ + QStringLiteral("/a.ico")));
     ASSERT_TRUE(WaitUntil([&] { return EditorFile(frame) == pics_ + QStringLiteral("/B.gif"); }));
     EXPECT_EQ(list->count(), 2);

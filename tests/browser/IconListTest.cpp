@@ -309,6 +309,7 @@ TEST_F(IconList, DeleteAsksOnceForTheTilesOfOneFileAndRemovesThem)
 
     log.answer = QMessageBox::Yes;
     list.DeleteSelectedFiles();
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsDeleting(); }));
     EXPECT_FALSE(std::filesystem::exists(dir + "/a.exe"));
     EXPECT_EQ(TilesOf(list), (Tiles{{"b.bmp", 0}}));
     ASSERT_TRUE(test::WaitUntil([&] { return SelectedRow(list) == 0; }));
@@ -329,6 +330,7 @@ TEST_F(IconList, DeletingSeveralFilesAndAFileAlreadyGone)
     // Another program removed a.bmp; the list has not heard of it yet.
     std::filesystem::remove(dir + "/a.bmp");
     list.DeleteSelectedFiles();
+    ASSERT_TRUE(test::WaitUntil([&] { return !list.IsDeleting(); }));
     ASSERT_EQ(log.asked.size(), 2u);
     EXPECT_EQ(log.asked[0].caption.toStdString(), "Confirm multiple file delete.");
     EXPECT_EQ(log.asked[0].text.left(47).toStdString(), "Are you sure you want to delete these 2 files?\n");

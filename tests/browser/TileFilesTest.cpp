@@ -154,6 +154,7 @@ TEST_F(TileFiles, DeleteKeepsTheScrolledPlaceAndSelectsTheNeighbour)
     const int scrolled = list_.verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
     list_.DeleteSelectedFiles();
+    ASSERT_TRUE(test::WaitUntil([&] { return !list_.IsDeleting(); }));
     test::DrainEvents();
     EXPECT_FALSE(fs::exists(dir_ + "/f1150.bmp"));
     EXPECT_EQ(SelectedRows(list_), std::vector<int>{150});
@@ -163,6 +164,7 @@ TEST_F(TileFiles, DeleteKeepsTheScrolledPlaceAndSelectsTheNeighbour)
     // The last tile deleted: the one before it is selected.
     Select(list_.count() - 1);
     list_.DeleteSelectedFiles();
+    ASSERT_TRUE(test::WaitUntil([&] { return !list_.IsDeleting(); }));
     test::DrainEvents();
     EXPECT_EQ(SelectedRows(list_), std::vector<int>{list_.count() - 1});
     EXPECT_EQ(list_.Tiles().back().name, "f1298.bmp");

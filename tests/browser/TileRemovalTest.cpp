@@ -142,15 +142,20 @@ TEST_F(TileRemoval, DeleteCommandRemovesEverySelectedFileInOnePass)
         return QMessageBox::Yes;
     });
     QSignalSpy opened(&list_, &CIconListCtrl::openImageRequested);
+    // What opened until the delete ended, before the tile to select after
+    // it comes.
+    qsizetype openedOnTheWay = -1;
+    QObject::connect(&list_, &CIconListCtrl::deleteFinished, [&] { openedOnTheWay = opened.count(); });
 
     list_.DeleteSelectedFiles();
+    ASSERT_TRUE(test::WaitUntil([&] { return !list_.IsDeleting(); }));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text.left(48).toStdString(), "Are you sure you want to delete these 24 files?\n");
     for (const std::string& n : gone) EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + n)) << n;
     const Tiles want = Without(before, gone);
     ExpectList(want, gone);
     // Nothing about to be deleted was opened on the way.
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(openedOnTheWay, 0);
     // The watcher's own reports of the deletions change nothing more; the
     // tile that took the first deleted one's place (row 1) is selected.
     ASSERT_TRUE(test::WaitUntil([&] { return SelectedNames(list_) == std::vector<std::string>{want[1].first}; }));
@@ -165,16 +170,28 @@ TEST_F(TileRemoval, TilesOfDeletedFilesGoBeforeAProblemIsTold)
     MakeFolder("p", 6);
     const Tiles before = TilesOf(list_);
     Select({Name("p", 1), Name("p", 2), Name("p", 4), Name("p", 5)});
-    std::filesystem::remove(dir_ + "/" + Name("p", 4));
     Tiles atProblem;
     list_.SetPrompt([&](const PromptRequest& r) {
+        // Once asked, another program puts a new file in the place of
+        // p004.bmp (its tile stays): not the file asked about, so the
+        // deleting stops there.
+        if (r.caption != "Could not Delete") {
+            const std::string fresh = dir_ + ".new";
+            test::WriteBytes(fresh, test::PictureBytes(TypeBmp, 16, 99));
+            std::filesystem::rename(fresh, dir_ + "/" + Name("p", 4));
+        }
         if (r.caption == "Could not Delete") atProblem = TilesOf(list_);
         return QMessageBox::Yes;
     });
+    // The selection when the delete has ended, before the tile to select
+    // after it comes.
+    std::vector<std::string> selectedAtEnd;
+    QObject::connect(&list_, &CIconListCtrl::deleteFinished, [&] { selectedAtEnd = SelectedNames(list_); });
     list_.DeleteSelectedFiles();
+    ASSERT_TRUE(test::WaitUntil([&] { return !list_.IsDeleting(); }));
     EXPECT_EQ(atProblem, Without(before, {Name("p", 1), Name("p", 2)}));
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/" + Name("p", 5)));
-    EXPECT_EQ(SelectedNames(list_), (std::vector<std::string>{Name("p", 4), Name("p", 5)}));
+    EXPECT_EQ(selectedAtEnd, (std::vector<std::string>{Name("p", 4), Name("p", 5)}));
 }
 
 } // namespace

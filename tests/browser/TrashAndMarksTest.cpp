@@ -65,6 +65,7 @@ protected:
             for (const char* n : names)
                 if (list.Tiles()[size_t(i)].name == QLatin1String(n)) list.item(i)->setSelected(true);
         list.DeleteSelectedFiles();
+        EXPECT_TRUE(test::WaitUntil([&] { return !list.IsDeleting(); }));
         EXPECT_EQ(asked.size(), 1u) << "only the question, no failure";
         return asked.empty() ? PromptRequest{} : asked[0];
     }
