@@ -310,7 +310,14 @@ bool CIconListCtrl::event(QEvent* e)
 {
     if (e->type() == ZeltoShowEvent::Type()) {
         const auto* show = static_cast<ZeltoShowEvent*>(e);
-        if (show->generation == generation_.load()) SelectTile(show->index, show->openEditor);
+        if (show->generation != generation_.load()) return true;
+        // A file gone since its tile was made (its tile leaves with the next
+        // batch of removals) is not chosen for the user: asking whether it
+        // moved would answer nobody's click.
+        if (show->index >= 0 && show->index < count() &&
+            !CFileFinder::Exists(TilePath(tiles_[static_cast<size_t>(show->index)]).toStdString()))
+            return true;
+        SelectTile(show->index, show->openEditor);
         return true;
     }
     return QListWidget::event(e);
